@@ -1,0 +1,101 @@
+#include "platform/Audio.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "platform/Time.h"
+
+namespace engine {
+namespace {
+std::unique_ptr<AudioOutput>& out() {
+    static std::unique_ptr<AudioOutput> o = std::make_unique<RecordingAudio>();
+    return o;
+}
+float gListenerVolume = 1;
+bool gListenerPause = false;
+
+float effective(const AudioSource& s, float scale) {
+    return s.mute() ? 0 : s.volume() * scale * gListenerVolume;
+}
+}  // namespace
+
+AudioOutput& Audio::output() { return *out(); }
+void Audio::SetOutput(std::unique_ptr<AudioOutput> o) { out() = o ? std::move(o) : std::make_unique<RecordingAudio>(); }
+RecordingAudio* Audio::recording() { return dynamic_cast<RecordingAudio*>(out().get()); }
+
+// ---------------------------------------------------------------- recording output
+
+void RecordingAudio::Play(const AudioSource& s) {
+    playing_.erase(std::remove_if(playing_.begin(), playing_.end(), [&](const Playing& p) { return p.source == &s; }), playing_.end());
+    const double len = s.clip ? s.clip->length() : 0;
+    playing_.push_back({&s, s.loop ? std::numeric_limits<double>::infinity() : Time::realtimeSinceStartup() + len, false, 0});
+    records.push_back({"play", s.gameObject()->name(), s.clip ? s.clip->name : "", effective(s, 1)});
+}
+void RecordingAudio::Pause(const AudioSource& s) {
+    for (auto& p : playing_)
+        if (p.source == &s && !p.paused) { p.paused = true; p.pausedAt = Time::realtimeSinceStartup(); }
+    records.push_back({"pause", s.gameObject()->name(), s.clip ? s.clip->name : "", effective(s, 1)});
+}
+void RecordingAudio::Resume(const AudioSource& s) {
+    for (auto& p : playing_)
+        if (p.source == &s && p.paused) {
+            p.paused = false;
+            p.endsAt += Time::realtimeSinceStartup() - p.pausedAt;
+        }
+    records.push_back({"resume", s.gameObject()->name(), s.clip ? s.clip->name : "", effective(s, 1)});
+}
+void RecordingAudio::Stop(const AudioSource& s) {
+    playing_.erase(std::remove_if(playing_.begin(), playing_.end(), [&](const Playing& p) { return p.source == &s; }), playing_.end());
+    records.push_back({"stop", s.gameObject()->name(), s.clip ? s.clip->name : "", effective(s, 1)});
+}
+void RecordingAudio::PlayOneShot(const AudioSource& s, const AudioClip& clip, float volumeScale) {
+    records.push_back({"oneshot", s.gameObject()->name(), clip.name, effective(s, volumeScale)});
+}
+void RecordingAudio::VolumeChanged(const AudioSource& s) {
+    records.push_back({"volume", s.gameObject()->name(), s.clip ? s.clip->name : "", effective(s, 1)});
+}
+void RecordingAudio::ListenerChanged(float volume, bool paused) {
+    records.push_back({paused ? "listener-paused" : "listener", "", "", volume});
+}
+bool RecordingAudio::IsPlaying(const AudioSource& s) const {
+    const double now = Time::realtimeSinceStartup();
+    for (auto& p : playing_)
+        if (p.source == &s) return !p.paused && now < p.endsAt;
+    return false;
+}
+
+// ---------------------------------------------------------------- source and listener
+
+void AudioSource::SetVolume(float v) {
+    volume_ = std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f;
+    Audio::output().VolumeChanged(*this);
+}
+void AudioSource::SetMute(bool m) {
+    mute_ = m;
+    Audio::output().VolumeChanged(*this);
+}
+void AudioSource::Play() { if (clip) Audio::output().Play(*this); }
+void AudioSource::Pause() { Audio::output().Pause(*this); }
+void AudioSource::UnPause() { Audio::output().Resume(*this); }
+void AudioSource::Stop() { Audio::output().Stop(*this); }
+void AudioSource::PlayOneShot(const AudioClipRef& c, float volumeScale) {
+    if (c && isActiveAndEnabled()) Audio::output().PlayOneShot(*this, *c, volumeScale);
+}
+bool AudioSource::isPlaying() const { return Audio::output().IsPlaying(*this); }
+void AudioSource::Start() { if (playOnAwake) Play(); }
+void AudioSource::OnDisable() { if (isPlaying()) Audio::output().Pause(*this); }
+void AudioSource::OnDestroy() { Audio::output().Stop(*this); }
+
+float AudioListener::volume() { return gListenerVolume; }
+void AudioListener::SetVolume(float v) {
+    gListenerVolume = std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f;
+    Audio::output().ListenerChanged(gListenerVolume, gListenerPause);
+}
+bool AudioListener::pause() { return gListenerPause; }
+void AudioListener::SetPause(bool p) {
+    gListenerPause = p;
+    Audio::output().ListenerChanged(gListenerVolume, gListenerPause);
+}
+
+}  // namespace engine

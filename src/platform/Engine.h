@@ -1,0 +1,172 @@
+#pragma once
+// The frame loop and everything it owns: the scene's objects, scheduled
+// calls, routines, physics, input and scene loading.
+//
+// Frame order: input events -> fixed physics steps (each followed by its
+// contact events) -> pending Starts -> Updates -> LateUpdates -> due
+// scheduled calls and routines -> deferred destruction -> scene load.
+// The backend draws after Frame() returns.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Object.h"
+
+namespace engine {
+
+class PhysicsWorld;
+class InputSystem;
+
+struct EngineConfig {
+    int screenWidth = 540;
+    int screenHeight = 960;
+};
+
+class Engine {
+public:
+    explicit Engine(EngineConfig config = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The engine game code talks to. Set by the constructor.
+    static Engine* current() { return current_; }
+
+    // Runs one frame of `realSeconds` (scaled by the time scale for the game clock).
+    void Frame(float realSeconds);
+
+    // Scene loading. LoadScene waits for the end of the frame; LoadSceneNow
+    // loads at once and is for start-up and tests, between frames.
+    // Both return false (and log a line) for a name that has no builder.
+    bool LoadScene(const std::string& name);
+    bool LoadSceneNow(const std::string& name);
+    const std::string& activeScene() const { return activeScene_; }
+    bool loadPending() const { return !pendingScene_.empty(); }
+
+    // Objects of the scene, in creation order (destroyed ones leave at the end of the frame).
+    const std::vector<std::shared_ptr<GameObject>>& objects() const { return objects_; }
+    GameObject* CreateObject(std::string name, Transform* parent = nullptr);
+
+    // Objects made inside a build scope get Awake/OnEnable only when the
+    // outermost scope ends, so their builders can set fields first.
+    void BeginBuild() { ++buildDepth_; }
+    void EndBuild();
+    bool building() const { return buildDepth_ > 0; }
+
+    PhysicsWorld& physics() { return *physics_; }
+    InputSystem& input() { return *input_; }
+
+    // Scheduler, used by Component.
+    void Schedule(Component* c, const std::string& method, float delay, float repeat);
+    void Cancel(const Component* c, const std::string* method);
+    bool IsScheduled(const Component* c, const std::string* method) const;
+    RoutineId StartRoutine(Component* c, Routine r);
+    void StopRoutine(const Component* c, RoutineId id);  // id 0: all of c's routines
+    void ScheduleDestroy(GameObject* go, float delay);
+
+    // Lifecycle plumbing, used by GameObject and Component.
+    void MarkDestroyed(GameObject* go);
+    void MarkDestroyed(Component* c);
+    void OnActiveChanged(GameObject* root);
+    void OnComponentEnabledChanged(Component* c);
+    void OnComponentAdded(Component* c);
+    void SetSurviveLoads(GameObject* go);
+
+    std::int64_t frame() const { return frameIndex_; }
+    // The game clock in double precision; Time::time is its float copy.
+    double gameClock() const { return clock_; }
+
+private:
+    struct Invocation {
+        std::weak_ptr<Component> target;
+        const Component* key;
+        std::string method;
+        double due;
+        float repeat;  // 0: once
+        std::uint64_t seq;
+    };
+    struct RoutineEntry {
+        std::weak_ptr<Component> owner;
+        const Component* key;
+        RoutineId id;
+        Routine::Handle handle;
+    };
+    struct DelayedDestroy {
+        std::weak_ptr<GameObject> target;
+        double due;
+    };
+
+    void RunLifecycleOnActivation(GameObject* go);
+    void RunLifecycleOnDeactivation(GameObject* go);
+    void EnableComponent(Component* c);
+    void DisableComponent(Component* c);
+    void RunStarts();
+    void RunUpdates();
+    void RunScheduled();
+    void RunRoutines();
+    bool ResumeRoutine(RoutineEntry& r);  // false once finished
+    void DestroyPending();
+    void DestroyNow(GameObject* go);
+    void DoLoad(const std::string& name);
+    void RecomputeActive(GameObject* go, bool parentActive, std::vector<GameObject*>& turnedOn,
+                         std::vector<GameObject*>& turnedOff);
+
+    static Engine* current_;
+    Engine* previous_;
+
+    std::vector<std::shared_ptr<GameObject>> objects_;
+    std::vector<Component*> components_;  // every live component, creation order
+    std::vector<Component*> pendingStarts_;
+    std::vector<GameObject*> pendingDestroy_;
+    std::vector<Component*> pendingComponentDestroy_;
+    std::vector<GameObject*> builtInScope_;
+    std::vector<Invocation> invocations_;
+    std::vector<RoutineEntry> routines_;
+    std::vector<DelayedDestroy> delayedDestroys_;
+    std::uint64_t nextSeq_ = 1;
+    RoutineId nextRoutine_ = 1;
+    std::uint64_t nextObjectId_ = 1;
+    int buildDepth_ = 0;
+    std::int64_t frameIndex_ = 0;
+    double clock_ = 0;
+    RoutineId runningRoutine_ = 0;
+    const Component* runningKey_ = nullptr;
+    bool stopRunningRoutine_ = false;
+    std::vector<Invocation> dueNow_;
+    std::string activeScene_;
+    std::string pendingScene_;
+
+    std::unique_ptr<PhysicsWorld> physics_;
+    std::unique_ptr<InputSystem> input_;
+};
+
+// RAII build scope.
+class BuildScope {
+public:
+    explicit BuildScope(Engine& e) : e_(e) { e_.BeginBuild(); }
+    ~BuildScope() { e_.EndBuild(); }
+    BuildScope(const BuildScope&) = delete;
+    BuildScope& operator=(const BuildScope&) = delete;
+
+private:
+    Engine& e_;
+};
+
+// Scene names and their builders. The first registered scene is the build's first scene.
+struct SceneManager {
+    using Builder = std::function<void()>;
+    static void Register(const std::string& name, Builder build);
+    static bool Has(const std::string& name);
+    static const Builder* Get(const std::string& name);
+    static std::vector<std::string> Names();
+    static void ClearRegistry();
+
+    // Loads at the end of this frame; an unknown name logs a line and nothing changes.
+    static void LoadScene(const std::string& name);
+    static std::string GetActiveSceneName();
+};
+
+}  // namespace engine

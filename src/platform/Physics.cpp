@@ -1,0 +1,521 @@
+#include "platform/Physics.h"
+
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/Time.h"
+
+namespace engine {
+namespace {
+
+// What we keep on every Box2D body: its object and where we last put it,
+// so a move made by game code can be told from one made by the simulation.
+struct BodyRec {
+    GameObject* go;
+    b2Vec2 lastPos;
+    float lastAngle;
+};
+
+BodyRec* recOf(b2Body* b) { return reinterpret_cast<BodyRec*>(b->GetUserData().pointer); }
+Collider2D* colliderOf(b2Fixture* f) { return reinterpret_cast<Collider2D*>(f->GetUserData().pointer); }
+b2Vec2 toB2(Vector2 v) { return {v.x, v.y}; }
+Vector2 fromB2(b2Vec2 v) { return {v.x, v.y}; }
+
+struct ContactEvent {
+    bool enter;
+    bool trigger;
+    Ref<Collider2D> a, b;
+    Vector2 normal;  // from a towards b
+    Vector2 point;
+    Vector2 va, vb;
+};
+
+PhysicsWorld& world() { return Engine::current()->physics(); }
+
+}  // namespace
+
+struct PhysicsWorld::Impl : b2ContactListener {
+    b2World world{b2Vec2(0.0f, -9.81f)};
+    bool inStep = false;
+    std::vector<ContactEvent> stepEvents;   // gathered during a step
+    std::vector<ContactEvent> looseEvents;  // from switching colliders off between steps
+
+    void Record(b2Contact* c, bool enter) {
+        Collider2D* a = colliderOf(c->GetFixtureA());
+        Collider2D* b = colliderOf(c->GetFixtureB());
+        ContactEvent e{enter, c->GetFixtureA()->IsSensor() || c->GetFixtureB()->IsSensor(), a, b, {}, {}, {}, {}};
+        if (enter) {
+            b2WorldManifold m;
+            c->GetWorldManifold(&m);
+            e.normal = fromB2(m.normal);
+            if (c->GetManifold()->pointCount > 0) e.point = fromB2(m.points[0]);
+            e.va = fromB2(c->GetFixtureA()->GetBody()->GetLinearVelocity());
+            e.vb = fromB2(c->GetFixtureB()->GetBody()->GetLinearVelocity());
+        }
+        (inStep ? stepEvents : looseEvents).push_back(std::move(e));
+    }
+    void BeginContact(b2Contact* c) override { Record(c, true); }
+    void EndContact(b2Contact* c) override { Record(c, false); }
+};
+
+namespace {
+
+void deliverTo(Collider2D* self, Collider2D* other, const ContactEvent& e, bool selfIsA) {
+    GameObject* go = self->gameObject();
+    if (!go->activeInHierarchy()) return;  // inactive or destroyed objects hear nothing
+    Collision2D col;
+    if (!e.trigger) {
+        col.collider = other;
+        col.otherCollider = self;
+        col.gameObject = other->gameObject();
+        col.rigidbody = other->attachedRigidbody();
+        col.normal = selfIsA ? -e.normal : e.normal;
+        col.point = e.point;
+        col.relativeVelocity = selfIsA ? e.va - e.vb : e.vb - e.va;
+    }
+    // Index loop: a handler may add components.
+    for (size_t i = 0; i < go->components().size() && go->activeInHierarchy(); ++i) {
+        Component* c = go->components()[i].get();
+        if (c->destroyed()) continue;
+        if (e.trigger) {
+            if (e.enter) c->OnTriggerEnter2D(other);
+            else c->OnTriggerExit2D(other);
+        } else {
+            if (e.enter) c->OnCollisionEnter2D(col);
+            else c->OnCollisionExit2D(col);
+        }
+    }
+}
+
+void deliverAll(std::vector<ContactEvent>& events) {
+    for (const ContactEvent& e : events) {
+        Collider2D* a = e.a.get();
+        Collider2D* b = e.b.get();
+        if (!a || !b) continue;
+        deliverTo(a, b, e, true);
+        deliverTo(b, a, e, false);
+    }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- world
+
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) { impl_->world.SetContactListener(impl_.get()); }
+
+PhysicsWorld::~PhysicsWorld() {
+    impl_->world.SetContactListener(nullptr);
+    for (b2Body* b = impl_->world.GetBodyList(); b; b = b->GetNext()) delete recOf(b);
+}
+
+void* PhysicsWorld::world() { return &impl_->world; }
+
+Vector2 PhysicsWorld::gravity() const { return fromB2(impl_->world.GetGravity()); }
+void PhysicsWorld::SetGravity(Vector2 g) { impl_->world.SetGravity(toB2(g)); }
+
+void PhysicsWorld::Advance(float scaledSeconds) {
+    accumulator_ += scaledSeconds;
+    int steps = 0;
+    // A small tolerance so 1/60 s frames do not drift a step late.
+    while (accumulator_ >= Time::fixedDeltaTime - 1e-6f && steps < maxStepsPerFrame) {
+        Step();
+        accumulator_ -= Time::fixedDeltaTime;
+        ++steps;
+    }
+    if (steps == maxStepsPerFrame) accumulator_ = std::min(accumulator_, Time::fixedDeltaTime);
+    if (accumulator_ < 0) accumulator_ = 0;
+    DeliverOutOfStep();
+}
+
+void PhysicsWorld::Step() {
+    SyncTransformsToBodies();
+    impl_->inStep = true;
+    impl_->world.Step(Time::fixedDeltaTime, 8, 3);
+    impl_->inStep = false;
+    ++steps_;
+    SyncBodiesToTransforms();
+    Deliver();
+}
+
+void PhysicsWorld::SyncTransformsToBodies() {
+    for (b2Body* b = impl_->world.GetBodyList(); b; b = b->GetNext()) {
+        if (!b->IsEnabled()) continue;
+        BodyRec* rec = recOf(b);
+        Transform* t = rec->go->transform();
+        bool reshaped = false;
+        for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
+            Collider2D* c = colliderOf(f);
+            const Vector3 s = t->lossyScale();
+            if (!(s == c->builtScale_)) {
+                c->Reshape(f->GetShape(), s);
+                c->builtScale_ = s;
+                reshaped = true;
+            }
+        }
+        const Vector3 p = t->position();
+        const float angle = t->eulerAngles().z * Mathf::Deg2Rad;
+        const b2Vec2 pos{p.x, p.y};
+        if (reshaped || pos != rec->lastPos || angle != rec->lastAngle) {
+            b->SetTransform(pos, angle);  // also refreshes the broad-phase boxes
+            rec->lastPos = pos;
+            rec->lastAngle = angle;
+            if (reshaped)
+                if (auto* rb = rec->go->GetComponent<Rigidbody2D>()) rb->ApplyMass();
+        }
+    }
+}
+
+void PhysicsWorld::SyncBodiesToTransforms() {
+    for (b2Body* b = impl_->world.GetBodyList(); b; b = b->GetNext()) {
+        if (!b->IsEnabled() || b->GetType() == b2_staticBody || !b->IsAwake()) continue;
+        BodyRec* rec = recOf(b);
+        Transform* t = rec->go->transform();
+        const b2Vec2 pos = b->GetPosition();
+        const float angle = b->GetAngle();
+        const Vector3 old = t->position();
+        t->SetPosition({pos.x, pos.y, old.z});
+        if (!b->IsFixedRotation()) {
+            const Vector3 e = t->eulerAngles();
+            t->SetEulerAngles({e.x, e.y, angle * Mathf::Rad2Deg});
+        }
+        rec->lastPos = pos;
+        rec->lastAngle = b->IsFixedRotation() ? t->eulerAngles().z * Mathf::Deg2Rad : angle;
+    }
+}
+
+void PhysicsWorld::Deliver() {
+    std::vector<ContactEvent> events;
+    events.swap(impl_->stepEvents);
+    deliverAll(events);
+    DeliverOutOfStep();
+}
+
+void PhysicsWorld::DeliverOutOfStep() {
+    if (impl_->looseEvents.empty()) return;
+    std::vector<ContactEvent> events;
+    events.swap(impl_->looseEvents);
+    deliverAll(events);
+}
+
+std::vector<Collider2D*> PhysicsWorld::OverlapPointAll(Vector2 p) const {
+    struct Query : b2QueryCallback {
+        b2Vec2 p;
+        std::vector<Collider2D*> hits;
+        bool ReportFixture(b2Fixture* f) override {
+            if (f->TestPoint(p)) hits.push_back(colliderOf(f));
+            return true;
+        }
+    } q;
+    q.p = toB2(p);
+    b2AABB box;
+    box.lowerBound = q.p - b2Vec2(0.001f, 0.001f);
+    box.upperBound = q.p + b2Vec2(0.001f, 0.001f);
+    impl_->world.QueryAABB(&q, box);
+    return q.hits;
+}
+
+Vector2 Physics2D::gravity() { return world().gravity(); }
+void Physics2D::SetGravity(Vector2 g) { world().SetGravity(g); }
+std::vector<Collider2D*> Physics2D::OverlapPointAll(Vector2 p) { return world().OverlapPointAll(p); }
+Collider2D* Physics2D::OverlapPoint(Vector2 p) {
+    auto hits = world().OverlapPointAll(p);
+    return hits.empty() ? nullptr : hits.front();
+}
+
+const std::string& Collision2D::tag() const {
+    static const std::string none;
+    return gameObject ? gameObject->tag() : none;
+}
+
+// ---------------------------------------------------------------- Rigidbody2D
+
+namespace {
+b2BodyType toB2(RigidbodyType2D t) {
+    switch (t) {
+        case RigidbodyType2D::Dynamic: return b2_dynamicBody;
+        case RigidbodyType2D::Kinematic: return b2_kinematicBody;
+        case RigidbodyType2D::Static: return b2_staticBody;
+    }
+    return b2_dynamicBody;
+}
+b2Body* makeBody(GameObject* go, b2BodyType type) {
+    const Vector3 p = go->transform()->position();
+    b2BodyDef def;
+    def.type = type;
+    def.position = {p.x, p.y};
+    def.angle = go->transform()->eulerAngles().z * Mathf::Deg2Rad;
+    def.userData.pointer = reinterpret_cast<uintptr_t>(new BodyRec{go, def.position, def.angle});
+    return static_cast<b2World*>(world().world())->CreateBody(&def);
+}
+void destroyBody(b2Body* b) {
+    delete recOf(b);
+    b->GetUserData().pointer = 0;
+    b->GetWorld()->DestroyBody(b);
+}
+}  // namespace
+
+#define BODY static_cast<b2Body*>(body_)
+
+void Rigidbody2D::EnsureBody() {
+    if (body_) return;
+    b2Body* b = makeBody(gameObject(), toB2(type_));
+    body_ = b;
+    b->SetGravityScale(gravityScale_);
+    b->SetLinearDamping(drag_);
+    b->SetAngularDamping(angularDrag_);
+    b->SetFixedRotation(freezeRotation_);
+    b->SetBullet(ccd_ == CollisionDetectionMode2D::Continuous);
+    b->SetLinearVelocity(toB2(pendingVelocity_));
+    b->SetAngularVelocity(pendingAngular_ * Mathf::Deg2Rad);
+    ApplyMass();
+}
+
+void Rigidbody2D::ApplyMass() {
+    if (!body_ || type_ != RigidbodyType2D::Dynamic) return;
+    BODY->ResetMassData();
+    b2MassData md;
+    BODY->GetMassData(&md);
+    const float m = mass_ > 1e-4f ? mass_ : 1e-4f;
+    if (md.mass > 0) {
+        md.I *= m / md.mass;
+    } else {
+        md.I = m * 0.125f;  // a disc of radius 0.5 when there is no shape yet
+        md.center = {0, 0};
+    }
+    md.mass = m;
+    BODY->SetMassData(&md);
+}
+
+void Rigidbody2D::Awake() { EnsureBody(); }
+void Rigidbody2D::OnEnable() {
+    EnsureBody();
+    BODY->SetEnabled(true);
+}
+void Rigidbody2D::OnDisable() {
+    if (!body_) return;
+    BODY->SetEnabled(false);
+    world().DeliverOutOfStep();
+}
+void Rigidbody2D::OnDestroy() {
+    if (!body_) return;
+    for (b2Fixture* f = BODY->GetFixtureList(); f; f = f->GetNext()) colliderOf(f)->fixture_ = nullptr;
+    destroyBody(BODY);
+    body_ = nullptr;
+    world().DeliverOutOfStep();
+}
+Rigidbody2D::~Rigidbody2D() {
+    // Normally gone in OnDestroy; a body left here has no listener-visible contacts to report.
+    if (body_ && Engine::current()) {
+        for (b2Fixture* f = BODY->GetFixtureList(); f; f = f->GetNext()) colliderOf(f)->fixture_ = nullptr;
+        destroyBody(BODY);
+    }
+}
+
+void Rigidbody2D::SetBodyType(RigidbodyType2D t) {
+    type_ = t;
+    if (body_) {
+        BODY->SetType(toB2(t));
+        ApplyMass();
+    }
+}
+void Rigidbody2D::SetMass(float m) {
+    mass_ = m;
+    ApplyMass();
+}
+void Rigidbody2D::SetGravityScale(float g) {
+    gravityScale_ = g;
+    if (body_) BODY->SetGravityScale(g);
+}
+void Rigidbody2D::SetDrag(float d) {
+    drag_ = d;
+    if (body_) BODY->SetLinearDamping(d);
+}
+void Rigidbody2D::SetAngularDrag(float d) {
+    angularDrag_ = d;
+    if (body_) BODY->SetAngularDamping(d);
+}
+void Rigidbody2D::SetFreezeRotation(bool f) {
+    freezeRotation_ = f;
+    if (body_) BODY->SetFixedRotation(f);
+}
+void Rigidbody2D::SetCollisionDetectionMode(CollisionDetectionMode2D m) {
+    ccd_ = m;
+    if (body_) BODY->SetBullet(m == CollisionDetectionMode2D::Continuous);
+}
+Vector2 Rigidbody2D::velocity() const { return body_ ? fromB2(BODY->GetLinearVelocity()) : pendingVelocity_; }
+void Rigidbody2D::SetVelocity(Vector2 v) {
+    if (body_) BODY->SetLinearVelocity(toB2(v));
+    else pendingVelocity_ = v;
+}
+float Rigidbody2D::angularVelocity() const {
+    return body_ ? BODY->GetAngularVelocity() * Mathf::Rad2Deg : pendingAngular_;
+}
+void Rigidbody2D::SetAngularVelocity(float d) {
+    if (body_) BODY->SetAngularVelocity(d * Mathf::Deg2Rad);
+    else pendingAngular_ = d;
+}
+Vector2 Rigidbody2D::position() const {
+    return body_ ? fromB2(BODY->GetPosition()) : Vector2(transform()->position());
+}
+void Rigidbody2D::MovePosition(Vector2 p) {
+    const Vector3 old = transform()->position();
+    transform()->SetPosition({p.x, p.y, old.z});
+}
+void Rigidbody2D::AddForce(Vector2 force, ForceMode2D mode) {
+    EnsureBody();
+    if (type_ != RigidbodyType2D::Dynamic) return;
+    if (mode == ForceMode2D::Force) {
+        BODY->ApplyForceToCenter(toB2(force), true);
+    } else {
+        BODY->ApplyLinearImpulseToCenter(toB2(force), true);
+    }
+}
+void Rigidbody2D::AddTorque(float torque) {
+    EnsureBody();
+    if (type_ == RigidbodyType2D::Dynamic) BODY->ApplyTorque(torque, true);
+}
+void Rigidbody2D::Sleep() {
+    if (body_) BODY->SetAwake(false);
+}
+void Rigidbody2D::WakeUp() {
+    if (body_) BODY->SetAwake(true);
+}
+bool Rigidbody2D::IsSleeping() const { return body_ ? !BODY->IsAwake() : false; }
+
+#undef BODY
+
+// ---------------------------------------------------------------- colliders
+
+Rigidbody2D* Collider2D::attachedRigidbody() const { return GetComponent<Rigidbody2D>(); }
+
+void* Collider2D::BodyForFixture() {
+    if (Rigidbody2D* rb = attachedRigidbody()) {
+        rb->EnsureBody();
+        return rb->body_;
+    }
+    if (!staticBody_) staticBody_ = makeBody(gameObject(), b2_staticBody);
+    static_cast<b2Body*>(staticBody_)->SetEnabled(true);
+    return staticBody_;
+}
+
+void Collider2D::CreateFixture() {
+    if (fixture_) return;
+    auto* body = static_cast<b2Body*>(BodyForFixture());
+    builtScale_ = transform()->lossyScale();
+    b2Shape* shape = static_cast<b2Shape*>(MakeShape(builtScale_));
+    b2FixtureDef def;
+    def.shape = shape;
+    def.density = 1;
+    def.friction = friction_;
+    def.restitution = bounciness_;
+    def.isSensor = isTrigger_;
+    def.userData.pointer = reinterpret_cast<uintptr_t>(this);
+    fixture_ = body->CreateFixture(&def);
+    delete shape;
+    if (Rigidbody2D* rb = attachedRigidbody()) rb->ApplyMass();
+}
+
+void Collider2D::DestroyFixture() {
+    if (!fixture_) return;
+    auto* f = static_cast<b2Fixture*>(fixture_);
+    fixture_ = nullptr;
+    f->GetBody()->DestroyFixture(f);  // ends its contacts: exit events
+    if (Rigidbody2D* rb = attachedRigidbody()) rb->ApplyMass();
+    world().DeliverOutOfStep();
+}
+
+void Collider2D::RefreshShape() {
+    if (!fixture_) return;
+    auto* f = static_cast<b2Fixture*>(fixture_);
+    Reshape(f->GetShape(), builtScale_);
+    b2Body* b = f->GetBody();
+    b->SetTransform(b->GetPosition(), b->GetAngle());  // refreshes the broad-phase box
+    if (Rigidbody2D* rb = attachedRigidbody()) rb->ApplyMass();
+}
+
+void Collider2D::RebuildFixture() {
+    if (!fixture_) return;
+    DestroyFixture();
+    CreateFixture();
+}
+
+void Collider2D::Awake() {}
+void Collider2D::OnEnable() { CreateFixture(); }
+void Collider2D::OnDisable() { DestroyFixture(); }
+void Collider2D::OnDestroy() {
+    DestroyFixture();
+    if (staticBody_) {
+        destroyBody(static_cast<b2Body*>(staticBody_));
+        staticBody_ = nullptr;
+    }
+}
+Collider2D::~Collider2D() {
+    if (staticBody_ && Engine::current()) destroyBody(static_cast<b2Body*>(staticBody_));
+}
+
+void Collider2D::SetIsTrigger(bool t) {
+    if (isTrigger_ == t) return;
+    isTrigger_ = t;
+    RebuildFixture();  // the old contacts end, the new kind begins on the next step
+}
+void Collider2D::SetOffset(Vector2 o) {
+    offset_ = o;
+    RefreshShape();
+}
+void Collider2D::SetFriction(float f) {
+    friction_ = f;
+    if (fixture_) static_cast<b2Fixture*>(fixture_)->SetFriction(f);
+}
+void Collider2D::SetBounciness(float b) {
+    bounciness_ = b;
+    if (fixture_) static_cast<b2Fixture*>(fixture_)->SetRestitution(b);
+}
+
+bool Collider2D::OverlapPoint(Vector2 p) const {
+    return fixture_ && static_cast<b2Fixture*>(fixture_)->TestPoint(toB2(p));
+}
+
+Bounds Collider2D::bounds() const {
+    if (!fixture_) return {transform()->position(), {}};
+    auto* f = static_cast<b2Fixture*>(fixture_);
+    b2AABB box;
+    f->GetShape()->ComputeAABB(&box, f->GetBody()->GetTransform(), 0);
+    const b2Vec2 c = box.GetCenter(), e = box.GetExtents();
+    return {{c.x, c.y, 0}, {2 * e.x, 2 * e.y, 0}};
+}
+
+void* CircleCollider2D::MakeShape(Vector3 s) const {
+    auto* shape = new b2CircleShape;
+    Reshape(shape, s);
+    return shape;
+}
+void CircleCollider2D::Reshape(void* shape, Vector3 s) const {
+    auto* c = static_cast<b2CircleShape*>(shape);
+    c->m_radius = std::max(radius_ * std::max(std::fabs(s.x), std::fabs(s.y)), 0.001f);
+    c->m_p = {offset().x * s.x, offset().y * s.y};
+}
+void CircleCollider2D::SetRadius(float r) {
+    radius_ = r;
+    RefreshShape();
+}
+
+void* BoxCollider2D::MakeShape(Vector3 s) const {
+    auto* shape = new b2PolygonShape;
+    Reshape(shape, s);
+    return shape;
+}
+void BoxCollider2D::Reshape(void* shape, Vector3 s) const {
+    const float hx = std::max(size_.x * std::fabs(s.x) * 0.5f, 0.001f);
+    const float hy = std::max(size_.y * std::fabs(s.y) * 0.5f, 0.001f);
+    static_cast<b2PolygonShape*>(shape)->SetAsBox(hx, hy, {offset().x * s.x, offset().y * s.y}, 0);
+}
+void BoxCollider2D::SetSize(Vector2 s) {
+    size_ = s;
+    RefreshShape();
+}
+
+}  // namespace engine

@@ -1,0 +1,206 @@
+#include "platform/Render.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/Screen.h"
+#include "platform/Time.h"
+
+namespace engine {
+
+// ---------------------------------------------------------------- sprites
+
+namespace {
+std::map<std::string, SpriteRef>& library() {
+    static std::map<std::string, SpriteRef> l;
+    return l;
+}
+}  // namespace
+
+SpriteRef SpriteLibrary::Add(Sprite s) {
+    auto ref = std::make_shared<const Sprite>(s);
+    library()[s.name] = ref;
+    return ref;
+}
+
+SpriteRef SpriteLibrary::Get(const std::string& name) {
+    auto it = library().find(name);
+    if (it != library().end()) return it->second;
+    Debug::LogWarning("no picture named \"" + name + "\"; using a placeholder");
+    Sprite s;
+    s.name = name;
+    return Add(s);
+}
+
+bool SpriteLibrary::Has(const std::string& name) { return library().count(name) > 0; }
+void SpriteLibrary::Clear() { library().clear(); }
+
+Bounds SpriteRenderer::bounds() const {
+    const Transform* t = transform();
+    if (!sprite) return {t->position(), {}};
+    const float w = sprite->width(), h = sprite->height();
+    const float left = -sprite->pivot.x * w, bottom = -sprite->pivot.y * h;
+    Vector3 lo{1e30f, 1e30f, 0}, hi{-1e30f, -1e30f, 0};
+    for (Vector3 corner : {Vector3{left, bottom, 0}, Vector3{left + w, bottom, 0}, Vector3{left, bottom + h, 0},
+                           Vector3{left + w, bottom + h, 0}}) {
+        const Vector3 p = t->TransformPoint(corner);
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), 0};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), 0};
+    }
+    const float z = t->position().z;
+    return {{(lo.x + hi.x) / 2, (lo.y + hi.y) / 2, z}, {hi.x - lo.x, hi.y - lo.y, 0}};
+}
+
+// ---------------------------------------------------------------- camera
+
+Camera* Camera::main() {
+    Engine* e = Engine::current();
+    if (!e) return nullptr;
+    Camera* first = nullptr;
+    for (auto& o : e->objects()) {
+        if (!o->activeInHierarchy()) continue;
+        for (Camera* c : o->GetComponents<Camera>()) {
+            if (!c->enabled()) continue;
+            if (o->CompareTag("MainCamera")) return c;
+            if (!first) first = c;
+        }
+    }
+    return first;
+}
+
+float Camera::aspect() const { return static_cast<float>(Screen::width()) / static_cast<float>(Screen::height()); }
+
+Vector3 Camera::ScreenToWorldPoint(Vector3 s) const {
+    const Vector3 c = transform()->position();
+    const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+    return {c.x + (2 * s.x / w - 1) * orthographicSize * aspect(), c.y + (2 * s.y / h - 1) * orthographicSize, 0};
+}
+
+Vector3 Camera::WorldToScreenPoint(Vector3 p) const {
+    const Vector3 c = transform()->position();
+    const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+    return {((p.x - c.x) / (orthographicSize * aspect()) + 1) * w / 2, ((p.y - c.y) / orthographicSize + 1) * h / 2, 0};
+}
+
+Vector3 Camera::ViewportToWorldPoint(Vector3 v) const {
+    return ScreenToWorldPoint({v.x * static_cast<float>(Screen::width()), v.y * static_cast<float>(Screen::height()), 0});
+}
+
+// ---------------------------------------------------------------- particles
+
+float ParticleSystem::Rand01() {
+    seed_ = seed_ * 1664525u + 1013904223u;
+    return static_cast<float>(seed_ >> 8) / 16777216.0f;
+}
+
+void ParticleSystem::Start() {
+    seed_ ^= static_cast<std::uint32_t>(gameObject()->id() * 2654435761u);
+    if (playOnAwake) Play();
+}
+
+void ParticleSystem::Play() {
+    playing_ = true;
+    playTime_ = 0;
+    emitDebt_ = 0;
+    Emit(burstCount);
+}
+
+void ParticleSystem::Stop() { playing_ = false; }
+void ParticleSystem::Clear() { particles_.clear(); }
+
+void ParticleSystem::Emit(int count) {
+    const Vector3 origin = transform()->position();
+    const float baseAngle = transform()->eulerAngles().z + 90;
+    for (int i = 0; i < count; ++i) {
+        const float a = (baseAngle + (Rand01() - 0.5f) * spreadDegrees) * Mathf::Deg2Rad;
+        const float speed = startSpeed * (0.5f + Rand01() * 0.5f);
+        particles_.push_back({{origin.x, origin.y},
+                              {std::cos(a) * speed, std::sin(a) * speed},
+                              0,
+                              startLifetime * (0.7f + Rand01() * 0.3f),
+                              startSize * (0.6f + Rand01() * 0.4f)});
+    }
+}
+
+Color ParticleSystem::ColorAt(const Particle& p) const {
+    return Color::Lerp(startColor, endColor, p.lifetime > 0 ? p.age / p.lifetime : 1);
+}
+
+void ParticleSystem::Update() {
+    const float dt = useUnscaledTime ? Time::unscaledDeltaTime : Time::deltaTime;
+    if (playing_) {
+        playTime_ += dt;
+        if (emissionRate > 0) {
+            emitDebt_ += emissionRate * dt;
+            const int n = static_cast<int>(emitDebt_);
+            emitDebt_ -= static_cast<float>(n);
+            Emit(n);
+        }
+        if (!looping && playTime_ >= duration) playing_ = false;
+    }
+    const Vector2 g{0, -9.81f * gravityModifier};
+    for (Particle& p : particles_) {
+        p.age += dt;
+        p.velocity += g * dt;
+        p.position += p.velocity * dt;
+    }
+    particles_.erase(std::remove_if(particles_.begin(), particles_.end(), [](const Particle& p) { return p.age >= p.lifetime; }),
+                     particles_.end());
+}
+
+// ---------------------------------------------------------------- trails
+
+void TrailRenderer::OnEnable() { points_.clear(); }
+
+void TrailRenderer::LateUpdate() {
+    clock_ += Time::deltaTime;
+    while (!points_.empty() && clock_ - points_.front().birth > time) points_.pop_front();
+    if (!emitting) return;
+    const Vector2 p = transform()->position();
+    if (points_.empty() || Vector2::Distance(points_.back().position, p) >= minVertexDistance) points_.push_back({p, clock_});
+}
+
+// ---------------------------------------------------------------- animator
+
+void Animator::Play(const std::string& name) {
+    auto it = states_.find(name);
+    if (it == states_.end()) {
+        Debug::LogWarning("Animator on " + gameObject()->name() + " has no state \"" + name + "\"");
+        return;
+    }
+    current_ = name;
+    elapsed_ = 0;
+    if (it->second.apply) it->second.apply(*gameObject(), 0);
+}
+
+float Animator::normalizedTime() const {
+    auto it = states_.find(current_);
+    if (it == states_.end() || it->second.duration <= 0) return 1;
+    return elapsed_ / it->second.duration;
+}
+
+void Animator::Update() {
+    auto it = states_.find(current_);
+    if (it == states_.end()) return;
+    State& s = it->second;
+    elapsed_ += useUnscaledTime ? Time::unscaledDeltaTime : Time::deltaTime;
+    float t = s.duration > 0 ? elapsed_ / s.duration : 1;
+    if (t >= 1) {
+        if (s.loop) {
+            elapsed_ = std::fmod(elapsed_, std::max(s.duration, 1e-4f));
+            t = elapsed_ / std::max(s.duration, 1e-4f);
+        } else {
+            if (s.apply) s.apply(*gameObject(), 1);
+            const std::string next = s.next;
+            if (!next.empty()) Play(next);
+            else current_.clear();
+            return;
+        }
+    }
+    if (s.apply) s.apply(*gameObject(), t);
+}
+
+}  // namespace engine

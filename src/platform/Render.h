@@ -1,0 +1,166 @@
+#pragma once
+// What a backend draws: sprites, the orthographic camera, particle bursts,
+// trails and named animation states. Headless runs keep the same model and
+// draw nothing.
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Math.h"
+#include "platform/Object.h"
+
+namespace engine {
+
+// A picture: the texture's name in the asset library and its size in world
+// units at scale 1 (pixels / pixelsPerUnit).
+struct Sprite {
+    std::string name;
+    int pixelWidth = 100;
+    int pixelHeight = 100;
+    float pixelsPerUnit = 100;
+    Vector2 pivot{0.5f, 0.5f};
+    float width() const { return pixelWidth / pixelsPerUnit; }
+    float height() const { return pixelHeight / pixelsPerUnit; }
+};
+using SpriteRef = std::shared_ptr<const Sprite>;
+
+// Pictures by name; the asset code fills it at start-up.
+struct SpriteLibrary {
+    static SpriteRef Add(Sprite s);
+    // A missing name logs once and yields a 1 x 1 unit placeholder of that name.
+    static SpriteRef Get(const std::string& name);
+    static bool Has(const std::string& name);
+    static void Clear();
+};
+
+class SpriteRenderer : public Component {
+public:
+    SpriteRef sprite;
+    Color color = Color::white();
+    int sortingOrder = 0;
+    bool flipX = false;
+    bool flipY = false;
+    Vector2 textureOffset;  // scrolling of the picture, in fractions of its size
+
+    // The world-space axis-aligned box around the drawn sprite (scale and rotation included).
+    Bounds bounds() const;
+};
+
+class Camera : public Component {
+public:
+    float orthographicSize = 5;  // half the visible height in world units
+    Color backgroundColor{0.1f, 0.1f, 0.15f, 1};
+
+    // The enabled camera on an object tagged "MainCamera", else the first enabled camera.
+    static Camera* main();
+
+    float aspect() const;
+    // Pixels (x from the left, y from the bottom) to world; z of the result is 0.
+    Vector3 ScreenToWorldPoint(Vector3 screen) const;
+    Vector3 WorldToScreenPoint(Vector3 world) const;
+    Vector3 ViewportToWorldPoint(Vector3 viewport) const;
+};
+
+// A simple emitter: bursts and a steady rate, particles with speed, size,
+// colour over life and gravity. Its own random source keeps visuals out of
+// the game's random sequence.
+class ParticleSystem : public Component {
+public:
+    struct Particle {
+        Vector2 position, velocity;
+        float age, lifetime, size;
+    };
+    float duration = 1;
+    bool looping = false;
+    bool playOnAwake = false;
+    float startLifetime = 0.6f;
+    float startSpeed = 3;
+    float startSize = 0.2f;
+    Color startColor = Color::white();
+    Color endColor{1, 1, 1, 0};
+    float emissionRate = 0;  // per second while playing
+    int burstCount = 20;     // emitted when Play starts
+    float gravityModifier = 0;
+    float spreadDegrees = 360;  // around the object's up direction
+    bool useUnscaledTime = false;
+    std::string texture;  // empty: a soft dot
+
+    void Play();
+    void Stop();  // no new particles; live ones fade out
+    void Clear();
+    void Emit(int count);
+    bool isPlaying() const { return playing_; }
+    int particleCount() const { return static_cast<int>(particles_.size()); }
+    const std::vector<Particle>& particles() const { return particles_; }
+    Color ColorAt(const Particle& p) const;
+
+    void Start() override;
+    void Update() override;
+
+private:
+    float Rand01();
+    std::vector<Particle> particles_;
+    bool playing_ = false;
+    float playTime_ = 0;
+    float emitDebt_ = 0;
+    std::uint32_t seed_ = 0x9e3779b9u;
+};
+
+// A fading line behind a moving object.
+class TrailRenderer : public Component {
+public:
+    struct Point {
+        Vector2 position;
+        float birth;
+    };
+    float time = 0.3f;  // seconds a point lives
+    float startWidth = 0.2f;
+    float endWidth = 0;
+    Color startColor = Color::white();
+    Color endColor{1, 1, 1, 0};
+    float minVertexDistance = 0.05f;
+    bool emitting = true;
+    int sortingOrder = 0;
+
+    void Clear() { points_.clear(); }
+    const std::deque<Point>& points() const { return points_; }
+    float age() const { return clock_; }
+
+    void OnEnable() override;
+    void LateUpdate() override;
+
+private:
+    std::deque<Point> points_;
+    float clock_ = 0;
+};
+
+// Named states that animate their object over time (tweens), e.g. the red
+// blink of a lost life. Play restarts a state from its beginning.
+class Animator : public Component {
+public:
+    struct State {
+        float duration = 1;
+        bool loop = false;
+        std::string next;  // state to go to when a non-looping state ends; empty: stay at the end
+        std::function<void(GameObject&, float t)> apply;  // t runs 0..1
+    };
+    bool useUnscaledTime = false;
+
+    void AddState(const std::string& name, State s) { states_[name] = std::move(s); }
+    void Play(const std::string& name);
+    const std::string& currentState() const { return current_; }
+    bool IsPlaying(const std::string& name) const { return current_ == name; }
+    float normalizedTime() const;
+
+    void Update() override;
+
+private:
+    std::map<std::string, State> states_;
+    std::string current_;
+    float elapsed_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,23 @@
+#pragma once
+// Figures a run reports in its closing JSON line: the scene and frame count,
+// plus whatever the game adds (score, result, ...). Keys keep their first order.
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+struct RunReport {
+    static void Set(const std::string& key, long long value);
+    static void Set(const std::string& key, double value);
+    static void Set(const std::string& key, const std::string& value);
+    static void Set(const std::string& key, const char* value) { Set(key, std::string(value)); }
+    static void Clear();
+    // The raw JSON text of a key's value, or empty.
+    static std::string Get(const std::string& key);
+    // One JSON object of all fields.
+    static std::string Json();
+    static std::string Quote(const std::string& text);  // JSON string literal
+};
+
+}  // namespace engine
