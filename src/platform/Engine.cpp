@@ -179,7 +179,8 @@ void Engine::Frame(float realSeconds) {
     RunStarts();
     RunUpdates();
     RunScheduled();
-    RunRoutines();
+    RunRoutines(false);
+    RunRoutines(true);  // the end-of-frame waits, also those begun just now
     DestroyPending();
     if (!pendingScene_.empty()) {
         std::string name;
@@ -313,7 +314,7 @@ void Engine::StopRoutine(const Component* c, RoutineId id) {
     if (runningRoutine_ && runningKey_ == c && (id == 0 || id == runningRoutine_)) stopRunningRoutine_ = true;
 }
 
-void Engine::RunRoutines() {
+void Engine::RunRoutines(bool endOfFrame) {
     const size_t n = routines_.size();
     const double now = Time::realtimeSinceStartup();
     for (size_t i = 0; i < n; ++i) {
@@ -327,9 +328,10 @@ void Engine::RunRoutines() {
         }
         const auto& p = r.handle.promise();
         bool ready = false;
+        if (endOfFrame && p.wait != Routine::WaitKind::EndOfFrame) continue;
         switch (p.wait) {
-            case Routine::WaitKind::None:
-            case Routine::WaitKind::EndOfFrame: ready = true; break;
+            case Routine::WaitKind::None: ready = true; break;
+            case Routine::WaitKind::EndOfFrame: ready = endOfFrame; break;
             case Routine::WaitKind::NextFrame: ready = p.queuedFrame < frameIndex_; break;
             case Routine::WaitKind::GameTime: ready = clock_ >= p.until; break;
             case Routine::WaitKind::RealTime: ready = now >= p.until; break;

@@ -106,7 +106,7 @@ private:
     void RunStarts();
     void RunUpdates();
     void RunScheduled();
-    void RunRoutines();
+    void RunRoutines(bool endOfFrame);
     bool ResumeRoutine(RoutineEntry& r);  // false once finished
     void DestroyPending();
     void DestroyNow(GameObject* go);

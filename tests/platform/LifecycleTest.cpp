@@ -1,0 +1,239 @@
+// Lifecycle order, deferred destruction, handles, prefabs and scene loads.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "platform/Engine.h"
+#include "platform/Time.h"
+#include "support/SceneHarness.h"
+
+using namespace engine;
+using ::testing::ElementsAre;
+
+namespace {
+
+std::vector<std::string> gLog;
+
+class Recorder : public Component {
+public:
+    std::string id;
+    std::function<void(Recorder&)> onUpdate;
+    explicit Recorder(std::string name = "") : id(std::move(name)) {}
+    void Awake() override { gLog.push_back(id + ".Awake"); }
+    void OnEnable() override { gLog.push_back(id + ".OnEnable"); }
+    void Start() override { gLog.push_back(id + ".Start"); }
+    void Update() override {
+        gLog.push_back(id + ".Update");
+        if (onUpdate) onUpdate(*this);
+    }
+    void OnDisable() override { gLog.push_back(id + ".OnDisable"); }
+    void OnDestroy() override { gLog.push_back(id + ".OnDestroy"); }
+};
+
+GameObject* make(const std::string& id) {
+    GameObject* go = GameObject::Create(id);
+    go->AddComponent<Recorder>(id);
+    return go;
+}
+
+class Lifecycle : public ::testing::Test {
+protected:
+    void SetUp() override { gLog.clear(); }
+    SceneHarness h;
+};
+
+TEST_F(Lifecycle, SceneRunsEveryCreationStepBeforeAnyStart) {
+    {
+        BuildScope scope(h.engine());
+        make("A");
+        make("B");
+        EXPECT_TRUE(gLog.empty()) << "nothing runs while the builder fills the objects";
+    }
+    EXPECT_THAT(gLog, ElementsAre("A.Awake", "A.OnEnable", "B.Awake", "B.OnEnable"));
+    gLog.clear();
+    h.Frames(1);
+    EXPECT_THAT(gLog, ElementsAre("A.Start", "B.Start", "A.Update", "B.Update"));
+}
+
+TEST_F(Lifecycle, ObjectMadeDuringAFrameStartsOnTheNextFrame) {
+    GameObject* a = make("A");
+    a->GetComponent<Recorder>()->onUpdate = [](Recorder& r) {
+        if (Time::frameCount == 2) make("C");
+        (void)r;
+    };
+    h.Frames(1);
+    gLog.clear();
+    h.Frames(1);
+    EXPECT_THAT(gLog, ElementsAre("A.Update", "C.Awake", "C.OnEnable"));
+    gLog.clear();
+    h.Frames(1);
+    EXPECT_THAT(gLog, ElementsAre("C.Start", "A.Update", "C.Update"));
+}
+
+TEST_F(Lifecycle, InactiveObjectWakesAtFirstActivationAndStartsOnce) {
+    GameObject* go;
+    {
+        BuildScope scope(h.engine());
+        go = make("A");
+        go->SetActive(false);
+    }
+    h.Frames(2);
+    EXPECT_TRUE(gLog.empty());
+    go->SetActive(true);
+    EXPECT_THAT(gLog, ElementsAre("A.Awake", "A.OnEnable"));
+    h.Frames(1);
+    go->SetActive(false);
+    go->SetActive(true);
+    h.Frames(1);
+    EXPECT_THAT(gLog, ElementsAre("A.Awake", "A.OnEnable", "A.Start", "A.Update", "A.OnDisable", "A.OnEnable", "A.Update"));
+}
+
+TEST_F(Lifecycle, DeactivatingAParentDisablesChildrenAndDisabledComponentsSkipUpdate) {
+    GameObject* parent = make("P");
+    GameObject* child = make("C");
+    child->transform()->SetParent(parent->transform());
+    h.Frames(1);
+    gLog.clear();
+    parent->SetActive(false);
+    EXPECT_THAT(gLog, ElementsAre("P.OnDisable", "C.OnDisable"));
+    EXPECT_TRUE(child->activeSelf());
+    EXPECT_FALSE(child->activeInHierarchy());
+    parent->SetActive(true);
+    child->GetComponent<Recorder>()->SetEnabled(false);
+    gLog.clear();
+    h.Frames(1);
+    EXPECT_THAT(gLog, ElementsAre("P.Update"));
+}
+
+TEST_F(Lifecycle, DestructionIsDeferredButStopsUpdatesAtOnce) {
+    GameObject* a = make("A");
+    GameObject* b = make("B");
+    GameObject* child = make("Bchild");
+    child->transform()->SetParent(b->transform());
+    Ref<GameObject> refB = b;
+    Ref<Recorder> refChild = child->GetComponent<Recorder>();
+    h.Frames(1);
+    gLog.clear();
+    a->GetComponent<Recorder>()->onUpdate = [&](Recorder&) {
+        Destroy(b);
+        EXPECT_TRUE(refB) << "the object lives until the end of the frame";
+    };
+    h.Frames(1);
+    EXPECT_THAT(gLog, ElementsAre("A.Update", "Bchild.OnDisable", "Bchild.OnDestroy", "B.OnDisable", "B.OnDestroy"));
+    EXPECT_FALSE(refB);
+    EXPECT_FALSE(refChild);
+    EXPECT_EQ(refB.get(), nullptr);
+    EXPECT_EQ(GameObject::Find("B"), nullptr);
+}
+
+TEST_F(Lifecycle, DelayedDestroyRunsOnTheGameClock) {
+    GameObject* a = make("A");
+    Ref<GameObject> ref = a;
+    Destroy(a, 1.0f);
+    Time::timeScale = 0;
+    h.Seconds(3);
+    EXPECT_TRUE(ref) << "a frozen clock never reaches the delay";
+    Time::timeScale = 1;
+    h.Seconds(0.9f);
+    EXPECT_TRUE(ref);
+    h.Seconds(0.2f);
+    EXPECT_FALSE(ref);
+}
+
+TEST_F(Lifecycle, PrefabSettingsAreInPlaceBeforeAwake) {
+    struct Seen : Component {
+        int speed = 0;
+        int seenInAwake = -1;
+        void Awake() override { seenInAwake = speed; }
+    };
+    Prefab p("Thing", [](GameObject& go) {
+        go.SetTag("brain");
+        go.AddComponent<Seen>()->speed = 7;
+        GameObject* eye = GameObject::Create("Eye", go.transform());
+        eye->AddComponent<Recorder>("Eye");
+    });
+    GameObject* copy = Instantiate(p, {1, 2, 0}, {0, 0, 90});
+    EXPECT_EQ(copy->GetComponent<Seen>()->seenInAwake, 7);
+    EXPECT_EQ(copy->tag(), "brain");
+    EXPECT_EQ(copy->transform()->position(), (Vector3{1, 2, 0}));
+    EXPECT_FLOAT_EQ(copy->transform()->eulerAngles().z, 90);
+    EXPECT_THAT(gLog, ElementsAre("Eye.Awake", "Eye.OnEnable"));
+    EXPECT_NE(copy->transform()->Find("Eye"), nullptr);
+    GameObject* second = Instantiate(p);
+    EXPECT_NE(second, copy) << "each copy is a fresh object";
+}
+
+TEST_F(Lifecycle, SceneLoadHappensAtTheEndOfTheFrameAndKeepsSurvivors) {
+    SceneManager::Register("One", [] { make("InOne"); });
+    SceneManager::Register("Two", [] { make("InTwo"); });
+    ASSERT_TRUE(h.Load("One"));
+    GameObject* keeper = make("Keeper");
+    DontDestroyOnLoad(keeper);
+    h.Frames(1);
+    gLog.clear();
+    Time::timeScale = 0.5f;
+    h.Find("InOne")->GetComponent<Recorder>()->onUpdate = [](Recorder&) { SceneManager::LoadScene("Two"); };
+    h.Frames(1);
+    EXPECT_EQ(h.engine().activeScene(), "Two");
+    EXPECT_THAT(gLog, ElementsAre("InOne.Update", "Keeper.Update", "InOne.OnDisable", "InOne.OnDestroy", "InTwo.Awake",
+                                  "InTwo.OnEnable"));
+    EXPECT_NE(h.Find("Keeper"), nullptr);
+    EXPECT_EQ(h.Find("InOne"), nullptr);
+    EXPECT_FLOAT_EQ(Time::timeScale, 0.5f) << "the time scale survives a load";
+}
+
+TEST_F(Lifecycle, UnknownSceneLogsAndStays) {
+    SceneManager::Register("One", [] { make("InOne"); });
+    ASSERT_TRUE(h.Load("One"));
+    SceneManager::LoadScene("Shop");
+    h.Frames(1);
+    EXPECT_EQ(h.engine().activeScene(), "One");
+    EXPECT_NE(h.Find("InOne"), nullptr);
+    EXPECT_TRUE(h.Logged("\"Shop\" is not in this build"));
+}
+
+struct Single : Component {
+    static inline Ref<Single> instance;
+    void Awake() override {
+        if (instance) {
+            Destroy(gameObject());
+            return;
+        }
+        instance = this;
+        DontDestroyOnLoad(gameObject());
+    }
+};
+
+TEST_F(Lifecycle, KeepFirstSingletonDestroysLaterCopies) {
+    SceneManager::Register("S", [] { GameObject::Create("Sound")->AddComponent<Single>(); });
+    h.Load("S");
+    Single* first = Single::instance.get();
+    h.Load("S");
+    h.Frames(1);
+    int count = 0;
+    for (auto& o : h.engine().objects()) count += o->name() == "Sound";
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(Single::instance.get(), first);
+    Single::instance = nullptr;
+}
+
+TEST_F(Lifecycle, TransformHierarchyKeepsWorldPlacement) {
+    GameObject* parent = GameObject::Create("P");
+    parent->transform()->SetPosition({2, 0, 0});
+    parent->transform()->SetEulerAngles({0, 0, 90});
+    parent->transform()->SetLocalScale({2, 2, 1});
+    GameObject* child = GameObject::Create("C");
+    child->transform()->SetPosition({2, 2, 0});
+    child->transform()->SetParent(parent->transform());
+    EXPECT_NEAR(child->transform()->position().x, 2, 1e-5);
+    EXPECT_NEAR(child->transform()->position().y, 2, 1e-5);
+    EXPECT_NEAR(child->transform()->localPosition().x, 1, 1e-5);  // rotated 90 and halved
+    EXPECT_NEAR(child->transform()->localPosition().y, 0, 1e-5);
+    EXPECT_NEAR(child->transform()->eulerAngles().z, 0, 1e-5) << "the child keeps its world rotation";
+    EXPECT_NEAR(parent->transform()->up().x, -1, 1e-5);
+    parent->transform()->SetPosition({0, 0, 0});
+    EXPECT_NEAR(child->transform()->position().x, 0, 1e-5);
+    child->transform()->SetParent(nullptr);
+    EXPECT_NEAR(child->transform()->position().y, 2, 1e-5);
+}
+
+}  // namespace

@@ -1,0 +1,90 @@
+#include "support/SceneHarness.h"
+
+#include <cstdlib>
+
+#include "platform/Input.h"
+#include "platform/Log.h"
+#include "platform/Random.h"
+#include "platform/Screen.h"
+#include "platform/Time.h"
+#include "platform/UI.h"
+#include "scenes/Scenes.h"
+
+using namespace engine;
+
+SceneHarness::SceneHarness(std::uint64_t seed, int width, int height) : log_(std::make_shared<std::vector<std::string>>()) {
+    char tmpl[] = "/tmp/mm-test-XXXXXX";
+    if (!mkdtemp(tmpl)) std::abort();
+    dir_ = tmpl;
+    auto log = log_;
+    Debug::SetSink([log](LogLevel, std::string_view line) { log->emplace_back(line); });
+    store_ = std::make_unique<SettingsStore>(dir_);
+    PlayerPrefs::Use(store_.get());
+    Random::InitState(seed);
+    Time::timeScale = 1;
+    Time::SetRealClock([this] { return realNow_; });
+    RegisterScenes();
+    engine_ = std::make_unique<Engine>(EngineConfig{width, height});
+}
+
+SceneHarness::~SceneHarness() {
+    engine_.reset();
+    PlayerPrefs::Use(nullptr);
+    Time::SetRealClock(nullptr);
+    Debug::SetSink(nullptr);
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+}
+
+bool SceneHarness::Load(const std::string& scene) { return engine_->LoadSceneNow(scene); }
+
+void SceneHarness::Frames(int n) {
+    for (int i = 0; i < n; ++i) {
+        realNow_ += kFrame;
+        engine_->Frame(kFrame);
+    }
+}
+
+void SceneHarness::Seconds(float s) { Frames(static_cast<int>(s * 60.0f + 0.5f)); }
+
+namespace {
+Vector2 pixels(float fx, float fy) {
+    return {fx * static_cast<float>(Screen::width()), fy * static_cast<float>(Screen::height())};
+}
+}  // namespace
+
+void SceneHarness::Press(float fx, float fy) { engine_->input().QueuePointer(InputSystem::Phase::Down, pixels(fx, fy)); }
+void SceneHarness::Drag(float fx, float fy) { engine_->input().QueuePointer(InputSystem::Phase::Move, pixels(fx, fy)); }
+void SceneHarness::Release(float fx, float fy) { engine_->input().QueuePointer(InputSystem::Phase::Up, pixels(fx, fy)); }
+void SceneHarness::Tap(float fx, float fy) {
+    Press(fx, fy);
+    Frames(1);
+    Release(fx, fy);
+    Frames(1);
+}
+void SceneHarness::Back() {
+    engine_->input().QueueKey(KeyCode::Back, true);
+    engine_->input().QueueKey(KeyCode::Back, false);
+}
+
+GameObject* SceneHarness::Find(const std::string& name) const {
+    for (auto& o : engine_->objects())
+        if (!o->destroyed() && o->name() == name) return o.get();
+    return nullptr;
+}
+
+Text* SceneHarness::Label(const std::string& name) const {
+    GameObject* go = Find(name);
+    return go ? go->GetComponent<Text>() : nullptr;
+}
+
+std::string SceneHarness::LabelText(const std::string& name) const {
+    Text* t = Label(name);
+    return t ? t->text : std::string("<no label " + name + ">");
+}
+
+bool SceneHarness::Logged(const std::string& fragment) const {
+    for (auto& l : *log_)
+        if (l.find(fragment) != std::string::npos) return true;
+    return false;
+}
