@@ -1,0 +1,106 @@
+// The binary's command line: headless runs and the settings subcommand.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+#include "app/App.h"
+
+namespace {
+
+struct Result {
+    int code;
+    std::string out;
+};
+
+// Runs the real binary through /bin/sh with fixed, test-made arguments.
+Result run(const std::string& args) {
+    const std::string cmd = std::string(MM_BINARY) + " " + args + " 2>/dev/null";
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return {-1, ""};
+    std::string out;
+    std::array<char, 4096> buf;
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
+    const int status = pclose(p);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+std::string lastLine(const std::string& s) {
+    std::string t = s;
+    while (!t.empty() && t.back() == '\n') t.pop_back();
+    const auto nl = t.rfind('\n');
+    return nl == std::string::npos ? t : t.substr(nl + 1);
+}
+
+class Binary : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/mm-app-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    std::string dir;
+};
+
+TEST_F(Binary, HeadlessRunEndsWithItsJsonSummary) {
+    const Result r = run("--headless --frames 600 --seed 3 --data-dir " + dir);
+    ASSERT_EQ(r.code, 0);
+    const std::string json = lastLine(r.out);
+    EXPECT_EQ(json.rfind("{\"scene\":\"EngineDemo\",\"frames\":600,", 0), 0u) << json;
+    EXPECT_NE(json.find("\"collected\":"), std::string::npos) << json;
+    EXPECT_EQ(json.back(), '}');
+    EXPECT_EQ(run("--headless --frames 600 --seed 3 --data-dir " + dir).out, r.out) << "a seeded run repeats";
+    EXPECT_EQ(lastLine(run("--headless --seconds 2 --data-dir " + dir).out).rfind("{\"scene\":\"EngineDemo\",\"frames\":120,", 0), 0u);
+}
+
+TEST_F(Binary, BadOptionsExitWithTwo) {
+    for (const char* args : {"--headless --scene NoSuchScene", "--headless --frames -3", "--headless --frames 99999999999999999999",
+                             "--headless --seconds nan", "--headless --frames 5 --seconds 1", "--headless --bogus",
+                             "--headless --seed", "--headless --size 10x10", "settings", "settings get",
+                             "settings set coins"}) {
+        EXPECT_EQ(run(std::string(args) + " --data-dir " + dir).code, 2) << args;
+    }
+}
+
+TEST_F(Binary, SettingsRoundTripAndFeedTheGame) {
+    EXPECT_EQ(run("settings set level 2147483647 --data-dir " + dir).code, 0);
+    EXPECT_EQ(run("settings set level 2147483648 --data-dir " + dir).code, 2) << "does not fit 32 bits";
+    EXPECT_EQ(run("settings get level --data-dir " + dir).out, "2147483647\n");
+    EXPECT_EQ(run("settings set --float shootWaitTime 0.35 --data-dir " + dir).code, 0);
+    EXPECT_EQ(run("settings get shootWaitTime --data-dir " + dir).out, "0.35\n");
+    const Result list = run("settings list --data-dir " + dir);
+    EXPECT_NE(list.out.find("level = 2147483647 (int)"), std::string::npos) << list.out;
+    EXPECT_EQ(run("--headless --frames 10 --data-dir " + dir).code, 0) << "the game starts on the stored data";
+}
+
+TEST(RunOptionsParse, Table) {
+    struct Case {
+        std::vector<std::string> args;
+        bool ok;
+    } cases[] = {
+        {{"--headless", "--scene", "Menu", "--frames", "10", "--seed", "18446744073709551615"}, true},
+        {{"--seconds", "2.5"}, true},
+        {{"--size", "720x1280"}, true},
+        {{"--frames", "1e3"}, false},
+        {{"--seconds", "-1"}, false},
+        {{"--seed", "-1"}, false},
+        {{"--size", "720x"}, false},
+        {{"--size", "99999999999x100"}, false},
+        {{"--data-dir", ""}, false},
+    };
+    for (const Case& c : cases) {
+        RunOptions o;
+        std::string error;
+        EXPECT_EQ(ParseRunOptions(c.args, o, error), c.ok) << c.args.front() << ": " << error;
+        if (!c.ok) {
+            EXPECT_FALSE(error.empty());
+        }
+    }
+}
+
+}  // namespace

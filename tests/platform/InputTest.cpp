@@ -1,0 +1,192 @@
+// Pointer routing to UI elements and scene objects, the back key, and the controls.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "platform/Input.h"
+#include "platform/Physics.h"
+#include "platform/Render.h"
+#include "platform/UI.h"
+#include "support/SceneHarness.h"
+
+using namespace engine;
+
+namespace {
+
+class Presses : public Component {
+public:
+    std::vector<std::string> seen;
+    void OnMouseDown() override { seen.push_back("down"); }
+    void OnMouseDrag() override { seen.push_back("drag"); }
+    void OnMouseUp() override { seen.push_back("up"); }
+    void OnMouseUpAsButton() override { seen.push_back("click"); }
+};
+
+class Routing : public ::testing::Test {
+protected:
+    void SetUp() override {
+        GameObject* cam = GameObject::Create("Main Camera");
+        cam->SetTag("MainCamera");
+        cam->transform()->SetPosition({0, 0, -10});
+        cam->AddComponent<Camera>();
+        canvas = GameObject::Create("Canvas");
+        canvas->AddComponent<Canvas>();
+    }
+    // A sprite object with a collider covering a world box.
+    GameObject* sceneObject(const char* name, Vector3 pos, float size, int order) {
+        GameObject* go = GameObject::Create(name);
+        go->transform()->SetPosition(pos);
+        go->transform()->SetLocalScale({size, size, 1});
+        go->AddComponent<SpriteRenderer>()->sortingOrder = order;
+        go->AddComponent<BoxCollider2D>();
+        go->AddComponent<Presses>();
+        return go;
+    }
+    // A UI button placed by screen fraction with a size in canvas units.
+    Button* button(const char* name, Vector2 anchor, Vector2 size) {
+        GameObject* go = GameObject::Create(name, canvas->transform());
+        go->AddComponent<RectTransform>()->Place(anchor, size);
+        go->AddComponent<Image>();
+        return go->AddComponent<Button>();
+    }
+    SceneHarness h;
+    GameObject* canvas = nullptr;
+};
+
+TEST_F(Routing, UIElementTakesThePressBeforeTheSceneBehindIt) {
+    GameObject* field = sceneObject("Background", {0, 0, 0}, 20, 0);
+    Button* pause = button("Pause", {0.5f, 0.5f}, {200, 200});
+    int clicks = 0;
+    pause->onClick.AddListener([&] { ++clicks; });
+    h.Tap(0.5f, 0.5f);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(field->GetComponent<Presses>()->seen.empty());
+    h.Tap(0.1f, 0.1f);
+    EXPECT_THAT(field->GetComponent<Presses>()->seen, ::testing::ElementsAre("down", "up", "click"));
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(Routing, ClickNeedsTheReleaseOverTheSameElement) {
+    Button* b = button("Play", {0.5f, 0.5f}, {200, 200});
+    int clicks = 0;
+    b->onClick.AddListener([&] { ++clicks; });
+    h.Press(0.5f, 0.5f);
+    h.Frames(1);
+    EXPECT_TRUE(b->pressed()) << "drawn pressed while held";
+    h.Release(0.9f, 0.9f);
+    h.Frames(1);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_FALSE(b->pressed());
+    b->interactable = false;
+    h.Tap(0.5f, 0.5f);
+    EXPECT_EQ(clicks, 0) << "a switched-off button does nothing";
+}
+
+TEST_F(Routing, HiddenScreensTakeNoPresses) {
+    Button* b = button("Resume", {0.5f, 0.5f}, {200, 200});
+    int clicks = 0;
+    b->onClick.AddListener([&] { ++clicks; });
+    b->gameObject()->SetActive(false);
+    GameObject* field = sceneObject("Background", {0, 0, 0}, 20, 0);
+    h.Tap(0.5f, 0.5f);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(field->GetComponent<Presses>()->seen.size(), 3u);
+}
+
+TEST_F(Routing, TopMostSceneObjectByOrderTakesThePressAndKeepsTheDrag) {
+    GameObject* back = sceneObject("Background", {0, 0, 0}, 20, 0);
+    GameObject* brain = sceneObject("Brain", {0, 0, 0}, 1, 5);
+    h.Press(0.5f, 0.5f);
+    h.Frames(1);
+    h.Drag(0.9f, 0.9f);
+    h.Frames(1);
+    h.Release(0.9f, 0.9f);
+    h.Frames(1);
+    EXPECT_THAT(brain->GetComponent<Presses>()->seen, ::testing::ElementsAre("down", "drag", "up"))
+        << "released elsewhere: no click";
+    EXPECT_TRUE(back->GetComponent<Presses>()->seen.empty());
+    EXPECT_FALSE(Input::GetMouseButton());
+}
+
+TEST_F(Routing, BackKeyIsReadableForOneFrame) {
+    struct Reader : Component {
+        int backs = 0;
+        void Update() override { backs += Input::GetKeyDown(KeyCode::Back); }
+    };
+    auto* r = GameObject::Create("Reader")->AddComponent<Reader>();
+    h.Frames(1);
+    h.Back();
+    h.Frames(3);
+    EXPECT_EQ(r->backs, 1);
+}
+
+TEST_F(Routing, InputFieldTakesTypedNumbersAndReportsTheEndOfEditing) {
+    GameObject* go = GameObject::Create("CoinInput", canvas->transform());
+    go->AddComponent<RectTransform>()->Place({0.5f, 0.5f}, {400, 100});
+    go->AddComponent<Image>();
+    auto* field = go->AddComponent<InputField>();
+    field->contentType = InputField::ContentType::IntegerNumber;
+    field->characterLimit = 6;
+    std::string ended;
+    field->onEndEdit.AddListener([&](const std::string& t) { ended = t; });
+    h.Tap(0.5f, 0.5f);
+    ASSERT_TRUE(field->isFocused());
+    h.engine().input().QueueText("12a-3456789");
+    h.engine().input().QueueKey(KeyCode::Backspace, true);
+    h.engine().input().QueueKey(KeyCode::Backspace, false);
+    h.engine().input().QueueKey(KeyCode::Return, true);
+    h.Frames(1);
+    EXPECT_EQ(field->text(), "12345") << "letters and a late minus are refused, the limit holds";
+    EXPECT_EQ(ended, "12345");
+    EXPECT_FALSE(field->isFocused());
+}
+
+TEST_F(Routing, BarControlClampsItsValue) {
+    GameObject* go = GameObject::Create("ReloadBar", canvas->transform());
+    go->AddComponent<RectTransform>()->Place({0.5f, 0.1f}, {600, 40});
+    auto* bar = go->AddComponent<Slider>();
+    bar->SetMaxValue(100);
+    std::vector<float> changes;
+    bar->onValueChanged.AddListener([&](float v) { changes.push_back(v); });
+    bar->SetValue(150);
+    EXPECT_FLOAT_EQ(bar->value(), 100);
+    bar->SetValue(-5);
+    EXPECT_FLOAT_EQ(bar->value(), 0);
+    bar->SetValue(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_FLOAT_EQ(bar->value(), 0);
+    EXPECT_THAT(changes, ::testing::ElementsAre(100, 0));
+    bar->interactable = false;
+    h.Tap(0.5f, 0.1f);
+    EXPECT_FLOAT_EQ(bar->value(), 0) << "a display bar ignores presses";
+}
+
+TEST(UiLayout, AnchorsAndCanvasScale) {
+    SceneHarness h(1, 540, 960);
+    GameObject* canvas = GameObject::Create("Canvas");
+    auto* c = canvas->AddComponent<Canvas>();
+    EXPECT_FLOAT_EQ(c->scaleFactor(), 0.5f);
+    GameObject* panel = GameObject::Create("Panel", canvas->transform());
+    auto* rt = panel->AddComponent<RectTransform>();
+    rt->anchorMin = {0, 0.5f};
+    rt->anchorMax = {1, 1};
+    rt->sizeDelta = {-100, 0};
+    const Rect r = rt->screenRect();
+    EXPECT_FLOAT_EQ(r.x, 25);
+    EXPECT_FLOAT_EQ(r.width, 490);
+    EXPECT_FLOAT_EQ(r.y, 480);
+    EXPECT_FLOAT_EQ(r.height, 480);
+}
+
+TEST(UiText, BestFitPicksTheLargestSizeThatFits) {
+    SceneHarness h;
+    TextMeasure::Install([](const std::string& t, int size, FontStyle, float) {
+        return Vector2{static_cast<float>(t.size() * size) * 0.5f, static_cast<float>(size)};
+    });
+    EXPECT_EQ(TextMeasure::BestFit("ABCDEFGHIJ", FontStyle::Normal, {100, 100}, 10, 60, false), 20);
+    EXPECT_EQ(TextMeasure::BestFit("A", FontStyle::Normal, {100, 30}, 10, 60, false), 30);
+    EXPECT_EQ(TextMeasure::BestFit("ABCDEFGHIJ", FontStyle::Normal, {10, 10}, 10, 60, false), 10) << "never below the minimum";
+    TextMeasure::Install(nullptr);
+}
+
+}  // namespace
