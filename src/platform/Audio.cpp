@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 
 #include "platform/Time.h"
 
@@ -19,6 +20,24 @@ float effective(const AudioSource& s, float scale) {
     return s.mute() ? 0 : s.volume() * scale * gListenerVolume;
 }
 }  // namespace
+
+namespace {
+std::map<std::string, AudioClipRef>& clips() {
+    static std::map<std::string, AudioClipRef> c;
+    return c;
+}
+}  // namespace
+
+AudioClipRef AudioLibrary::Add(AudioClip c) {
+    auto ref = std::make_shared<const AudioClip>(std::move(c));
+    clips()[ref->name] = ref;
+    return ref;
+}
+AudioClipRef AudioLibrary::Get(const std::string& name) {
+    auto it = clips().find(name);
+    return it == clips().end() ? nullptr : it->second;
+}
+void AudioLibrary::Clear() { clips().clear(); }
 
 AudioOutput& Audio::output() { return *out(); }
 void Audio::SetOutput(std::unique_ptr<AudioOutput> o) { out() = o ? std::move(o) : std::make_unique<RecordingAudio>(); }

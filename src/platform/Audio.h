@@ -22,6 +22,13 @@ struct AudioClip {
 };
 using AudioClipRef = std::shared_ptr<const AudioClip>;
 
+// Clips by name; the asset code fills it at start-up.
+struct AudioLibrary {
+    static AudioClipRef Add(AudioClip c);
+    static AudioClipRef Get(const std::string& name);  // null when absent
+    static void Clear();
+};
+
 class AudioSource;
 
 // What an audio backend does with the sources' requests.

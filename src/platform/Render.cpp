@@ -20,6 +20,24 @@ std::map<std::string, SpriteRef>& library() {
 }
 }  // namespace
 
+namespace {
+std::map<std::string, TextureRef>& textures() {
+    static std::map<std::string, TextureRef> t;
+    return t;
+}
+}  // namespace
+
+TextureRef TextureLibrary::Add(Texture t) {
+    auto ref = std::make_shared<const Texture>(std::move(t));
+    textures()[ref->name] = ref;
+    return ref;
+}
+TextureRef TextureLibrary::Get(const std::string& name) {
+    auto it = textures().find(name);
+    return it == textures().end() ? nullptr : it->second;
+}
+void TextureLibrary::Clear() { textures().clear(); }
+
 SpriteRef SpriteLibrary::Add(Sprite s) {
     auto ref = std::make_shared<const Sprite>(s);
     library()[s.name] = ref;

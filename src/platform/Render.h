@@ -2,6 +2,7 @@
 // What a backend draws: sprites, the orthographic camera, particle bursts,
 // trails and named animation states. Headless runs keep the same model and
 // draw nothing.
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
@@ -14,16 +15,36 @@
 
 namespace engine {
 
-// A picture: the texture's name in the asset library and its size in world
-// units at scale 1 (pixels / pixelsPerUnit).
+// Pixels made by the game's own code: RGBA bytes (R, G, B, A per pixel,
+// rows from the top). The backend uploads them when first drawn.
+struct Texture {
+    std::string name;
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;  // width * height * 4
+    bool repeat = false;             // drawn tiled when its window moves (scrolling backgrounds)
+};
+using TextureRef = std::shared_ptr<const Texture>;
+
+struct TextureLibrary {
+    static TextureRef Add(Texture t);
+    static TextureRef Get(const std::string& name);  // null when absent
+    static void Clear();
+};
+
+// A picture: a texture (by default the one of the same name) and its size in
+// world units at scale 1 (pixels / pixelsPerUnit).
 struct Sprite {
     std::string name;
     int pixelWidth = 100;
     int pixelHeight = 100;
     float pixelsPerUnit = 100;
     Vector2 pivot{0.5f, 0.5f};
+    std::string texture;        // empty: the texture named like the sprite
+    float border[4] = {0, 0, 0, 0};  // left, bottom, right, top in pixels, for sliced drawing
     float width() const { return pixelWidth / pixelsPerUnit; }
     float height() const { return pixelHeight / pixelsPerUnit; }
+    const std::string& textureName() const { return texture.empty() ? name : texture; }
 };
 using SpriteRef = std::shared_ptr<const Sprite>;
 
