@@ -58,6 +58,12 @@ public:
     }
 };
 
+Sprite square(const char* name) {
+    Sprite s;
+    s.name = name;  // 100 px at 100 px per unit: one unit
+    return s;
+}
+
 GameObject* wall(const char* name, Vector3 pos, Vector2 size, float angle) {
     GameObject* w = GameObject::Create(name);
     w->SetTag("wall");
@@ -78,8 +84,8 @@ GameObject* wall(const char* name, Vector3 pos, Vector2 size, float angle) {
 void BuildEngineDemo() {
     gSpawned = gCollected = gBounces = 0;
     report();
-    if (!SpriteLibrary::Has("ball")) SpriteLibrary::Add({"ball", 100, 100, 100, {0.5f, 0.5f}});
-    if (!SpriteLibrary::Has("panel")) SpriteLibrary::Add({"panel", 100, 100, 100, {0.5f, 0.5f}});
+    if (!SpriteLibrary::Has("ball")) SpriteLibrary::Add(square("ball"));
+    if (!SpriteLibrary::Has("panel")) SpriteLibrary::Add(square("panel"));
 
     GameObject* cam = GameObject::Create("Main Camera");
     cam->SetTag("MainCamera");

@@ -21,7 +21,8 @@ protected:
         cam->AddComponent<Camera>()->orthographicSize = 5;
         GameObject* go = GameObject::Create("Brain");
         sprite = go->AddComponent<SpriteRenderer>();
-        sprite->sprite = std::make_shared<Sprite>(Sprite{"unit", 100, 100, 100, {0.5f, 0.5f}});  // 1 x 1 unit
+        Sprite unit;  // 100 px at 100 px per unit
+        sprite->sprite = std::make_shared<Sprite>(unit);  // 1 x 1 unit
     }
     SceneHarness h{1, 1080, 1920};  // visible world width 5.625
     SpriteRenderer* sprite = nullptr;
