@@ -182,8 +182,10 @@ void PhysicsWorld::SyncBodiesToTransforms() {
             const Vector3 e = t->eulerAngles();
             t->SetEulerAngles({e.x, e.y, angle * Mathf::Rad2Deg});
         }
+        // Compare later against what the transform holds, not Box2D's radians: the
+        // round trip through degrees would look like a move by the game every step.
         rec->lastPos = pos;
-        rec->lastAngle = b->IsFixedRotation() ? t->eulerAngles().z * Mathf::Deg2Rad : angle;
+        rec->lastAngle = t->eulerAngles().z * Mathf::Deg2Rad;
     }
 }
 

@@ -196,3 +196,15 @@ TEST_F(Physics, MovingAStaticColliderMovesItsShape) {
 }
 
 }  // namespace
+
+namespace {
+TEST_F(Physics, SpinningBodyKeepsTheSimulatedAngle) {
+    GameObject* b = body("brain", {0, 0, 0});
+    auto* rb = b->GetComponent<Rigidbody2D>();
+    rb->SetAngularDrag(0);
+    rb->SetAngularVelocity(90);
+    h.Seconds(1);
+    // 50 steps at 90 degrees a second: a quarter turn, with no drift from re-syncing.
+    EXPECT_NEAR(b->transform()->eulerAngles().z, 90, 1e-3);
+}
+}  // namespace
