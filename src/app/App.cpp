@@ -1,9 +1,17 @@
 #include "app/App.h"
 
+#include <algorithm>
 #include <charconv>
+#include <ctime>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <thread>
 #include <cmath>
 #include <cstdlib>
 #include <ostream>
+#include <sstream>
+#include <unistd.h>
 
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -12,6 +20,9 @@
 #include "platform/Screen.h"
 #include "platform/Settings.h"
 #include "platform/Time.h"
+#include "app/Script.h"
+#include "assets/Assets.h"
+#include "platform/sdl/Frontend.h"
 #include "scenes/Scenes.h"
 
 using namespace engine;
@@ -20,7 +31,27 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: mindsmasher [--headless] [--scene NAME] [--frames N | --seconds S] [--seed N] [--data-dir DIR] [--size WxH]\n"
+    "                   [--screenshot FILE.png] [--script FILE]\n"
     "       mindsmasher settings list | get KEY | set KEY VALUE [--int|--float|--text]";
+
+// Seconds since the process began, from the kernel's record of its start.
+double SecondsSinceProcessStart() {
+    std::ifstream stat("/proc/self/stat");
+    std::string s((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const auto close = s.rfind(')');
+    if (close == std::string::npos) return 0;
+    std::istringstream fields(s.substr(close + 2));
+    std::string field;
+    for (int i = 3; i <= 22 && fields >> field; ++i) {
+        if (i == 22) {
+            const double startTicks = std::strtod(field.c_str(), nullptr) / static_cast<double>(sysconf(_SC_CLK_TCK));
+            timespec ts{};
+            clock_gettime(CLOCK_BOOTTIME, &ts);
+            return static_cast<double>(ts.tv_sec) + ts.tv_nsec / 1e9 - startTicks;
+        }
+    }
+    return 0;
+}
 
 bool parseCount(const std::string& s, long long& out) {
     const char* end = s.data() + s.size();
@@ -70,6 +101,13 @@ bool ParseRunOptions(const std::vector<std::string>& args, RunOptions& o, std::s
             if (!value(v)) return false;
             if (v.empty()) { error = "--data-dir wants a folder"; return false; }
             o.dataDir = v;
+        } else if (a == "--screenshot") {
+            if (!value(v)) return false;
+            if (v.empty()) { error = "--screenshot wants a file name"; return false; }
+            o.screenshot = v;
+        } else if (a == "--script") {
+            if (!value(v)) return false;
+            o.script = v;
         } else if (a == "--size") {
             if (!value(v)) return false;
             int w = 0, h = 0;
@@ -96,7 +134,51 @@ bool ParseRunOptions(const std::vector<std::string>& args, RunOptions& o, std::s
     return true;
 }
 
-int RunHeadless(const RunOptions& o, std::ostream& out, std::ostream& err) {
+namespace {
+
+// What differs between a window and a headless run: where time comes from,
+// how a frame is shown, and how a screenshot is taken.
+struct Frontend {
+    virtual ~Frontend() = default;
+    virtual bool Pump(Engine& e) = 0;  // false: the player closed the window
+    virtual double Now() = 0;          // real seconds
+    virtual float FrameSeconds() = 0;  // this frame's length
+    virtual void Show(Engine& e) = 0;
+    virtual bool Screenshot(Engine& e, const std::string& path) = 0;
+};
+
+struct HeadlessFrontend : Frontend {
+    static constexpr double kFrame = 1.0 / 60.0;
+    double now = 0;
+    bool Pump(Engine&) override { return true; }
+    double Now() override { return now; }
+    float FrameSeconds() override {
+        now += kFrame;  // real time moves with the frames, so stopwatches repeat from run to run
+        return static_cast<float>(kFrame);
+    }
+    void Show(Engine&) override {}
+    bool Screenshot(Engine& e, const std::string& path) override { return frontend::OffscreenScreenshot(e, path); }
+};
+
+struct WindowFrontend : Frontend {
+    std::unique_ptr<frontend::Window> window;
+    double last = 0;
+    bool Pump(Engine& e) override { return window->PumpEvents(e); }
+    double Now() override { return window->Now(); }
+    float FrameSeconds() override {
+        const double now = window->Now();
+        // A stall (a dragged window, a debugger) must not become one huge step.
+        const double dt = std::clamp(now - last, 0.0, 0.1);
+        last = now;
+        return static_cast<float>(dt);
+    }
+    void Show(Engine& e) override { window->Present(e); }
+    bool Screenshot(Engine&, const std::string& path) override { return window->Screenshot(path); }
+};
+
+}  // namespace
+
+int RunGame(const RunOptions& o, std::ostream& out, std::ostream& err) {
     RegisterScenes();
     const auto names = SceneManager::Names();
     const std::string scene = o.scene.empty() ? (names.empty() ? "" : names.front()) : o.scene;
@@ -107,37 +189,111 @@ int RunHeadless(const RunOptions& o, std::ostream& out, std::ostream& err) {
         return 2;
     }
 
+    std::optional<ScriptPlayer> script;
+    if (!o.script.empty()) {
+        std::string error;
+        script = ScriptPlayer::Load(o.script, error);
+        if (!script) {
+            err << "mindsmasher: " << error << "\n";
+            return 2;
+        }
+    }
+
     SettingsStore store(o.dataDir.empty() ? DefaultDataDir() : o.dataDir);
     PlayerPrefs::Use(&store);
-    Random::InitState(o.seedGiven ? o.seed : 1);
+    Random::InitState(o.seedGiven ? o.seed : (o.headless ? 1 : static_cast<std::uint64_t>(std::time(nullptr))));
+    const double started = SecondsSinceProcessStart();
 
-    // Real time moves with the frames, so stopwatches repeat from run to run.
-    constexpr double kFrame = 1.0 / 60.0;
-    double virtualNow = 0;
-    Time::SetRealClock([&virtualNow] { return virtualNow; });
+    // The pictures and sounds are drawn on a second thread while the window
+    // opens; nothing reads the libraries until the scene is built.
+    double assetsMs = 0;
+    std::thread assets([&assetsMs] {
+        const double from = SecondsSinceProcessStart();
+        GenerateAssets();
+        assetsMs = (SecondsSinceProcessStart() - from) * 1000.0;
+    });
+    struct Joiner {
+        std::thread& t;
+        ~Joiner() { if (t.joinable()) t.join(); }
+    } joiner{assets};
 
-    long long frames = 600;
+    std::unique_ptr<Frontend> fe;
+    if (o.headless) {
+        fe = std::make_unique<HeadlessFrontend>();
+    } else {
+        auto w = std::make_unique<WindowFrontend>();
+        std::string error;
+        w->window = frontend::Window::Open(o.width, o.height, "MINDSMASHER", error);
+        if (!w->window) {
+            err << "mindsmasher: " << error << " (try --headless)\n";
+            PlayerPrefs::Use(nullptr);
+            return 1;
+        }
+        fe = std::move(w);
+    }
+    Frontend* f = fe.get();
+    Time::SetRealClock([f] { return f->Now(); });
+    // Headless runs measure text with the same font as the window, so layouts agree.
+    frontend::InitText();
+    assets.join();
+
+    // A window runs until closed, a headless run 600 frames; a script ends the
+    // run when it ends, unless a length was given.
+    const bool lengthGiven = o.frames >= 0 || o.seconds >= 0;
+    long long frames = o.headless && !script ? 600 : -1;
     if (o.frames >= 0) frames = o.frames;
-    if (o.seconds >= 0) frames = static_cast<long long>(std::ceil(o.seconds * 60.0 - 1e-9));
+    // Headless seconds are frames of 1/60 s; a window counts real seconds.
+    if (o.seconds >= 0 && o.headless) frames = static_cast<long long>(std::ceil(o.seconds * 60.0 - 1e-9));
 
     long long ran = 0;
+    double firstFrameMs = -1;
+    int code = 0;
     {
         Engine engine({o.width, o.height});
+        if (!o.headless) Screen::SetSize(Screen::width(), Screen::height());
         RunReport::Clear();
         engine.LoadSceneNow(scene);
-        for (; ran < frames && !Application::quitRequested(); ++ran) {
-            virtualNow += kFrame;
-            engine.Frame(static_cast<float>(kFrame));
+        if (script) script->SetScreenshotHook([&engine, f](const std::string& path) { return f->Screenshot(engine, path); });
+        const double windowStart = f->Now();
+        while ((frames < 0 || ran < frames) && !Application::quitRequested()) {
+            if (!f->Pump(engine)) break;
+            if (!o.headless && o.seconds >= 0 && f->Now() - windowStart >= o.seconds) break;
+            if (script && !script->done()) {
+                script->Step(engine, f->Now(), out);
+                if (script->failed()) break;
+                if (script->done() && !lengthGiven) break;
+            }
+            engine.Frame(f->FrameSeconds());
+            f->Show(engine);
+            ++ran;
+            if (firstFrameMs < 0) {
+                firstFrameMs = (SecondsSinceProcessStart() - started) * 1000.0;
+                // The sound device opens once the first frame shows: finding out
+                // that there is none can take a while. What plays carries over.
+                if (!o.headless) frontend::OpenAudio();
+            }
+        }
+        if (!o.screenshot.empty() && !f->Screenshot(engine, o.screenshot)) Debug::LogWarning("no screenshot written");
+        if (script) {
+            if (script->failed()) {
+                err << "mindsmasher: " << script->failure() << "\n" << std::flush;
+                code = 1;
+            }
+            RunReport::Set("script", script->failed() ? "failed" : script->done() ? "passed" : "unfinished");
         }
         const std::string extra = RunReport::Json();
         out << "{\"scene\":" << RunReport::Quote(engine.activeScene()) << ",\"frames\":" << ran
-            << ",\"seconds\":" << (static_cast<double>(ran) * kFrame) << ",\"time\":" << Time::time;
+            << ",\"seconds\":" << (o.headless ? static_cast<double>(ran) / 60.0 : f->Now() - windowStart) << ",\"time\":" << Time::time;
+        if (!o.headless) out << ",\"startupMs\":" << std::lround(firstFrameMs) << ",\"assetsMs\":" << std::lround(assetsMs);
         if (extra.size() > 2) out << "," << extra.substr(1, extra.size() - 2);
         out << "}" << std::endl;
     }
+
     Time::SetRealClock(nullptr);
     PlayerPrefs::Use(nullptr);
-    return 0;
+    frontend::CloseAudio();
+    frontend::ShutdownText();
+    return code;
 }
 
 int RunApp(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -161,9 +317,5 @@ int RunApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
         err << "mindsmasher: " << error << "\n" << kUsage << "\n";
         return 2;
     }
-    if (!o.headless) {
-        Debug::Log("this build has no window yet; running headless");
-        o.headless = true;
-    }
-    return RunHeadless(o, out, err);
+    return RunGame(o, out, err);
 }

@@ -15,6 +15,8 @@ struct RunOptions {
     bool seedGiven = false;
     std::filesystem::path dataDir;  // empty: the default data folder
     int width = 540, height = 960;
+    std::string screenshot;         // PNG written from the last frame on exit
+    std::string script;             // automation script to play
 };
 
 // Reads the options of a run. Returns false with a message for a bad option.
@@ -23,5 +25,6 @@ bool ParseRunOptions(const std::vector<std::string>& args, RunOptions& out, std:
 // The whole program: `settings ...` or a run. Returns the exit code.
 int RunApp(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
-// A headless run: the scene at a fixed frame time of 1/60 s; prints the JSON summary last.
-int RunHeadless(const RunOptions& options, std::ostream& out, std::ostream& err);
+// A run of the scene, headless (fixed frame time of 1/60 s, nothing drawn
+// unless a screenshot is asked for) or in a window; prints the JSON summary last.
+int RunGame(const RunOptions& options, std::ostream& out, std::ostream& err);

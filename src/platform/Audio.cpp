@@ -40,10 +40,29 @@ AudioClipRef AudioLibrary::Get(const std::string& name) {
 void AudioLibrary::Clear() { clips().clear(); }
 
 AudioOutput& Audio::output() { return *out(); }
-void Audio::SetOutput(std::unique_ptr<AudioOutput> o) { out() = o ? std::move(o) : std::make_unique<RecordingAudio>(); }
+void Audio::SetOutput(std::unique_ptr<AudioOutput> o) {
+    if (!o) o = std::make_unique<RecordingAudio>();
+    // What is playing now goes on playing on the new output.
+    if (auto* rec = dynamic_cast<RecordingAudio*>(out().get())) {
+        for (const auto& p : rec->playingNow()) {
+            o->Play(*p.first);
+            if (p.second) o->Pause(*p.first);
+        }
+    }
+    o->ListenerChanged(gListenerVolume, gListenerPause);
+    out() = std::move(o);
+}
 RecordingAudio* Audio::recording() { return dynamic_cast<RecordingAudio*>(out().get()); }
 
 // ---------------------------------------------------------------- recording output
+
+namespace {
+// Long headless runs play thousands of cues: keep the recent ones only.
+void capRecords(std::vector<AudioRecord>& r) {
+    constexpr size_t kMax = 20000;
+    if (r.size() > kMax) r.erase(r.begin(), r.begin() + static_cast<std::ptrdiff_t>(kMax / 2));
+}
+}  // namespace
 
 void RecordingAudio::Play(const AudioSource& s) {
     playing_.erase(std::remove_if(playing_.begin(), playing_.end(), [&](const Playing& p) { return p.source == &s; }), playing_.end());
@@ -70,6 +89,7 @@ void RecordingAudio::Stop(const AudioSource& s) {
 }
 void RecordingAudio::PlayOneShot(const AudioSource& s, const AudioClip& clip, float volumeScale) {
     records.push_back({"oneshot", s.gameObject()->name(), clip.name, effective(s, volumeScale)});
+    capRecords(records);
 }
 void RecordingAudio::VolumeChanged(const AudioSource& s) {
     records.push_back({"volume", s.gameObject()->name(), s.clip ? s.clip->name : "", effective(s, 1)});
@@ -77,6 +97,14 @@ void RecordingAudio::VolumeChanged(const AudioSource& s) {
 void RecordingAudio::ListenerChanged(float volume, bool paused) {
     records.push_back({paused ? "listener-paused" : "listener", "", "", volume});
 }
+std::vector<std::pair<const AudioSource*, bool>> RecordingAudio::playingNow() const {
+    std::vector<std::pair<const AudioSource*, bool>> out;
+    const double now = Time::realtimeSinceStartup();
+    for (auto& p : playing_)
+        if (p.paused || now < p.endsAt) out.emplace_back(p.source, p.paused);
+    return out;
+}
+
 bool RecordingAudio::IsPlaying(const AudioSource& s) const {
     const double now = Time::realtimeSinceStartup();
     for (auto& p : playing_)

@@ -64,6 +64,8 @@ public:
     void VolumeChanged(const AudioSource& s) override;
     void ListenerChanged(float volume, bool paused) override;
     bool IsPlaying(const AudioSource& s) const override;
+    // The sources sounding now (or paused: true), for handing over to a device.
+    std::vector<std::pair<const AudioSource*, bool>> playingNow() const;
 
     std::vector<AudioRecord> records;
 

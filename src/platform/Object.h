@@ -211,6 +211,10 @@ public:
     const std::string& tag() const { return tag_; }
     void SetTag(std::string t) { tag_ = std::move(t); }
     bool CompareTag(std::string_view t) const { return tag_ == t; }
+    // Physics layer 0..15; Physics2D::IgnoreLayerCollision decides which layers meet.
+    // Set it before the colliders are switched on (builders do).
+    int layer() const { return layer_; }
+    void SetLayer(int l) { layer_ = l < 0 ? 0 : l > 15 ? 15 : l; }
 
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const { return activeInHierarchy_ && !destroyed_; }
@@ -291,6 +295,7 @@ private:
     Engine* engine_;
     std::string name_;
     std::string tag_ = "Untagged";
+    int layer_ = 0;
     std::uint64_t id_;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;

@@ -36,6 +36,17 @@ struct ContactEvent {
 
 PhysicsWorld& world() { return Engine::current()->physics(); }
 
+// Which layers each layer meets: bit j of gMask[i].
+std::uint16_t gMask[16] = {0xffff, 0xffff, 0xffff, 0xffff, 0xffff, 0xffff, 0xffff, 0xffff,
+                           0xffff, 0xffff, 0xffff, 0xffff, 0xffff, 0xffff, 0xffff, 0xffff};
+
+b2Filter filterFor(int layer) {
+    b2Filter f;
+    f.categoryBits = static_cast<std::uint16_t>(1u << layer);
+    f.maskBits = gMask[layer];
+    return f;
+}
+
 }  // namespace
 
 struct PhysicsWorld::Impl : b2ContactListener {
@@ -218,6 +229,24 @@ std::vector<Collider2D*> PhysicsWorld::OverlapPointAll(Vector2 p) const {
     box.upperBound = q.p + b2Vec2(0.001f, 0.001f);
     impl_->world.QueryAABB(&q, box);
     return q.hits;
+}
+
+void Physics2D::IgnoreLayerCollision(int a, int b, bool ignore) {
+    if (a < 0 || a > 15 || b < 0 || b > 15) return;
+    auto set = [&](int i, int j) {
+        if (ignore) gMask[i] = static_cast<std::uint16_t>(gMask[i] & ~(1u << j));
+        else gMask[i] = static_cast<std::uint16_t>(gMask[i] | (1u << j));
+    };
+    set(a, b);
+    set(b, a);
+    if (Engine* e = Engine::current())
+        for (b2Body* body = static_cast<b2World*>(e->physics().world())->GetBodyList(); body; body = body->GetNext())
+            for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext())
+                f->SetFilterData(filterFor(colliderOf(f)->gameObject()->layer()));
+}
+
+bool Physics2D::GetIgnoreLayerCollision(int a, int b) {
+    return a >= 0 && a <= 15 && b >= 0 && b <= 15 && !(gMask[a] & (1u << b));
 }
 
 Vector2 Physics2D::gravity() { return world().gravity(); }
@@ -415,6 +444,7 @@ void Collider2D::CreateFixture() {
     def.friction = friction_;
     def.restitution = bounciness_;
     def.isSensor = isTrigger_;
+    def.filter = filterFor(gameObject()->layer());
     def.userData.pointer = reinterpret_cast<uintptr_t>(this);
     fixture_ = body->CreateFixture(&def);
     delete shape;

@@ -108,6 +108,7 @@ public:
     float spreadDegrees = 360;  // around the object's up direction
     bool useUnscaledTime = false;
     std::string texture;  // empty: a soft dot
+    int sortingOrder = 10;
 
     void Play();
     void Stop();  // no new particles; live ones fade out

@@ -178,6 +178,20 @@ void Slider::OnPointerDown(const PointerEvent& e) {
 }
 void Slider::OnDrag(const PointerEvent& e) { SetFromPointer(e.position); }
 
+void Slider::LateUpdate() {
+    RectTransform* fill = fillRect.get();
+    if (!fill) return;
+    const float t = normalizedValue();
+    switch (direction) {
+        case Direction::LeftToRight: fill->anchorMin = {0, 0}; fill->anchorMax = {t, 1}; break;
+        case Direction::RightToLeft: fill->anchorMin = {1 - t, 0}; fill->anchorMax = {1, 1}; break;
+        case Direction::BottomToTop: fill->anchorMin = {0, 0}; fill->anchorMax = {1, t}; break;
+        case Direction::TopToBottom: fill->anchorMin = {0, 1 - t}; fill->anchorMax = {1, 1}; break;
+    }
+    fill->sizeDelta = {0, 0};
+    fill->anchoredPosition = {0, 0};
+}
+
 void InputField::SetText(const std::string& t) {
     std::string filtered;
     for (char c : t)

@@ -173,6 +173,8 @@ public:
 
     void OnPointerDown(const PointerEvent& e) override;
     void OnDrag(const PointerEvent& e) override;
+    // Stretches the fill to the value.
+    void LateUpdate() override;
 
 private:
     float Clamp(float v) const;

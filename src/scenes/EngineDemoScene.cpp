@@ -6,7 +6,9 @@
 #include "platform/Random.h"
 #include "platform/Render.h"
 #include "platform/RunReport.h"
+#include "platform/UI.h"
 #include "layout/Extensions.h"
+#include "shell/staticSoundScript.h"
 
 using namespace engine;
 
@@ -36,6 +38,7 @@ public:
         if (!other->CompareTag("ball")) return;
         ++gCollected;
         report();
+        staticSoundScript::PlayCrushSound();
         Destroy(other->gameObject());
     }
 };
@@ -44,6 +47,7 @@ class DemoSpawner : public Component {
 public:
     Prefab ball;
     float every = 0.25f;
+    Ref<Text> counter;
 
     DemoSpawner() { Expose("Spawn", &DemoSpawner::Spawn); }
     void Start() override { InvokeRepeating("Spawn", 0.2f, every); }
@@ -56,13 +60,18 @@ public:
         ++gSpawned;
         report();
     }
-};
 
-Sprite square(const char* name) {
-    Sprite s;
-    s.name = name;  // 100 px at 100 px per unit: one unit
-    return s;
-}
+    // The button's handler: a handful of balls at once.
+    void Burst() {
+        staticSoundScript::PlayButtonSound();
+        for (int i = 0; i < 5; ++i) Spawn();
+        ++bursts_;
+        if (Text* t = counter.get()) t->text = "DROPPED: " + std::to_string(bursts_);
+    }
+
+private:
+    int bursts_ = 0;
+};
 
 GameObject* wall(const char* name, Vector3 pos, Vector2 size, float angle) {
     GameObject* w = GameObject::Create(name);
@@ -71,8 +80,9 @@ GameObject* wall(const char* name, Vector3 pos, Vector2 size, float angle) {
     w->transform()->SetEulerAngles({0, 0, angle});
     w->transform()->SetLocalScale({size.x, size.y, 1});
     auto* sr = w->AddComponent<SpriteRenderer>();
-    sr->sprite = SpriteLibrary::Get("panel");
-    sr->color = {0.35f, 0.4f, 0.6f, 1};
+    sr->sprite = SpriteLibrary::Get("white");
+    sr->color = {0.42f, 0.36f, 0.75f, 1};
+    sr->sortingOrder = 1;
     auto* col = w->AddComponent<BoxCollider2D>();
     col->SetBounciness(0.6f);
     col->SetFriction(0.1f);
@@ -84,16 +94,22 @@ GameObject* wall(const char* name, Vector3 pos, Vector2 size, float angle) {
 void BuildEngineDemo() {
     gSpawned = gCollected = gBounces = 0;
     report();
-    if (!SpriteLibrary::Has("ball")) SpriteLibrary::Add(square("ball"));
-    if (!SpriteLibrary::Has("panel")) SpriteLibrary::Add(square("panel"));
+
+    Instantiate(SoundObjectPrefab());
 
     GameObject* cam = GameObject::Create("Main Camera");
     cam->SetTag("MainCamera");
     cam->transform()->SetPosition({0, 0, -10});
     cam->AddComponent<Camera>()->backgroundColor = {0.08f, 0.09f, 0.16f, 1};
 
-    wall("Left Wall", {-3.1f, 0, 0}, {0.4f, 12}, 0);
-    wall("Right Wall", {3.1f, 0, 0}, {0.4f, 12}, 0);
+    GameObject* field = GameObject::Create("Background");
+    field->transform()->SetPosition({0, 5, 5});
+    auto* bg = field->AddComponent<SpriteRenderer>();
+    bg->sprite = SpriteLibrary::Get("background");
+    bg->sortingOrder = -10;
+
+    wall("Left Wall", {-3.0f, 0, 0}, {0.4f, 12}, 0);
+    wall("Right Wall", {3.0f, 0, 0}, {0.4f, 12}, 0);
     wall("Bar", {0.6f, 0.5f, 0}, {3.2f, 0.25f}, 12);
 
     GameObject* bottom = GameObject::Create("Collector");
@@ -103,18 +119,50 @@ void BuildEngineDemo() {
     bottom->AddComponent<BoxCollider2D>()->SetIsTrigger(true);
     bottom->AddComponent<DemoCollector>();
 
+    GameObject* canvas = GameObject::Create("Canvas");
+    canvas->AddComponent<Canvas>();
+    GameObject* title = GameObject::Create("Title", canvas->transform());
+    title->AddComponent<RectTransform>()->Place({0.5f, 0.93f}, {1000, 140});
+    auto* titleText = title->AddComponent<Text>();
+    titleText->text = "MINDSMASHER";
+    titleText->fontSize = 96;
+    titleText->fontStyle = FontStyle::Bold;
+    titleText->color = {1, 0.85f, 0.3f, 1};
+    GameObject* counter = GameObject::Create("Dropped", canvas->transform());
+    counter->AddComponent<RectTransform>()->Place({0.5f, 0.85f}, {800, 80});
+    auto* counterText = counter->AddComponent<Text>();
+    counterText->text = "DROPPED: 0";
+    counterText->fontSize = 56;
+
+    GameObject* drop = GameObject::Create("Drop", canvas->transform());
+    drop->AddComponent<RectTransform>()->Place({0.5f, 0.12f}, {520, 170});
+    auto* dropImage = drop->AddComponent<Image>();
+    dropImage->sprite = SpriteLibrary::Get("button");
+    dropImage->type = Image::Type::Sliced;
+    auto* dropButton = drop->AddComponent<Button>();
+    GameObject* dropLabel = GameObject::Create("Drop Label", drop->transform());
+    dropLabel->AddComponent<RectTransform>()->Fill();
+    auto* dropText = dropLabel->AddComponent<Text>();
+    dropText->text = "DROP!";
+    dropText->fontSize = 72;
+    dropText->fontStyle = FontStyle::Bold;
+
     GameObject* spawner = GameObject::Create("Spawner");
     auto* s = spawner->AddComponent<DemoSpawner>();
+    s->counter = counterText;
+    dropButton->onClick.AddListener([spawner = Ref<DemoSpawner>(s)] {
+        if (spawner) spawner->Burst();
+    });
     s->ball = Prefab("Ball", [](GameObject& go) {
         go.SetTag("ball");
-        go.transform()->SetLocalScale({0.4f, 0.4f, 1});
         auto* sr = go.AddComponent<SpriteRenderer>();
-        sr->sprite = SpriteLibrary::Get("ball");
-        sr->color = {1, 0.55f, 0.7f, 1};
+        sr->sprite = SpriteLibrary::Get("brain" + std::to_string(Random::Range(1, 5)));
         sr->sortingOrder = 2;
         auto* rb = go.AddComponent<Rigidbody2D>();
         rb->SetGravityScale(0.5f);
-        go.AddComponent<CircleCollider2D>()->SetBounciness(0.5f);
+        auto* col = go.AddComponent<CircleCollider2D>();
+        col->SetRadius(0.33f);
+        col->SetBounciness(0.5f);
         go.AddComponent<DemoBall>();
     });
 }

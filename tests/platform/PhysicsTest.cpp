@@ -208,3 +208,22 @@ TEST_F(Physics, SpinningBodyKeepsTheSimulatedAngle) {
     EXPECT_NEAR(b->transform()->eulerAngles().z, 90, 1e-3);
 }
 }  // namespace
+
+namespace {
+TEST_F(Physics, IgnoredLayersPassThroughEachOtherQuietly) {
+    GameObject* a = body("brain", {0, 0, 0});
+    GameObject* b = body("brain", {0.1f, 0, 0});
+    GameObject* zone = box("slowdown", {0, 0, 0}, {2, 2}, true);
+    a->SetLayer(8);
+    b->SetLayer(8);
+    Physics2D::IgnoreLayerCollision(8, 8);
+    a->GetComponent<Collider2D>()->SetIsTrigger(true);
+    b->GetComponent<Collider2D>()->SetIsTrigger(true);
+    h.Frames(3);
+    EXPECT_THAT(seen(a), ::testing::ElementsAre("enter slowdown")) << "other layers still meet";
+    EXPECT_EQ(seen(zone).size(), 2u);
+    Physics2D::IgnoreLayerCollision(8, 8, false);
+    h.Frames(3);
+    EXPECT_EQ(seen(a).back(), "enter brain");
+}
+}  // namespace

@@ -1,0 +1,627 @@
+// The game's pictures, drawn at start-up. One cartoon style throughout: a
+// deep plum outline around every shape, light from the top left, soft drop
+// shadows.
+//
+// Palette (sRGB hex):
+//   ink      #2E1A47               outlines, pupils; shadows at low alpha
+//   pink     #FF9EC4 #FFD6E6 #E0679A   brain1 and the splat (base, light, fold)
+//   grey     #C9C3E3 #F2EFFB #8E86B8   brain2
+//   rose     #FF7BA9 #FFC4D9 #C9437A   brain3
+//   peach    #FFB59A #FFE3D6 #D9785A   brain4
+//   orange   #FF9F1C #FFC25C #D96F00   buttons
+//   gold     #FFD23F #FFF09E #E09A12   coin, cannon bands, sand, sparks
+//   red      #FF4D5E #FF8A96 #C81D3A   hearts, the miss cross
+//   blue     #4D7CFE #9DB8FF #2F4FC9   cannon
+//   cyan     #4FD8FF #C2F3FF #1C93C9   gem, hourglass glass
+//   cream    #FFF4E0 #F3DFC1           panels
+//   violet   #5B4BC4 #7B6BE0 #3E3191   background, walls
+// Bullets, the bar fill, icons, "white" and "dot" are white or near-white
+// because the game tints them.
+#include "assets/Art.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "assets/Canvas.h"
+#include "platform/Render.h"
+
+namespace assets {
+namespace {
+
+constexpr Rgba kInk = Hex(0x2E1A47);
+constexpr Rgba kWhite = Hex(0xFFFFFF);
+constexpr Rgba kShadow = Hex(0x2E1A47, 0.35f);
+
+constexpr Rgba kOrange = Hex(0xFF9F1C), kOrangeLight = Hex(0xFFC25C), kOrangeDark = Hex(0xD96F00);
+constexpr Rgba kGold = Hex(0xFFD23F), kGoldLight = Hex(0xFFF09E), kGoldDark = Hex(0xE09A12);
+constexpr Rgba kRed = Hex(0xFF4D5E), kRedLight = Hex(0xFF8A96), kRedDark = Hex(0xC81D3A);
+constexpr Rgba kBlue = Hex(0x4D7CFE), kBlueLight = Hex(0x9DB8FF), kBlueDark = Hex(0x2F4FC9);
+constexpr Rgba kCyan = Hex(0x4FD8FF), kCyanLight = Hex(0xC2F3FF), kCyanDark = Hex(0x1C93C9);
+constexpr Rgba kCream = Hex(0xFFF4E0), kCreamDark = Hex(0xF3DFC1);
+constexpr Rgba kViolet = Hex(0x5B4BC4), kVioletLight = Hex(0x7B6BE0), kVioletDark = Hex(0x3E3191);
+
+// Small deterministic source for the jitter of folds and splats.
+struct Jitter {
+    std::uint32_t s;
+    float Next() {  // 0..1
+        s ^= s << 13;
+        s ^= s >> 17;
+        s ^= s << 5;
+        return static_cast<float>(s >> 8) / 16777216.0f;
+    }
+    float Range(float a, float b) { return a + (b - a) * Next(); }
+};
+
+void Add(const Canvas& c, const std::string& name, float ppu, P pivot = {0.5f, 0.5f},
+         std::array<float, 4> border = {0, 0, 0, 0}, bool repeat = false) {
+    engine::TextureLibrary::Add(c.ToTexture(name, repeat));
+    engine::Sprite s;
+    s.name = name;
+    s.pixelWidth = c.width();
+    s.pixelHeight = c.height();
+    s.pixelsPerUnit = ppu;
+    s.pivot = {pivot.x, pivot.y};
+    for (std::size_t i = 0; i < 4; ++i) s.border[i] = border[i];
+    engine::SpriteLibrary::Add(s);
+}
+
+// ---------------------------------------------------------------- brains
+
+constexpr float kBrainPpu = 180;  // 128 px -> 0.71 units
+
+struct BrainLook {
+    Rgba base, light, fold;
+    enum class Face { Happy, Sleepy, Angry, Surprised } face;
+    std::uint32_t seed;
+};
+
+// Front view: two hemispheres of melted lobes, a notch at the top.
+Blob BrainShape() {
+    Blob b;
+    b.k = 12;
+    const float lobes[][3] = {{44, 34, 21}, {27, 52, 19}, {23, 74, 17}, {38, 92, 17}, {56, 60, 26}, {58, 92, 16}};
+    for (const auto& l : lobes) {
+        b.parts.push_back({{l[0], l[1]}, l[2]});
+        b.parts.push_back({{128 - l[0], l[1]}, l[2]});
+    }
+    return b;
+}
+
+// The folds of the left hemisphere; the right one mirrors them with its own wobble.
+std::vector<std::vector<P>> BrainFolds(std::uint32_t seed) {
+    const std::vector<std::vector<P>> left = {
+        {{15, 50}, {23, 41}, {31, 47}, {38, 37}, {47, 41}, {53, 33}},
+        {{12, 66}, {20, 60}, {27, 67}, {35, 60}, {41, 64}},
+        {{15, 82}, {23, 79}, {27, 89}, {36, 92}},
+        {{40, 21}, {47, 27}, {55, 23}},
+        {{44, 51}, {51, 56}, {57, 50}},
+    };
+    Jitter j{seed * 2654435761u + 1u};
+    std::vector<std::vector<P>> out;
+    for (int side = 0; side < 2; ++side) {
+        for (const auto& curve : left) {
+            std::vector<P> k;
+            for (P p : curve) {
+                p.x += j.Range(-1.8f, 1.8f);
+                p.y += j.Range(-1.8f, 1.8f);
+                if (side == 1) p.x = 128 - p.x;
+                k.push_back(p);
+            }
+            out.push_back(SmoothCurve(k, 4));
+        }
+    }
+    return out;
+}
+
+void Eye(Canvas& c, P at, float rx, float ry, P look, float pupil) {
+    const Ellipse white{at, rx, ry};
+    c.Outlined(white, 2.5f, kInk, kWhite);
+    c.Fill(Circle{{at.x + look.x, at.y + look.y}, pupil}, kInk);
+    c.Fill(Circle{{at.x + look.x - pupil * 0.4f, at.y + look.y - pupil * 0.45f}, pupil * 0.38f}, kWhite);
+}
+
+void BrainFace(Canvas& c, const BrainLook& look) {
+    const P le{49, 70}, re{79, 70};
+    const Rgba blush = Hex(0xFF5C8D, 0.45f);
+    using F = BrainLook::Face;
+    if (look.face != F::Angry) {
+        c.Soft(Ellipse{{37, 84}, 7, 4.5f}, 2.5f, blush);
+        c.Soft(Ellipse{{91, 84}, 7, 4.5f}, 2.5f, blush);
+    }
+    switch (look.face) {
+        case F::Happy:
+            Eye(c, le, 8, 9.5f, {1, 1.5f}, 5.5f);
+            Eye(c, re, 8, 9.5f, {1, 1.5f}, 5.5f);
+            c.Fill(Polyline{Arc({64, 82}, 8, 25, 155, 12), 2.3f}, kInk);
+            break;
+        case F::Sleepy: {
+            for (P e : {le, re}) {
+                Eye(c, e, 8, 9, {0.5f, 3.5f}, 5);
+                const Ellipse eye{e, 8, 9};
+                // Heavy lid over the top half of the eye.
+                c.Fill(eye & RoundRect{e.x - 12, e.y - 12, e.x + 12, e.y + 1, 0}, Tone(look.base, -0.12f));
+                c.Fill(Capsule{{e.x - 8.5f, e.y + 1}, {e.x + 8.5f, e.y + 1}, 1.6f}, kInk);
+            }
+            c.Outlined(Ellipse{{64, 87}, 3.5f, 4}, 2, kInk, Hex(0x8A2140));
+            break;
+        }
+        case F::Angry:
+            Eye(c, le, 8, 8.5f, {1.5f, 1}, 5);
+            Eye(c, re, 8, 8.5f, {-1.5f, 1}, 5);
+            c.Fill(Capsule{{39, 57}, {57, 63}, 3}, kInk);
+            c.Fill(Capsule{{89, 57}, {71, 63}, 3}, kInk);
+            c.Fill(Polyline{Arc({64, 96}, 8, 215, 325, 10), 2.3f}, kInk);
+            break;
+        case F::Surprised:
+            Eye(c, le, 9.5f, 10.5f, {0, 0}, 4);
+            Eye(c, re, 9.5f, 10.5f, {0, 0}, 4);
+            c.Outlined(Ellipse{{64, 89}, 5, 6.5f}, 2.3f, kInk, Hex(0x8A2140));
+            c.Fill(Ellipse{{64, 92}, 3, 2.2f}, Hex(0xFF6F91));
+            break;
+    }
+}
+
+void DrawBrain(const std::string& name, const BrainLook& look, const Field& sil) {
+    Canvas c(128, 128);
+    c.Shadow(sil, 0, 5, 4, kShadow);
+    c.Fill(Grow(sil, 3.5f), kInk);
+    c.Fill(sil, Radial{{44, 36}, 92, Stops{{0.0f, look.light}, {0.45f, look.base}, {1.0f, Tone(look.base, -0.08f)}}});
+    // Shade along the bottom right, away from the light.
+    c.FillFaded(sil, Everywhere{} - Move(sil, -4, -8), 5, WithAlpha(look.fold, 0.45f));
+
+    const auto inner = Grow(sil, -3);
+    for (const auto& fold : BrainFolds(look.seed)) {
+        const Polyline centre{fold, 0};
+        const Field line(centre, centre.bounds().Grown(6));
+        c.Fill(inner & Move(Grow(line, 1.5f), 0.6f, 2.4f), WithAlpha(look.light, 0.9f));
+        c.Fill(inner & Grow(line, 2.3f), look.fold);
+    }
+    // The split between the hemispheres.
+    c.Fill(inner & Polyline{SmoothCurve({{64, 18}, {62.5f, 28}, {65, 38}, {64, 47}}, 5), 2.2f}, look.fold);
+    c.Soft(Ellipse{{37, 30}, 8, 4.5f}, 2, WithAlpha(kWhite, 0.7f));
+    c.Fill(Circle{{50, 24}, 2.4f}, WithAlpha(kWhite, 0.8f));
+    BrainFace(c, look);
+    Add(c, name, kBrainPpu);
+}
+
+void DrawCrushedBrain() {
+    Canvas c(128, 128);
+    const Rgba base = Hex(0xFF9EC4), light = Hex(0xFFD6E6), fold = Hex(0xE0679A);
+    Jitter j{0xB4A1u};
+    Blob splat;
+    splat.k = 10;
+    splat.parts.push_back({{64, 78}, 30});
+    splat.parts.push_back({{40, 80}, 22});
+    splat.parts.push_back({{88, 80}, 22});
+    for (int i = 0; i < 12; ++i) {
+        const float a = static_cast<float>(i) / 12.0f * 6.2831853f + j.Range(-0.2f, 0.2f);
+        const float d = j.Range(34, 44);
+        splat.parts.push_back({{64 + std::cos(a) * d * 1.25f, 78 + std::sin(a) * d * 0.55f}, j.Range(7, 12)});
+    }
+    Blob drops;
+    drops.k = 1;
+    for (int i = 0; i < 9; ++i) {
+        const float a = static_cast<float>(i) / 9.0f * 6.2831853f + 0.3f + j.Range(-0.25f, 0.25f);
+        const float d = j.Range(50, 57);
+        drops.parts.push_back({{64 + std::cos(a) * d * 1.05f, 74 + std::sin(a) * d * 0.78f}, j.Range(2.5f, 5)});
+    }
+    const Field body(splat, Box{0, 0, 128, 128});
+    const auto all = body | Field(drops, Box{0, 0, 128, 128});
+    c.Shadow(all, 0, 4, 3, kShadow);
+    c.Fill(Grow(all, 3), kInk);
+    c.Fill(all, Radial{{52, 62}, 70, Stops{{0.0f, light}, {0.5f, base}, {1.0f, Tone(base, -0.1f)}}});
+    c.FillFaded(body, Everywhere{} - Move(body, -3, -6), 4, WithAlpha(fold, 0.45f));
+    // Squashed folds.
+    const std::vector<std::vector<P>> folds = {
+        {{22, 78}, {30, 72}, {38, 79}, {44, 73}},
+        {{84, 73}, {91, 79}, {99, 72}, {106, 78}},
+        {{40, 96}, {50, 92}, {58, 99}, {68, 93}, {78, 99}, {88, 94}},
+        {{52, 60}, {58, 56}, {64, 61}, {70, 56}, {76, 60}},
+    };
+    const auto inner = Grow(body, -3);
+    for (const auto& f : folds) {
+        const auto pts = SmoothCurve(f, 5);
+        c.Fill(inner & Move(Polyline{pts, 1.4f}, 0.5f, 2.2f), WithAlpha(light, 0.9f));
+        c.Fill(inner & Polyline{pts, 2.1f}, fold);
+    }
+    // Knocked-out eyes and a wobbly tongue-out mouth.
+    for (P e : {P{52, 75}, P{76, 75}}) {
+        c.Fill(Capsule{{e.x - 5, e.y - 5}, {e.x + 5, e.y + 5}, 2.4f}, kInk);
+        c.Fill(Capsule{{e.x + 5, e.y - 5}, {e.x - 5, e.y + 5}, 2.4f}, kInk);
+    }
+    c.Outlined(Ellipse{{67, 88}, 4.5f, 4}, 2, kInk, Hex(0xFF6F91));
+    c.Fill(Polyline{SmoothCurve({{55, 85}, {61, 84}, {67, 86}, {73, 84}}, 4), 2}, kInk);
+    c.Soft(Ellipse{{40, 64}, 7, 3.5f}, 2, WithAlpha(kWhite, 0.65f));
+    Add(c, "brainCrushed", kBrainPpu);
+}
+
+// ---------------------------------------------------------------- cannon
+
+void DrawCannon() {
+    Canvas c(64, 128);
+    const Polygon taper{{{12, 97}, {52, 97}, {47, 24}, {17, 24}}};
+    const auto barrel = Grow(taper, 1.5f);
+    const RoundRect muzzle{8, 5, 56, 25, 7};
+    const Circle breech{{32, 100}, 23};
+    const auto body = barrel | muzzle | breech;
+    c.Fill(Grow(body, 3), kInk);
+    const Stops metal{{0.0f, kBlueDark}, {0.28f, kBlueLight}, {0.5f, kBlue}, {1.0f, Hex(0x2A3FA8)}};
+    c.Fill(breech, Radial{{24, 92}, 30, Stops{{0.0f, kBlueLight}, {0.45f, kBlue}, {1.0f, kBlueDark}}});
+    c.Fill(barrel, Horizontal(11, 53, metal));
+    // Gold hoops round the barrel.
+    const Stops gold{{0.0f, kGoldDark}, {0.28f, kGoldLight}, {0.55f, kGold}, {1.0f, kGoldDark}};
+    for (const RoundRect& hoop : {RoundRect{11, 50, 53, 58, 3}, RoundRect{10, 74, 54, 81, 3}}) {
+        c.Fill(Grow(hoop, 2.5f), kInk);
+        c.Fill(hoop, Horizontal(hoop.x0, hoop.x1, gold));
+    }
+    c.Fill(muzzle, Horizontal(8, 56, metal));
+    c.Fill(Grow(RoundRect{8, 19, 56, 25, 3}, 0), WithAlpha(kBlueDark, 0.7f));
+    c.Fill(RoundRect{10, 17, 54, 21, 2}, Horizontal(10, 54, gold));
+    // The bore, seen a little from the front.
+    c.Outlined(RoundRect{15, 8, 49, 15, 3.5f}, 1.5f, Hex(0x1E2E80), Hex(0x140B22));
+    // Shine down the barrel.
+    c.Fill(Capsule{{21, 30}, {22.5f, 46}, 2}, WithAlpha(kWhite, 0.55f));
+    c.Fill(Capsule{{20.5f, 62}, {20, 70}, 2}, WithAlpha(kWhite, 0.45f));
+    c.Soft(Ellipse{{23, 88}, 5, 3}, 1.5f, WithAlpha(kWhite, 0.5f));
+    // Pivot bolt.
+    c.Outlined(Circle{{32, 104}, 6}, 2.5f, kInk, Radial{{30, 102}, 7, Stops(kGoldLight, kGoldDark)});
+    Add(c, "cannon", 128, {0.5f, (128.0f - 100.0f) / 128.0f});
+}
+
+void DrawCannonBase() {
+    Canvas c(128, 80);
+    const Circle dome{{64, 40}, 30};
+    const RoundRect deck{8, 36, 120, 62, 12};
+    const Circle wl{{30, 62}, 13}, wr{{98, 62}, 13};
+    const auto all = dome | deck | wl | wr;
+    c.Shadow(all, 0, 3, 3, kShadow);
+    c.Fill(Grow(all, 3), kInk);
+    c.Fill(dome, Radial{{54, 26}, 36, Stops{{0.0f, kBlueLight}, {0.5f, kBlue}, {1.0f, kBlueDark}}});
+    c.Fill(Grow(deck, 3), kInk);
+    c.Fill(deck, Vertical(36, 62, Stops{{0.0f, Hex(0x4660E0)}, {0.4f, kBlueDark}, {1.0f, Hex(0x22389A)}}));
+    c.Fill(RoundRect{14, 40, 114, 44, 2}, WithAlpha(kBlueLight, 0.7f));
+    c.Fill(Capsule{{22, 53}, {106, 53}, 2.2f}, kGold);
+    for (const Circle& w : {wl, wr}) {
+        c.Fill(Grow(w, 3), kInk);
+        c.Fill(w, Radial{{w.c.x - 4, w.c.y - 4}, 16, Stops(Hex(0x5A4E86), Hex(0x2B2248))});
+        c.Outlined(Circle{w.c, 4.5f}, 2, kInk, kGold);
+    }
+    c.Soft(Ellipse{{52, 22}, 9, 4}, 2, WithAlpha(kWhite, 0.55f));
+    Add(c, "cannonBase", 128);
+}
+
+// ---------------------------------------------------------------- bullets
+
+void Ball(Canvas& c, P at, float r) {
+    const Circle ball{at, r};
+    c.Fill(Grow(ball, 2.5f), WithAlpha(kInk, 0.85f));
+    c.Fill(ball, Radial{{at.x - r * 0.35f, at.y - r * 0.4f}, r * 1.5f,
+                        Stops{{0.0f, kWhite}, {0.5f, Hex(0xF1EFFA)}, {1.0f, Hex(0xB8B0DA)}}});
+    c.Soft(Ellipse{{at.x - r * 0.32f, at.y - r * 0.42f}, r * 0.34f, r * 0.22f}, 1.2f, kWhite);
+}
+
+void DrawBullets() {
+    {
+        Canvas c(48, 48);
+        Ball(c, {24, 24}, 19);
+        Add(c, "bullet", 160);
+    }
+    {
+        Canvas c(72, 72);
+        c.Fill(Circle{{36, 36}, 36}, Radial{{36, 36}, 36, Stops{{0.45f, WithAlpha(kWhite, 0.9f)}, {0.7f, WithAlpha(kWhite, 0.35f)}, {1.0f, WithAlpha(kWhite, 0)}}});
+        Ball(c, {36, 36}, 17.5f);
+        c.Fill(Star({26, 26}, 9, 2.2f, 4), kWhite);
+        Add(c, "bulletCombo", 160);
+    }
+}
+
+// ---------------------------------------------------------------- items
+
+constexpr float kItemPpu = 128;  // 64 px -> 0.5 units
+
+void DrawHearts() {
+    const Heart h{{32, 57}, 47};
+    {
+        Canvas c(64, 64);
+        c.Shadow(h, 0, 2, 2, kShadow);
+        c.Fill(Grow(h, 3), kInk);
+        c.Fill(h, Vertical(8, 57, Stops{{0.0f, kRedLight}, {0.45f, kRed}, {1.0f, kRedDark}}));
+        c.Soft(Ellipse{{20, 20}, 5.5f, 3.5f}, 1.2f, WithAlpha(kWhite, 0.85f));
+        c.Fill(Circle{{29, 15}, 2}, WithAlpha(kWhite, 0.85f));
+        Add(c, "heart", kItemPpu);
+    }
+    {
+        Canvas c(64, 64);
+        c.Fill(Grow(h, 3), kInk);
+        c.Fill(h, Vertical(8, 57, Stops(Hex(0x5E4D85), Hex(0x3B2C5C))));
+        c.Fill(Edge(Grow(h, -4), 2), WithAlpha(Hex(0x8C7BB8), 0.8f));
+        Add(c, "heartEmpty", kItemPpu);
+    }
+}
+
+void DrawBomb() {
+    Canvas c(64, 64);
+    const Circle body{{29, 38}, 21};
+    const Capsule neck{{37, 23}, {42, 17}, 6.5f};
+    c.Shadow(body, 0, 2, 2, kShadow);
+    c.Fill(Grow(body | neck, 3), kInk);
+    c.Fill(neck, Horizontal(34, 46, Stops(Hex(0xA9A3C9), Hex(0x6A6390))));
+    c.Fill(body, Radial{{22, 30}, 30, Stops{{0.0f, Hex(0x7C73B0)}, {0.45f, Hex(0x3F3868)}, {1.0f, Hex(0x221C3C)}}});
+    c.Soft(Ellipse{{20, 29}, 6, 4}, 1.5f, WithAlpha(kWhite, 0.6f));
+    const Polyline fuse{SmoothCurve({{43, 15}, {47, 9}, {52, 11}, {55, 7}}, 5), 2};
+    c.Fill(Grow(fuse, 1.5f), kInk);
+    c.Fill(fuse, Hex(0xC98B55));
+    c.Fill(Star({55, 8}, 8.5f, 3.5f, 8), Hex(0xFF8A3D));
+    c.Fill(Star({55, 8}, 5.5f, 2.2f, 8), kGoldLight);
+    Add(c, "bomb", kItemPpu);
+}
+
+void DrawHourglass() {
+    Canvas c(64, 64);
+    const Polygon glassShape{{{19, 13}, {45, 13}, {45, 19}, {34.5f, 31}, {34.5f, 33}, {45, 45}, {45, 51}, {19, 51}, {19, 45}, {29.5f, 33}, {29.5f, 31}, {19, 19}}};
+    const auto glass = Grow(glassShape, 1.5f);
+    const RoundRect top{10, 5, 54, 13, 3}, bottom{10, 51, 54, 59, 3};
+    const Capsule postL{{14, 12}, {14, 52}, 2.5f}, postR{{50, 12}, {50, 52}, 2.5f};
+    c.Shadow(top | bottom | glass, 0, 2, 2, kShadow);
+    c.Fill(Grow(glass | postL | postR, 3), kInk);
+    c.Fill(glass, Horizontal(19, 45, Stops{{0.0f, WithAlpha(kCyanLight, 0.95f)}, {0.5f, WithAlpha(kCyan, 0.75f)}, {1.0f, WithAlpha(kCyanDark, 0.85f)}}));
+    const Polygon sandTop{{{23, 22}, {41, 22}, {33.5f, 30}, {30.5f, 30}}};
+    const Polygon sandBottom{{{21, 50}, {43, 50}, {40, 45}, {32, 40}, {24, 45}}};
+    const Rgba sand = kGold;
+    c.Fill(glass & Grow(sandTop, 0.5f), sand);
+    c.Fill(glass & Grow(sandBottom, 0.5f), Vertical(40, 50, Stops(kGoldLight, kGoldDark)));
+    c.Fill(Capsule{{32, 30}, {32, 42}, 1}, sand);
+    c.Fill(Capsule{{23, 17}, {23, 24}, 1.3f}, WithAlpha(kWhite, 0.8f));
+    c.Fill(Capsule{{23, 41}, {23, 46}, 1.3f}, WithAlpha(kWhite, 0.6f));
+    for (const Capsule& p : {postL, postR}) c.Fill(p, Horizontal(p.a.x - 2.5f, p.a.x + 2.5f, Stops(kGoldLight, kGoldDark)));
+    for (const RoundRect& r : {top, bottom}) {
+        c.Fill(Grow(r, 3), kInk);
+        c.Fill(r, Vertical(r.y0, r.y1, Stops(kGoldLight, kGoldDark)));
+    }
+    Add(c, "slowTime", kItemPpu);
+}
+
+void DrawCoin() {
+    Canvas c(64, 64);
+    const Circle rim{{32, 32}, 27}, face{{32, 32}, 21};
+    c.Shadow(rim, 0, 2, 2, kShadow);
+    c.Fill(Grow(rim, 3), kInk);
+    c.Fill(rim, Vertical(5, 59, Stops(kGold, kGoldDark)));
+    c.Fill(Grow(face, 1.5f), WithAlpha(Hex(0xB87400), 0.7f));
+    c.Fill(face, Radial{{26, 24}, 30, Stops{{0.0f, kGoldLight}, {0.55f, kGold}, {1.0f, Hex(0xF0B52A)}}});
+    const Polygon star = Star({32, 33}, 13, 5.5f, 5);
+    c.Fill(Grow(star, 1.5f), WithAlpha(Hex(0xB87400), 0.85f));
+    c.Fill(star, Vertical(20, 46, Stops(Hex(0xFFFBE0), kGoldLight)));
+    c.Fill(face & Capsule{{16, 27}, {27, 16}, 3.2f}, WithAlpha(kWhite, 0.55f));
+    Add(c, "coin", kItemPpu);
+}
+
+void DrawGem() {
+    Canvas c(64, 64);
+    const Polygon gem{{{12, 22}, {22, 9}, {42, 9}, {52, 22}, {32, 57}}};
+    c.Shadow(gem, 0, 2, 2, kShadow);
+    c.Fill(Grow(gem, 3), kInk);
+    const struct {
+        std::vector<P> pts;
+        Rgba col;
+    } facets[] = {
+        {{{22, 9}, {42, 9}, {37, 22}, {27, 22}}, kCyanLight},
+        {{{12, 22}, {22, 9}, {27, 22}}, Hex(0x8EE8FF)},
+        {{{42, 9}, {52, 22}, {37, 22}}, kCyan},
+        {{{12, 22}, {27, 22}, {32, 57}}, kCyan},
+        {{{27, 22}, {37, 22}, {32, 57}}, Hex(0x8EE8FF)},
+        {{{37, 22}, {52, 22}, {32, 57}}, kCyanDark},
+    };
+    for (const auto& f : facets) c.Fill(gem & Grow(Polygon{f.pts}, 0.6f), f.col);
+    for (const auto& f : facets) c.Fill(gem & Edge(Polygon{f.pts}, 1.0f), WithAlpha(kWhite, 0.35f));
+    c.Fill(Star({45, 12}, 7, 1.6f, 4), kWhite);
+    Add(c, "gem", kItemPpu);
+}
+
+void DrawCross() {
+    Canvas c(64, 64);
+    const auto x = Capsule{{16, 16}, {48, 48}, 7} | Capsule{{48, 16}, {16, 48}, 7};
+    c.Shadow(x, 0, 2, 2, kShadow);
+    c.Fill(Grow(x, 3), kInk);
+    c.Fill(x, Vertical(9, 55, Stops{{0.0f, kRedLight}, {0.5f, kRed}, {1.0f, kRedDark}}));
+    c.Fill(Capsule{{18, 16}, {24, 22}, 2}, WithAlpha(kWhite, 0.7f));
+    c.Fill(Capsule{{46, 16}, {40, 22}, 2}, WithAlpha(kWhite, 0.7f));
+    Add(c, "cross", kItemPpu);
+}
+
+// ---------------------------------------------------------------- interface
+
+constexpr float kUiPpu = 100;
+
+void DrawButtons() {
+    {
+        Canvas c(128, 64);
+        const RoundRect lip{4, 10, 124, 60, 22}, body{4, 4, 124, 54, 22};
+        c.Fill(Grow(lip | body, 3), kInk);
+        c.Fill(lip, kOrangeDark);
+        c.Fill(body, Vertical(4, 54, Stops{{0.0f, kOrangeLight}, {0.6f, kOrange}, {1.0f, Hex(0xF58A00)}}));
+        c.Fill(RoundRect{14, 8, 114, 24, 8}, WithAlpha(kWhite, 0.35f));
+        Add(c, "button", kUiPpu, {0.5f, 0.5f}, {28, 28, 28, 28});
+    }
+    {
+        Canvas c(128, 64);
+        const RoundRect lip{4, 10, 124, 60, 22}, body{4, 9, 124, 58, 22};
+        c.Fill(Grow(lip | body, 3), kInk);
+        c.Fill(lip, Tone(kOrangeDark, -0.15f));
+        c.Fill(body, Vertical(9, 58, Stops(Hex(0xF28C0F), Hex(0xE07800))));
+        c.FillFaded(body, Everywhere{} - Move(body, 0, 5), 3, WithAlpha(Hex(0x9A4A00), 0.5f));
+        Add(c, "buttonPressed", kUiPpu, {0.5f, 0.5f}, {28, 28, 28, 28});
+    }
+    {
+        Canvas c(96, 96);
+        const Circle lip{{48, 51}, 40}, body{{48, 46}, 40};
+        c.Fill(Grow(lip | body, 3), kInk);
+        c.Fill(lip, kOrangeDark);
+        c.Fill(body, Vertical(6, 86, Stops{{0.0f, kOrangeLight}, {0.6f, kOrange}, {1.0f, Hex(0xF58A00)}}));
+        c.Fill(body & Ellipse{{48, 24}, 27, 13}, WithAlpha(kWhite, 0.3f));
+        Add(c, "buttonRound", kUiPpu);
+    }
+}
+
+void DrawPanel() {
+    Canvas c(128, 128);
+    const RoundRect body{7, 7, 121, 119, 28};
+    c.Shadow(body, 0, 5, 4, kShadow);
+    c.Fill(Grow(body, 4), kInk);
+    c.Fill(body, kCream);
+    c.Fill(Edge(RoundRect{17, 17, 111, 109, 18}, 3), kCreamDark);
+    c.Fill(RoundRect{20, 10, 108, 14, 2}, WithAlpha(kWhite, 0.8f));
+    Add(c, "panel", kUiPpu, {0.5f, 0.5f}, {40, 40, 40, 40});
+}
+
+void DrawBars() {
+    {
+        Canvas c(64, 32);
+        const RoundRect track{1, 1, 63, 31, 15};
+        c.Fill(track, WithAlpha(kInk, 0.85f));
+        c.FillFaded(track, Everywhere{} - Move(track, 0, 4), 2.5f, WithAlpha(Hex(0x12091F), 0.7f));
+        c.Fill(track & Edge(Move(track, 0, -1), 1.5f), WithAlpha(kWhite, 0.18f));
+        Add(c, "barBack", kUiPpu, {0.5f, 0.5f}, {15, 15, 15, 15});
+    }
+    {
+        Canvas c(64, 32);
+        const RoundRect fill{3, 3, 61, 29, 13};
+        c.Fill(fill, Vertical(3, 29, Stops{{0.0f, kWhite}, {0.5f, Hex(0xF4F2FB)}, {1.0f, Hex(0xCFC9EA)}}));
+        c.Fill(Capsule{{12, 9.5f}, {52, 9.5f}, 2.5f}, WithAlpha(kWhite, 0.9f));
+        Add(c, "barFill", kUiPpu, {0.5f, 0.5f}, {15, 15, 15, 15});
+    }
+}
+
+// White glyphs with a soft dark shadow, readable on any button colour.
+template <Shape S>
+void Icon(const std::string& name, const S& glyph) {
+    Canvas c(64, 64);
+    c.Shadow(glyph, 0, 2.5f, 2.5f, WithAlpha(kInk, 0.45f));
+    c.Fill(Grow(glyph, 0.5f), kWhite);
+    Add(c, name, kUiPpu);
+}
+
+void DrawIcons() {
+    Icon("pauseIcon", RoundRect{17, 14, 28, 50, 4} | RoundRect{36, 14, 47, 50, 4});
+    Icon("playIcon", Grow(Polygon{{{23, 16}, {48, 32}, {23, 48}}}, 3.5f));
+    const auto speaker = RoundRect{11, 24, 22, 40, 2.5f} | Grow(Polygon{{{20, 25}, {32, 15}, {32, 49}, {20, 39}}}, 1.5f);
+    Icon("soundOn", speaker | Polyline{Arc({30, 32}, 10, -45, 45, 10), 2.8f} | Polyline{Arc({30, 32}, 18, -45, 45, 12), 2.8f});
+    Icon("soundOff", speaker | Capsule{{40, 25}, {53, 39}, 3} | Capsule{{53, 25}, {40, 39}, 3});
+    const auto note = Ellipse{{20, 46}, 7.5f, 5.5f} | Ellipse{{44, 42}, 7.5f, 5.5f} | Capsule{{26.5f, 46}, {26.5f, 16}, 2.2f} |
+                      Capsule{{50.5f, 42}, {50.5f, 12}, 2.2f} | Polygon{{{24.5f, 13}, {52.5f, 9}, {52.5f, 17}, {24.5f, 21}}};
+    Icon("musicIcon", note);
+}
+
+void DrawPlainPieces() {
+    {
+        Canvas c(4, 4);
+        c.Fill(Everywhere{}, kWhite);
+        Add(c, "white", 4);
+    }
+    {
+        Canvas c(32, 32);
+        c.Fill(Circle{{16, 16}, 16}, Radial{{16, 16}, 16, Stops{{0.0f, kWhite}, {0.35f, WithAlpha(kWhite, 0.8f)}, {0.7f, WithAlpha(kWhite, 0.3f)}, {1.0f, WithAlpha(kWhite, 0)}}});
+        Add(c, "dot", 160);
+    }
+}
+
+// ---------------------------------------------------------------- play field
+
+// One screen of background, drawn so its top continues its bottom; the
+// texture holds it twice.
+void DrawBackground() {
+    constexpr int W = 270, H = 480;
+    Canvas tile(W, H);
+    const float fw = static_cast<float>(W);
+    // Lighter down the middle, darker at the edges where the walls are, with
+    // soft diagonal stripes whose period divides the tile height so they wrap.
+    const Stops across{{0.0f, Mix(kVioletDark, kInk, 0.4f)}, {0.1f, kVioletDark}, {0.5f, kVioletLight}};  // edge to middle
+    constexpr int kStripe = 60;
+    std::array<Rgba, W> column;
+    std::array<float, kStripe> stripe;
+    for (int x = 0; x < W; ++x) {
+        const float u = (static_cast<float>(x) + 0.5f) / fw;
+        column[static_cast<std::size_t>(x)] = across.At(u < 0.5f ? u : 1 - u);
+    }
+    for (int k = 0; k < kStripe; ++k) {
+        const float t = (static_cast<float>(k) + 0.5f) / kStripe;
+        stripe[static_cast<std::size_t>(k)] = 0.045f * Canvas::Smooth(0.0f, 0.08f, t) * (1 - Canvas::Smooth(0.42f, 0.5f, t));
+    }
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            tile.at(x, y) = WithAlpha(Mix(column[static_cast<std::size_t>(x)], kWhite, stripe[static_cast<std::size_t>((x + y) % kStripe)]), 1);
+    Jitter j{0x5EEDu};
+    auto wrapped = [&](auto&& draw, float y) {
+        for (float dy : {-static_cast<float>(H), 0.0f, static_cast<float>(H)}) draw(y + dy);
+    };
+    for (int i = 0; i < 16; ++i) {
+        const float x = j.Range(0, fw), y = j.Range(0, static_cast<float>(H)), r = j.Range(5, 26);
+        const float a = j.Range(0.12f, 0.28f);
+        wrapped([&](float yy) {
+            tile.Fill(Circle{{x, yy}, r}, WithAlpha(Hex(0x9C8CF5), a));
+            tile.Fill(Edge(Circle{{x, yy}, r}, 2), WithAlpha(kWhite, a * 0.7f));
+        }, y);
+    }
+    for (int i = 0; i < 14; ++i) {
+        const float x = j.Range(8, fw - 8), y = j.Range(0, static_cast<float>(H)), r = j.Range(3, 7);
+        const float a = j.Range(0.35f, 0.7f);
+        wrapped([&](float yy) { tile.Fill(Star({x, yy}, r, r * 0.28f, 4), WithAlpha(kWhite, a)); }, y);
+    }
+    engine::Texture t = tile.ToTexture("background", true);
+    t.height = 2 * H;
+    const std::size_t half = t.rgba.size();
+    t.rgba.resize(2 * half);
+    std::copy_n(t.rgba.begin(), half, t.rgba.begin() + static_cast<std::ptrdiff_t>(half));
+    engine::TextureLibrary::Add(std::move(t));
+    engine::Sprite s;
+    s.name = "background";
+    s.pixelWidth = W;
+    s.pixelHeight = 2 * H;
+    s.pixelsPerUnit = 48;
+    engine::SpriteLibrary::Add(s);
+}
+
+void DrawWall() {
+    Canvas c(32, 256);
+    c.Fill(Everywhere{}, Horizontal(0, 32, Stops{{0.0f, kInk}, {0.2f, kVioletDark}, {0.5f, kViolet}, {0.8f, kVioletDark}, {1.0f, kInk}}));
+    c.Fill(RoundRect{5, -2, 7, 258, 1}, WithAlpha(kVioletLight, 0.8f));
+    c.Fill(RoundRect{25, -2, 27, 258, 1}, WithAlpha(kVioletLight, 0.8f));
+    for (int k = 0; k < 4; ++k) {
+        const float y = 64.0f * static_cast<float>(k);
+        c.Fill(RoundRect{0, y, 32, y + 2, 0}, WithAlpha(kInk, 0.8f));
+        c.Outlined(Circle{{16, y + 32}, 3.5f}, 1.5f, kInk, kVioletLight);
+    }
+    Add(c, "wall", 64, {0.5f, 0.5f}, {0, 0, 0, 0}, true);
+}
+
+}  // namespace
+
+void GenerateArt() {
+    using F = BrainLook::Face;
+    const Field brain(BrainShape(), Box{0, 0, 128, 128});
+    DrawBrain("brain1", {Hex(0xFF9EC4), Hex(0xFFD6E6), Hex(0xE0679A), F::Happy, 1}, brain);
+    DrawBrain("brain2", {Hex(0xC9C3E3), Hex(0xF2EFFB), Hex(0x8E86B8), F::Sleepy, 2}, brain);
+    DrawBrain("brain3", {Hex(0xFF7BA9), Hex(0xFFC4D9), Hex(0xC9437A), F::Angry, 3}, brain);
+    DrawBrain("brain4", {Hex(0xFFB59A), Hex(0xFFE3D6), Hex(0xD9785A), F::Surprised, 4}, brain);
+    DrawCrushedBrain();
+    DrawCannon();
+    DrawCannonBase();
+    DrawBullets();
+    DrawHearts();
+    DrawBomb();
+    DrawHourglass();
+    DrawCoin();
+    DrawGem();
+    DrawCross();
+    DrawButtons();
+    DrawPanel();
+    DrawBars();
+    DrawIcons();
+    DrawPlainPieces();
+    DrawBackground();
+    DrawWall();
+}
+
+}  // namespace assets

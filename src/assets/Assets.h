@@ -1,0 +1,49 @@
+#pragma once
+// Everything the player sees and hears, drawn and synthesised by our own code
+// at start-up into engine::TextureLibrary, engine::SpriteLibrary and
+// engine::AudioLibrary. Call GenerateAssets() before the first scene is built.
+//
+// Pictures (sprite name = texture name; pixels at pixelsPerUnit -> world
+// units at scale 1; pivot (0.5, 0.5) unless given; "9-slice" sprites carry a
+// border for Image::Type::Sliced):
+//
+//   brain1 .. brain4   128 x 128 @ 180  ~0.71 u   falling brains: pink happy,
+//                                                 grey sleepy, rose angry, peach surprised
+//   brainCrushed       128 x 128 @ 180  ~0.71 u   a splatted brain, same footprint
+//   cannon              64 x 128 @ 128  0.5 x 1 u barrel pointing up; pivot (0.5, 0.22),
+//                                                 the centre of the breech it turns on
+//   cannonBase         128 x  80 @ 128  1 x 0.625 u  the carriage under the cannon
+//   bullet              48 x  48 @ 160  0.3 u     near-white ball, made to be tinted
+//   bulletCombo         72 x  72 @ 160  0.45 u    the same ball (0.3 u) in a glow
+//   heart, heartEmpty   64 x  64 @ 128  0.5 u     a life, and a lost one
+//   bomb, slowTime      64 x  64 @ 128  0.5 u     the two items (slowTime: hourglass)
+//   coin, gem           64 x  64 @ 128  0.5 u     the two currencies
+//   cross               64 x  64 @ 128  0.5 u     the miss marker (an X)
+//   button             128 x  64 @ 100  9-slice, border 28 each side   orange, raised
+//   buttonPressed      128 x  64 @ 100  9-slice, border 28 each side   orange, pushed in
+//   buttonRound         96 x  96 @ 100  round orange button for icons
+//   panel              128 x 128 @ 100  9-slice, border 40 each side   cream popup
+//   barBack             64 x  32 @ 100  9-slice, border 15 each side   dark track of a bar
+//   barFill             64 x  32 @ 100  9-slice, border 15 each side   near-white fill, made to be tinted
+//   pauseIcon, playIcon, soundOn, soundOff, musicIcon
+//                       64 x  64 @ 100  white glyphs with a soft shadow, for buttonRound
+//   white                4 x   4 @ 4    1 x 1 u   plain white, for tinted rectangles
+//   dot                 32 x  32 @ 160  0.2 u     soft round particle, white
+//   background         270 x 960 @ 48   5.625 x 20 u  play field, repeat = true; the
+//                                                 picture repeats after half its height
+//                                                 (one screen), so a scroll loops unseen
+//   wall                32 x 256 @ 64   0.5 x 4 u repeat = true, tiles vertically
+//
+// Sounds (mono; cues 44100 Hz, the music loops at MusicSampleRate()):
+//   standardMusicLoop  16 s, menu tune, 120 BPM, C major; loops without a seam
+//   gameMusicLoop      ~13.7 s, game tune, 140 BPM, A minor; loops without a seam
+//   clickS, crushS, explosionS, shootS, buyS, gameoverS, winS, loselifeS
+//                      0.06 .. 1.2 s cues that start and end in silence
+
+// Fills the libraries; a second call does nothing.
+void GenerateAssets();
+// Draws and synthesises everything again, replacing what the libraries hold
+// (benchmarks; after a library was cleared).
+void RegenerateAssets();
+// The sample rate of the two music loops.
+int MusicSampleRate();

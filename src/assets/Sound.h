@@ -1,0 +1,13 @@
+#pragma once
+// The synthesised cues and music loops (listed in Assets.h).
+namespace assets {
+
+constexpr int kCueRate = 44100;
+// The loops are soft synth parts with little above 10 kHz, and half the rate
+// halves the biggest start-up cost.
+constexpr int kMusicRate = 22050;
+
+// Synthesises every clip and adds it to the audio library.
+void GenerateSounds();
+
+}  // namespace assets

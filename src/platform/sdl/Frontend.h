@@ -1,0 +1,46 @@
+#pragma once
+// The window, drawing and sound device over SDL2, seen without SDL types so
+// the application code stays free of SDL headers.
+#include <memory>
+#include <string>
+
+namespace engine {
+class Engine;
+}
+
+namespace engine::frontend {
+
+// A portrait window, letterboxed to 9:16, that draws the engine's model.
+class Window {
+public:
+    // Opens the window; on failure returns null with the reason.
+    static std::unique_ptr<Window> Open(int width, int height, const std::string& title, std::string& error);
+    virtual ~Window() = default;
+
+    // Reads the window's events into the engine's input. False once the window is closed.
+    virtual bool PumpEvents(Engine& e) = 0;
+    // Draws the current frame and shows it (vsync or the target frame rate paces the loop).
+    virtual void Present(Engine& e) = 0;
+    // Writes the last drawn frame (the 9:16 play area) as a PNG.
+    virtual bool Screenshot(const std::string& path) = 0;
+    // Real seconds since the window opened.
+    virtual double Now() const = 0;
+    virtual bool vsync() const = 0;
+    virtual bool softwareRenderer() const = 0;
+};
+
+// Draws the engine's current frame with the software renderer into an
+// off-screen picture of the screen's size and writes it as a PNG (headless screenshots).
+bool OffscreenScreenshot(Engine& e, const std::string& path);
+
+// Opens the audio device and routes the game's audio sources to it. Without a
+// device the game runs silent: one log line, and false.
+bool OpenAudio();
+void CloseAudio();
+
+// Loads the font and installs its text metrics; false (with a log line) when no font is found.
+bool InitText();
+// Closes the fonts (at the end of a run).
+void ShutdownText();
+
+}  // namespace engine::frontend

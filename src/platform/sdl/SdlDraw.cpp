@@ -1,0 +1,506 @@
+#include "platform/sdl/SdlDraw.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/Render.h"
+#include "platform/Screen.h"
+#include "platform/Time.h"
+#include "platform/UI.h"
+
+namespace engine::sdl {
+
+SDL_Color ToSdl(const Color& c) {
+    auto b = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    return {b(c.r), b(c.g), b(c.b), b(c.a)};
+}
+
+// ---------------------------------------------------------------- fonts
+
+namespace {
+constexpr int kRefSize = 64;  // metrics are taken at this size and scaled
+
+std::string findFont(const char* envVar, const std::vector<std::string>& candidates) {
+    if (const char* v = std::getenv(envVar); v && *v) return v;
+    for (const auto& c : candidates)
+        if (std::filesystem::exists(c)) return c;
+    return {};
+}
+}  // namespace
+
+Fonts& Fonts::Get() {
+    static Fonts f;
+    return f;
+}
+
+bool Fonts::Init() {
+    if (tried_) return ok_;
+    tried_ = true;
+    if (!TTF_WasInit() && TTF_Init() != 0) {
+        Debug::LogWarning(std::string("text: cannot start the font renderer: ") + TTF_GetError());
+        return false;
+    }
+    regular_ = findFont("MINDSMASHER_FONT", {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                                             "/usr/share/fonts/TTF/DejaVuSans.ttf"});
+    bold_ = findFont("MINDSMASHER_FONT_BOLD", {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+                                               "/usr/share/fonts/TTF/DejaVuSans-Bold.ttf"});
+    if (bold_.empty()) bold_ = regular_;
+    if (regular_.empty()) {
+        Debug::LogWarning("text: no DejaVu Sans font found (package fonts-dejavu-core); set MINDSMASHER_FONT to a .ttf file");
+        return false;
+    }
+    ok_ = At(kRefSize, false) != nullptr;
+    return ok_;
+}
+
+void Fonts::Shutdown() {
+    for (auto& [k, f] : fonts_)
+        if (f) TTF_CloseFont(f);
+    fonts_.clear();
+    if (TTF_WasInit()) TTF_Quit();
+    tried_ = ok_ = false;
+}
+
+TTF_Font* Fonts::At(int px, bool bold) {
+    px = std::clamp(px, 1, 512);
+    auto key = std::make_pair(px, bold);
+    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+    TTF_Font* f = TTF_OpenFont((bold ? bold_ : regular_).c_str(), px);
+    if (!f) Debug::LogWarning("text: cannot open font " + (bold ? bold_ : regular_) + ": " + TTF_GetError());
+    fonts_[key] = f;
+    return f;
+}
+
+float Fonts::LineWidth(const std::string& line, float size, bool bold) {
+    TTF_Font* f = At(kRefSize, bold);
+    int w = 0, h = 0;
+    if (!f || line.empty() || TTF_SizeUTF8(f, line.c_str(), &w, &h) != 0) return 0;
+    return static_cast<float>(w) * size / kRefSize;
+}
+
+float Fonts::LineHeight(float size, bool bold) {
+    TTF_Font* f = At(kRefSize, bold);
+    return f ? static_cast<float>(TTF_FontLineSkip(f)) * size / kRefSize : size * 1.2f;
+}
+
+std::vector<std::string> Fonts::Wrap(const std::string& text, float size, bool bold, float maxWidth) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (true) {
+        const size_t nl = text.find('\n', start);
+        const std::string para = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+        if (maxWidth <= 0) {
+            lines.push_back(para);
+        } else {
+            // Greedy by words; a word wider than the line stands alone.
+            std::string line;
+            size_t i = 0;
+            while (i <= para.size()) {
+                size_t sp = para.find(' ', i);
+                if (sp == std::string::npos) sp = para.size();
+                const std::string word = para.substr(i, sp - i);
+                const std::string trial = line.empty() ? word : line + " " + word;
+                if (!line.empty() && LineWidth(trial, size, bold) > maxWidth) {
+                    lines.push_back(line);
+                    line = word;
+                } else {
+                    line = trial;
+                }
+                i = sp + 1;
+            }
+            lines.push_back(line);
+        }
+        if (nl == std::string::npos) break;
+        start = nl + 1;
+    }
+    return lines;
+}
+
+// ---------------------------------------------------------------- renderer
+
+SceneRenderer::SceneRenderer(SDL_Renderer* r) : r_(r) {
+    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+    white_ = SDL_CreateTexture(r_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 1, 1);
+    const Uint32 px = 0xffffffffu;
+    SDL_UpdateTexture(white_, nullptr, &px, 4);
+    SDL_SetTextureBlendMode(white_, SDL_BLENDMODE_BLEND);
+}
+
+SceneRenderer::~SceneRenderer() {
+    for (auto& [k, c] : textures_)
+        if (c.owned) SDL_DestroyTexture(c.tex);
+    for (auto& [k, c] : texts_) SDL_DestroyTexture(c.tex);
+    if (white_) SDL_DestroyTexture(white_);
+}
+
+SDL_Texture* SceneRenderer::TextureFor(const std::string& name, int* w, int* h) {
+    if (auto it = textures_.find(name); it != textures_.end()) {
+        *w = it->second.w;
+        *h = it->second.h;
+        return it->second.tex;
+    }
+    TextureRef t = TextureLibrary::Get(name);
+    SDL_Texture* tex = nullptr;
+    int tw = 1, th = 1;
+    if (t && t->width > 0 && t->height > 0 && t->rgba.size() == static_cast<size_t>(t->width) * t->height * 4) {
+        tex = SDL_CreateTexture(r_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, t->width, t->height);
+        if (tex) {
+            SDL_UpdateTexture(tex, nullptr, t->rgba.data(), t->width * 4);
+            SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+            tw = t->width;
+            th = t->height;
+        }
+    }
+    const bool owned = tex != nullptr;
+    if (!tex) tex = white_;  // a picture we do not have draws as a tinted box
+    textures_[name] = {tex, tw, th, frame_, owned};
+    *w = tw;
+    *h = th;
+    return tex;
+}
+
+SDL_Texture* SceneRenderer::TextTexture(const std::string& line, int px, bool bold, int* w, int* h) {
+    std::string key = line;
+    key += '\x1f';
+    key += std::to_string(px);
+    key += bold ? 'b' : 'r';
+    if (auto it = texts_.find(key); it != texts_.end()) {
+        it->second.lastUsed = frame_;
+        *w = it->second.w;
+        *h = it->second.h;
+        return it->second.tex;
+    }
+    TTF_Font* f = Fonts::Get().At(px, bold);
+    if (!f || line.empty()) return nullptr;
+    SDL_Surface* s = TTF_RenderUTF8_Blended(f, line.c_str(), SDL_Color{255, 255, 255, 255});
+    if (!s) return nullptr;
+    SDL_Texture* tex = SDL_CreateTextureFromSurface(r_, s);
+    *w = s->w;
+    *h = s->h;
+    SDL_FreeSurface(s);
+    if (!tex) return nullptr;
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    texts_[key] = {tex, *w, *h, frame_, true};
+    return tex;
+}
+
+void SceneRenderer::SweepCaches() {
+    // Texts not drawn for a few seconds go; a changing score label makes many.
+    if (frame_ % 120 != 0) return;
+    for (auto it = texts_.begin(); it != texts_.end();) {
+        if (frame_ - it->second.lastUsed > 240) {
+            SDL_DestroyTexture(it->second.tex);
+            it = texts_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void SceneRenderer::Quad(SDL_Texture* tex, const SDL_FRect& d, float u0, float v0, float u1, float v1, SDL_Color c,
+                         float angleDeg, SDL_FPoint pivot, bool flipX, bool flipY) {
+    if (flipX) std::swap(u0, u1);
+    if (flipY) std::swap(v0, v1);
+    SDL_FPoint corners[4] = {{d.x, d.y}, {d.x + d.w, d.y}, {d.x + d.w, d.y + d.h}, {d.x, d.y + d.h}};
+    if (angleDeg != 0) {
+        const float a = angleDeg * Mathf::Deg2Rad, ca = std::cos(a), sa = std::sin(a);
+        const SDL_FPoint o{d.x + pivot.x, d.y + pivot.y};
+        for (auto& p : corners) {
+            const float x = p.x - o.x, y = p.y - o.y;
+            p = {o.x + x * ca - y * sa, o.y + x * sa + y * ca};
+        }
+    }
+    const SDL_Vertex v[4] = {{corners[0], c, {u0, v0}}, {corners[1], c, {u1, v0}}, {corners[2], c, {u1, v1}}, {corners[3], c, {u0, v1}}};
+    static const int idx[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(r_, tex, v, 4, idx, 6);
+}
+
+void SceneRenderer::Tiled(SDL_Texture* tex, const SDL_FRect& d, float u, float v, float uw, float vh, SDL_Color c) {
+    // A window into a repeating picture: split where it wraps (at most four pieces).
+    u -= std::floor(u);
+    v -= std::floor(v);
+    const float us[2][2] = {{u, std::min(1.0f, u + uw)}, {0, std::max(0.0f, u + uw - 1)}};
+    const float vs[2][2] = {{v, std::min(1.0f, v + vh)}, {0, std::max(0.0f, v + vh - 1)}};
+    float dx = d.x;
+    for (int i = 0; i < 2; ++i) {
+        const float pw = (us[i][1] - us[i][0]) / uw * d.w;
+        if (pw <= 0.01f) continue;
+        float dy = d.y;
+        for (int j = 0; j < 2; ++j) {
+            const float ph = (vs[j][1] - vs[j][0]) / vh * d.h;
+            if (ph <= 0.01f) continue;
+            Quad(tex, {dx, dy, pw, ph}, us[i][0], vs[j][0], us[i][1], vs[j][1], c, 0, {0, 0});
+            dy += ph;
+        }
+        dx += pw;
+    }
+}
+
+void SceneRenderer::Sliced(SDL_Texture* tex, int tw, int th, const Sprite& s, const SDL_FRect& d, float scale, SDL_Color c) {
+    const float bl = s.border[0], bb = s.border[1], br = s.border[2], bt = s.border[3];
+    // Borders keep their size on screen, but never more than half the box.
+    const float k = std::min({scale, d.w / std::max(bl + br, 1.0f), d.h / std::max(bt + bb, 1.0f)});
+    const float xs[4] = {d.x, d.x + bl * k, d.x + d.w - br * k, d.x + d.w};
+    const float ys[4] = {d.y, d.y + bt * k, d.y + d.h - bb * k, d.y + d.h};
+    const float fw = static_cast<float>(tw), fh = static_cast<float>(th);
+    const float us[4] = {0, bl / fw, 1 - br / fw, 1};
+    const float vs[4] = {0, bt / fh, 1 - bb / fh, 1};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            const SDL_FRect cell{xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]};
+            if (cell.w > 0.01f && cell.h > 0.01f) Quad(tex, cell, us[i], vs[j], us[i + 1], vs[j + 1], c, 0, {0, 0});
+        }
+}
+
+SDL_FPoint SceneRenderer::ToPixels(Vector2 w) const {
+    return {static_cast<float>(view_.w) / 2 + (w.x - camPos_.x) * pxPerUnit_,
+            static_cast<float>(view_.h) / 2 - (w.y - camPos_.y) * pxPerUnit_};
+}
+
+void SceneRenderer::Draw(Engine& e, const SDL_Rect& viewport) {
+    ++frame_;
+    view_ = viewport;
+    SDL_RenderSetViewport(r_, nullptr);
+    SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
+    SDL_RenderClear(r_);
+    SDL_RenderSetViewport(r_, &view_);
+    Camera* cam = Camera::main();
+    const SDL_Color bg = ToSdl(cam ? cam->backgroundColor : Color{0, 0, 0, 1});
+    SDL_SetRenderDrawColor(r_, bg.r, bg.g, bg.b, 255);
+    SDL_Rect full{0, 0, view_.w, view_.h};
+    SDL_RenderFillRect(r_, &full);
+    if (cam) {
+        camPos_ = cam->transform()->position();
+        pxPerUnit_ = static_cast<float>(view_.h) / (2 * cam->orthographicSize);
+        DrawWorld(e);
+    }
+    DrawCanvases();
+    SweepCaches();
+}
+
+void SceneRenderer::DrawWorld(Engine& e) {
+    struct Item {
+        int order;
+        float z;
+        size_t seq;
+        Component* c;
+        int kind;  // 0 sprite, 1 particles, 2 trail
+    };
+    std::vector<Item> items;
+    size_t seq = 0;
+    for (auto& o : e.objects()) {
+        if (!o->activeInHierarchy()) continue;
+        const float z = o->transform()->position().z;
+        for (auto& cp : o->components()) {
+            Component* c = cp.get();
+            if (!c->enabled() || c->destroyed()) continue;
+            if (auto* sr = dynamic_cast<SpriteRenderer*>(c)) items.push_back({sr->sortingOrder, z, seq++, c, 0});
+            else if (auto* ps = dynamic_cast<ParticleSystem*>(c)) items.push_back({ps->sortingOrder, z, seq++, c, 1});
+            else if (auto* tr = dynamic_cast<TrailRenderer*>(c)) items.push_back({tr->sortingOrder, z, seq++, c, 2});
+        }
+    }
+    // Lower order first; at equal order the one farther from the camera first.
+    std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+        if (a.order != b.order) return a.order < b.order;
+        if (a.z != b.z) return a.z > b.z;
+        return a.seq < b.seq;
+    });
+    for (const Item& it : items) {
+        if (it.kind == 0) {
+            auto* sr = static_cast<SpriteRenderer*>(it.c);
+            if (!sr->sprite) continue;
+            const Sprite& s = *sr->sprite;
+            int tw, th;
+            SDL_Texture* tex = TextureFor(s.textureName(), &tw, &th);
+            const Transform* t = sr->transform();
+            const Vector3 scale = t->lossyScale();
+            const float wpx = s.width() * std::fabs(scale.x) * pxPerUnit_, hpx = s.height() * std::fabs(scale.y) * pxPerUnit_;
+            const SDL_FPoint p = ToPixels(t->position());
+            const SDL_FPoint pivot{s.pivot.x * wpx, (1 - s.pivot.y) * hpx};
+            const SDL_FRect dst{p.x - pivot.x, p.y - pivot.y, wpx, hpx};
+            const SDL_Color c = ToSdl(sr->color);
+            const bool tiled = sr->textureOffset.x != 0 || sr->textureOffset.y != 0;
+            if (tiled) {
+                Tiled(tex, dst, sr->textureOffset.x, -sr->textureOffset.y, 1, 1, c);
+            } else {
+                Quad(tex, dst, 0, 0, 1, 1, c, -t->eulerAngles().z, pivot, sr->flipX != (scale.x < 0), sr->flipY != (scale.y < 0));
+            }
+        } else if (it.kind == 1) {
+            auto* ps = static_cast<ParticleSystem*>(it.c);
+            int tw, th;
+            SDL_Texture* tex = TextureFor(ps->texture.empty() ? "dot" : ps->texture, &tw, &th);
+            for (const auto& p : ps->particles()) {
+                const SDL_FPoint c = ToPixels(p.position);
+                const float sz = p.size * pxPerUnit_;
+                Quad(tex, {c.x - sz / 2, c.y - sz / 2, sz, sz}, 0, 0, 1, 1, ToSdl(ps->ColorAt(p)), 0, {0, 0});
+            }
+        } else {
+            auto* tr = static_cast<TrailRenderer*>(it.c);
+            const auto& pts = tr->points();
+            if (pts.size() < 2) continue;
+            std::vector<SDL_Vertex> verts;
+            std::vector<int> idx;
+            const float now = tr->age();
+            for (size_t i = 0; i < pts.size(); ++i) {
+                const float life = tr->time > 0 ? std::clamp((now - pts[i].birth) / tr->time, 0.0f, 1.0f) : 1;
+                const float wdt = (tr->endWidth + (tr->startWidth - tr->endWidth) * (1 - life)) * pxPerUnit_ / 2;
+                const Vector2 a = pts[i].position, b = pts[i + 1 < pts.size() ? i + 1 : i].position,
+                              pr = pts[i > 0 ? i - 1 : i].position;
+                Vector2 dir = (b - pr).normalized();
+                const Vector2 n{-dir.y, dir.x};
+                const SDL_FPoint c = ToPixels(a);
+                const SDL_Color col = ToSdl(Color::Lerp(tr->startColor, tr->endColor, life));
+                verts.push_back({{c.x + n.x * wdt, c.y - n.y * wdt}, col, {0, 0}});
+                verts.push_back({{c.x - n.x * wdt, c.y + n.y * wdt}, col, {0, 0}});
+                if (i > 0) {
+                    const int k = static_cast<int>(i) * 2;
+                    idx.insert(idx.end(), {k - 2, k - 1, k, k - 1, k + 1, k});
+                }
+            }
+            SDL_RenderGeometry(r_, nullptr, verts.data(), static_cast<int>(verts.size()), idx.data(), static_cast<int>(idx.size()));
+        }
+    }
+}
+
+void SceneRenderer::DrawImage(const Image& img, const SDL_FRect& d, float angle) {
+    Color col = img.color;
+    if (auto* sel = img.GetComponent<Selectable>()) {
+        const Color t = sel->currentTint();
+        col = {col.r * t.r, col.g * t.g, col.b * t.b, col.a * t.a};
+    }
+    const SDL_Color c = ToSdl(col);
+    if (c.a == 0) return;
+    int tw = 1, th = 1;
+    SDL_Texture* tex = img.sprite ? TextureFor(img.sprite->textureName(), &tw, &th) : white_;
+    SDL_FRect dst = d;
+    if (img.preserveAspect && img.sprite) {
+        const float aspect = img.sprite->width() / std::max(img.sprite->height(), 1e-4f);
+        if (dst.w / dst.h > aspect) {
+            const float w = dst.h * aspect;
+            dst.x += (dst.w - w) / 2;
+            dst.w = w;
+        } else {
+            const float h = dst.w / aspect;
+            dst.y += (dst.h - h) / 2;
+            dst.h = h;
+        }
+    }
+    const SDL_FPoint centre{dst.w / 2, dst.h / 2};
+    switch (img.type) {
+        case Image::Type::Sliced:
+            if (img.sprite) {
+                Canvas* cv = ui::CanvasOf(img.gameObject());
+                Sliced(tex, tw, th, *img.sprite, dst, cv ? cv->scaleFactor() * 2 : 1, c);
+                return;
+            }
+            break;
+        case Image::Type::Filled: {
+            const float f = Mathf::Clamp01(img.fillAmount);
+            if (img.fillMethod == Image::FillMethod::Horizontal) {
+                Quad(tex, {dst.x, dst.y, dst.w * f, dst.h}, 0, 0, f, 1, c, 0, {0, 0});
+            } else if (img.fillMethod == Image::FillMethod::Vertical) {
+                Quad(tex, {dst.x, dst.y + dst.h * (1 - f), dst.w, dst.h * f}, 0, 1 - f, 1, 1, c, 0, {0, 0});
+            } else {
+                // A clockwise pie from the top, as a fan of thin triangles.
+                const int steps = std::max(2, static_cast<int>(48 * f));
+                std::vector<SDL_Vertex> v;
+                std::vector<int> idx;
+                const SDL_FPoint o{dst.x + dst.w / 2, dst.y + dst.h / 2};
+                v.push_back({o, c, {0.5f, 0.5f}});
+                for (int i = 0; i <= steps; ++i) {
+                    const float a = (static_cast<float>(i) / steps * f * 360 - 90) * Mathf::Deg2Rad;
+                    const float ux = 0.5f + 0.5f * std::cos(a), uy = 0.5f + 0.5f * std::sin(a);
+                    v.push_back({{dst.x + ux * dst.w, dst.y + uy * dst.h}, c, {ux, uy}});
+                    if (i > 0) idx.insert(idx.end(), {0, i, i + 1});
+                }
+                SDL_RenderGeometry(r_, tex, v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size()));
+            }
+            return;
+        }
+        case Image::Type::Simple: break;
+    }
+    Quad(tex, dst, 0, 0, 1, 1, c, angle, centre);
+}
+
+void SceneRenderer::DrawRaw(const RawImage& img, const SDL_FRect& d) {
+    int tw, th;
+    SDL_Texture* tex = img.texture.empty() ? white_ : TextureFor(img.texture, &tw, &th);
+    // The window is given from the bottom of the picture; texture rows run from the top.
+    const Rect uv = img.uvRect;
+    Tiled(tex, d, uv.x, 1 - uv.y - uv.height, uv.width, uv.height, ToSdl(img.color));
+}
+
+void SceneRenderer::DrawText(const Text& t, const SDL_FRect& d, float scale) {
+    if (t.text.empty() || !Fonts::Get().ok()) return;
+    const SDL_Color c = ToSdl(t.color);
+    if (c.a == 0) return;
+    const bool bold = t.fontStyle == FontStyle::Bold || t.fontStyle == FontStyle::BoldAndItalic;
+    const float size = static_cast<float>(t.drawnFontSize()) * scale;
+    const int px = std::max(1, static_cast<int>(std::lround(size)));
+    const auto lines = Fonts::Get().Wrap(t.text, static_cast<float>(px), bold, t.wrap ? d.w : 0);
+    const float lh = Fonts::Get().LineHeight(static_cast<float>(px), bold) * t.lineSpacing;
+    const float total = lh * static_cast<float>(lines.size());
+    const int a = static_cast<int>(t.alignment);
+    const int col = a % 3, row = a / 3;  // 0 left/upper, 1 centre/middle, 2 right/lower
+    float y = row == 0 ? d.y : row == 1 ? d.y + (d.h - total) / 2 : d.y + d.h - total;
+    for (const auto& line : lines) {
+        int w = 0, h = 0;
+        if (SDL_Texture* tex = TextTexture(line, px, bold, &w, &h)) {
+            const float fw = static_cast<float>(w);
+            const float x = col == 0 ? d.x : col == 1 ? d.x + (d.w - fw) / 2 : d.x + d.w - fw;
+            SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+            SDL_SetTextureAlphaMod(tex, c.a);
+            const SDL_FRect dst{std::round(x), std::round(y), fw, static_cast<float>(h)};
+            SDL_RenderCopyF(r_, tex, nullptr, &dst);
+        }
+        y += lh;
+    }
+    if (auto* field = t.gameObject()->GetComponentInParent<InputField>(); field && field->isFocused() && field->textComponent.get() == &t) {
+        // A blinking caret after the text.
+        if (static_cast<long long>(Time::realtimeSinceStartup() * 2) % 2 == 0) {
+            const std::string& last = lines.empty() ? std::string() : lines.back();
+            const float w = Fonts::Get().LineWidth(last, static_cast<float>(px), bold);
+            const float x = col == 0 ? d.x + w : col == 1 ? d.x + (d.w + w) / 2 : d.x + d.w;
+            SDL_SetRenderDrawColor(r_, c.r, c.g, c.b, c.a);
+            const SDL_FRect caret{x + 2, y - lh + lh * 0.15f, std::max(2.0f, size * 0.06f), lh * 0.7f};
+            SDL_RenderFillRectF(r_, &caret);
+        }
+    }
+}
+
+void SceneRenderer::DrawCanvases() {
+    const float H = static_cast<float>(view_.h);
+    for (Graphic* g : ui::GraphicsInDrawOrder()) {
+        const RectTransform* rt = g->rectTransform();
+        if (!rt) continue;
+        const Rect r = rt->screenRect();
+        const SDL_FRect d{r.x, H - r.y - r.height, r.width, r.height};
+        const float angle = -g->transform()->eulerAngles().z;
+        if (auto* img = dynamic_cast<Image*>(g)) DrawImage(*img, d, angle);
+        else if (auto* raw = dynamic_cast<RawImage*>(g)) DrawRaw(*raw, d);
+        else if (auto* txt = dynamic_cast<Text*>(g)) {
+            Canvas* cv = ui::CanvasOf(g->gameObject());
+            DrawText(*txt, d, cv ? cv->scaleFactor() : 1);
+        }
+    }
+}
+
+bool SceneRenderer::Read(const SDL_Rect& viewport, std::vector<std::uint8_t>& rgba) {
+    rgba.assign(static_cast<size_t>(viewport.w) * viewport.h * 4, 0);
+    SDL_RenderSetViewport(r_, nullptr);
+    const int rc = SDL_RenderReadPixels(r_, &viewport, SDL_PIXELFORMAT_RGBA32, rgba.data(), viewport.w * 4);
+    SDL_RenderSetViewport(r_, &view_);
+    if (rc != 0) {
+        Debug::LogWarning(std::string("screenshot: cannot read the picture: ") + SDL_GetError());
+        return false;
+    }
+    for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;  // the screen is opaque
+    return true;
+}
+
+}  // namespace engine::sdl

@@ -1,0 +1,91 @@
+#pragma once
+// Draws the engine's model with an SDL renderer: the camera's background,
+// sprites, particles and trails in sorting order, then the canvases.
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/Math.h"
+
+namespace engine {
+class Engine;
+class Text;
+class Image;
+class RawImage;
+struct Sprite;
+}  // namespace engine
+
+namespace engine::sdl {
+
+// The game's fonts (regular and bold) at any pixel size, and text metrics.
+class Fonts {
+public:
+    static Fonts& Get();
+    bool ok() const { return ok_; }
+    TTF_Font* At(int pixelSize, bool bold);
+    // Width of one line and the line height at a size, from a reference size.
+    float LineWidth(const std::string& line, float size, bool bold);
+    float LineHeight(float size, bool bold);
+    std::vector<std::string> Wrap(const std::string& text, float size, bool bold, float maxWidth);
+    bool Init();
+    void Shutdown();
+
+private:
+    bool ok_ = false;
+    bool tried_ = false;
+    std::string regular_, bold_;
+    std::map<std::pair<int, bool>, TTF_Font*> fonts_;
+};
+
+class SceneRenderer {
+public:
+    explicit SceneRenderer(SDL_Renderer* r);
+    ~SceneRenderer();
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    // Draws the frame into the viewport (renderer pixels); the screen is the viewport.
+    void Draw(Engine& e, const SDL_Rect& viewport);
+    // The viewport's pixels as RGBA rows from the top.
+    bool Read(const SDL_Rect& viewport, std::vector<std::uint8_t>& rgba);
+
+private:
+    struct Cached {
+        SDL_Texture* tex;
+        int w, h;
+        std::uint64_t lastUsed;
+        bool owned;
+    };
+    SDL_Texture* TextureFor(const std::string& name, int* w, int* h);
+    SDL_Texture* TextTexture(const std::string& line, int px, bool bold, int* w, int* h);
+    void DrawWorld(Engine& e);
+    void DrawCanvases();
+    void DrawImage(const Image& img, const SDL_FRect& dst, float angle);
+    void DrawRaw(const RawImage& img, const SDL_FRect& dst);
+    void DrawText(const Text& t, const SDL_FRect& dst, float scale);
+    void Quad(SDL_Texture* tex, const SDL_FRect& dst, float u0, float v0, float u1, float v1, SDL_Color c, float angleDeg,
+              SDL_FPoint pivot, bool flipX = false, bool flipY = false);
+    void Tiled(SDL_Texture* tex, const SDL_FRect& dst, float u, float v, float uw, float vh, SDL_Color c);
+    void Sliced(SDL_Texture* tex, int tw, int th, const Sprite& s, const SDL_FRect& dst, float scale, SDL_Color c);
+    SDL_FPoint ToPixels(Vector2 world) const;
+    void SweepCaches();
+
+    SDL_Renderer* r_;
+    SDL_Rect view_{};
+    Vector2 camPos_;
+    float pxPerUnit_ = 1;
+    std::uint64_t frame_ = 0;
+    std::unordered_map<std::string, Cached> textures_;
+    std::unordered_map<std::string, Cached> texts_;
+    SDL_Texture* white_ = nullptr;
+};
+
+SDL_Color ToSdl(const Color& c);
+
+}  // namespace engine::sdl

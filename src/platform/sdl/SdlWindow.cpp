@@ -1,0 +1,209 @@
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Engine.h"
+#include "platform/Input.h"
+#include "platform/Log.h"
+#include "platform/Png.h"
+#include "platform/Screen.h"
+#include "platform/UI.h"
+#include "platform/sdl/Frontend.h"
+#include "platform/sdl/SdlDraw.h"
+
+namespace engine::frontend {
+namespace {
+
+// The largest 9:16 box inside the drawable area, centred.
+SDL_Rect letterbox(int w, int h) {
+    int vw = w, vh = w * 16 / 9;
+    if (vh > h) {
+        vh = h;
+        vw = h * 9 / 16;
+    }
+    vw = std::max(vw, 1);
+    vh = std::max(vh, 1);
+    return {(w - vw) / 2, (h - vh) / 2, vw, vh};
+}
+
+class SdlWindow : public Window {
+public:
+    ~SdlWindow() override {
+        scene_.reset();
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        if (window_) SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    bool Init(int width, int height, const std::string& title, std::string& error) {
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            error = std::string("cannot start the video system: ") + SDL_GetError();
+            return false;
+        }
+        window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (!window_) {
+            error = std::string("cannot open a window: ") + SDL_GetError();
+            return false;
+        }
+        SDL_SetWindowMinimumSize(window_, 180, 320);
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        if (!renderer_) {
+            error = std::string("cannot draw in the window: ") + SDL_GetError();
+            return false;
+        }
+        SDL_RendererInfo info;
+        SDL_GetRendererInfo(renderer_, &info);
+        vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+        software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+        Debug::Log(std::string("window: ") + info.name + " renderer" + (vsync_ ? ", vsync" : ""));
+        scene_ = std::make_unique<sdl::SceneRenderer>(renderer_);
+        origin_ = SDL_GetPerformanceCounter();
+        SDL_StartTextInput();
+        UpdateViewport();
+        return true;
+    }
+
+    bool PumpEvents(Engine& e) override {
+        SDL_Event ev;
+        bool open = true;
+        while (SDL_PollEvent(&ev)) {
+            switch (ev.type) {
+                case SDL_QUIT: open = false; break;
+                case SDL_WINDOWEVENT:
+                    if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateViewport();
+                    break;
+                case SDL_MOUSEBUTTONDOWN:
+                    if (ev.button.button == SDL_BUTTON_LEFT) e.input().QueuePointer(InputSystem::Phase::Down, ToScreen(ev.button.x, ev.button.y));
+                    break;
+                case SDL_MOUSEBUTTONUP:
+                    if (ev.button.button == SDL_BUTTON_LEFT) e.input().QueuePointer(InputSystem::Phase::Up, ToScreen(ev.button.x, ev.button.y));
+                    break;
+                case SDL_MOUSEMOTION: e.input().QueuePointer(InputSystem::Phase::Move, ToScreen(ev.motion.x, ev.motion.y)); break;
+                case SDL_KEYDOWN:
+                case SDL_KEYUP: {
+                    const bool down = ev.type == SDL_KEYDOWN;
+                    const SDL_Keycode k = ev.key.keysym.sym;
+                    if (k == SDLK_ESCAPE || k == SDLK_AC_BACK) e.input().QueueKey(KeyCode::Back, down);
+                    else if (k == SDLK_RETURN || k == SDLK_KP_ENTER) e.input().QueueKey(KeyCode::Return, down);
+                    else if (k == SDLK_BACKSPACE) e.input().QueueKey(KeyCode::Backspace, down);
+                    break;
+                }
+                case SDL_TEXTINPUT: e.input().QueueText(ev.text.text); break;
+                default: break;
+            }
+        }
+        return open && !Application::quitRequested();
+    }
+
+    void Present(Engine& e) override {
+        scene_->Draw(e, view_);
+        SDL_RenderPresent(renderer_);
+        if (!vsync_) {
+            // Without vsync, hold the target frame rate (60 unless the game asks otherwise).
+            const int fps = Application::targetFrameRate > 0 ? Application::targetFrameRate : 60;
+            const double frame = 1.0 / fps;
+            const double now = Now();
+            if (nextFrame_ > now) SDL_Delay(static_cast<Uint32>((nextFrame_ - now) * 1000));
+            nextFrame_ = std::max(nextFrame_ + frame, Now());
+        }
+    }
+
+    bool Screenshot(const std::string& path) override {
+        std::vector<std::uint8_t> rgba;
+        return scene_->Read(view_, rgba) && WritePng(path, view_.w, view_.h, rgba);
+    }
+
+    double Now() const override {
+        return static_cast<double>(SDL_GetPerformanceCounter() - origin_) / static_cast<double>(SDL_GetPerformanceFrequency());
+    }
+    bool vsync() const override { return vsync_; }
+    bool softwareRenderer() const override { return software_; }
+
+private:
+    void UpdateViewport() {
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(renderer_, &w, &h);
+        view_ = letterbox(w, h);
+        Screen::SetSize(view_.w, view_.h);
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        scaleX_ = ww > 0 ? static_cast<float>(w) / ww : 1;
+        scaleY_ = wh > 0 ? static_cast<float>(h) / wh : 1;
+        Screen::SetDpi(96 * scaleX_);
+    }
+    // Window coordinates to screen pixels of the play area, y from the bottom.
+    Vector2 ToScreen(int x, int y) const {
+        const float px = static_cast<float>(x) * scaleX_ - static_cast<float>(view_.x);
+        const float py = static_cast<float>(y) * scaleY_ - static_cast<float>(view_.y);
+        return {px, static_cast<float>(view_.h) - py};
+    }
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<sdl::SceneRenderer> scene_;
+    SDL_Rect view_{0, 0, 1, 1};
+    float scaleX_ = 1, scaleY_ = 1;
+    bool vsync_ = false, software_ = false;
+    Uint64 origin_ = 0;
+    double nextFrame_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Window> Window::Open(int width, int height, const std::string& title, std::string& error) {
+    auto w = std::make_unique<SdlWindow>();
+    if (!w->Init(width, height, title, error)) return nullptr;
+    return w;
+}
+
+bool InitText() {
+    if (!sdl::Fonts::Get().Init()) return false;
+    TextMeasure::Install([](const std::string& text, int size, FontStyle style, float wrapWidth) {
+        auto& f = sdl::Fonts::Get();
+        const bool bold = style == FontStyle::Bold || style == FontStyle::BoldAndItalic;
+        const float s = static_cast<float>(size);
+        const auto lines = f.Wrap(text, s, bold, wrapWidth);
+        float w = 0;
+        for (auto& l : lines) w = std::max(w, f.LineWidth(l, s, bold));
+        return Vector2{w, f.LineHeight(s, bold) * static_cast<float>(lines.size())};
+    });
+    return true;
+}
+
+void ShutdownText() {
+    TextMeasure::Install(nullptr);
+    sdl::Fonts::Get().Shutdown();
+}
+
+bool OffscreenScreenshot(Engine& e, const std::string& path) {
+    const int w = Screen::width(), h = Screen::height();
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+        Debug::LogWarning(std::string("screenshot: no memory for the picture: ") + SDL_GetError());
+        return false;
+    }
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
+    bool ok = false;
+    if (r) {
+        {
+            sdl::SceneRenderer scene(r);
+            const SDL_Rect view{0, 0, w, h};
+            scene.Draw(e, view);
+            std::vector<std::uint8_t> rgba;
+            ok = scene.Read(view, rgba) && WritePng(path, w, h, rgba);
+        }
+        SDL_DestroyRenderer(r);
+    } else {
+        Debug::LogWarning(std::string("screenshot: no software renderer: ") + SDL_GetError());
+    }
+    SDL_FreeSurface(surface);
+    return ok;
+}
+
+}  // namespace engine::frontend

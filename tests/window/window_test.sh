@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Real-window checks under Xvfb: the game opens a window, draws, answers a
+# real mouse click and closes cleanly when the window is asked to close.
+# Usage: window_test.sh MINDSMASHER-BINARY XCLOSE-BINARY
+set -euo pipefail
+bin=$1
+xclose=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export MINDSMASHER_DATA_DIR=$work/data
+# In the sanitizer build, the X and GL driver libraries keep allocations to
+# the end; our own code's leaks are checked by the unit tests.
+export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
+
+if [[ -z "${DISPLAY:-}" ]]; then
+  exec xvfb-run -a -s "-screen 0 720x1280x24" "$0" "$@"
+fi
+
+fail() { echo "window test: $*" >&2; exit 1; }
+
+wait_window() {
+  local wid
+  wid=$(timeout 15 xdotool search --sync --onlyvisible --name '^MINDSMASHER$' | head -n 1) || fail "no window appeared"
+  echo "$wid"
+}
+
+# 1. It draws and answers a click: press the DROP! button, then the script expects the counter.
+cat > "$work/check.script" <<'SCRIPT'
+wait 3
+expect-text DROPPED: 1
+SCRIPT
+"$bin" --scene EngineDemo --seconds 4 --screenshot "$work/shot.png" --script "$work/check.script" \
+  >"$work/out1" 2>"$work/err1" &
+pid=$!
+wid=$(wait_window)
+sleep 1
+# The DROP! button sits at 50% across, 12% up from the bottom of a 540 x 960 window.
+xdotool mousemove --window "$wid" 270 845 click 1
+rc=0
+wait "$pid" || rc=$?
+[[ $rc -eq 0 ]] || { cat "$work/err1" >&2; fail "the clicked run ended with $rc"; }
+tail -n 1 "$work/out1" | grep -q '^{"scene":"EngineDemo",' || fail "no JSON summary: $(tail -n 1 "$work/out1")"
+grep -q '^window: ' "$work/err1" || fail "the log does not name the renderer"
+[[ -s "$work/shot.png" ]] || fail "no screenshot"
+size=$(identify -format '%wx%h' "$work/shot.png")
+[[ $size == 540x960 ]] || fail "screenshot is $size, not 540x960"
+colours=$(identify -format '%k' "$work/shot.png")
+(( colours > 30 )) || fail "the screenshot looks empty ($colours colours)"
+
+# 2. Closing the window ends the game cleanly, with its summary.
+"$bin" --scene EngineDemo >"$work/out2" 2>"$work/err2" &
+pid=$!
+wid=$(wait_window)
+sleep 1
+"$xclose" "$wid"
+for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$pid" 2>/dev/null && { kill "$pid"; fail "the game did not close"; }
+rc=0
+wait "$pid" || rc=$?
+[[ $rc -eq 0 ]] || { cat "$work/err2" >&2; fail "closing ended with $rc"; }
+tail -n 1 "$work/out2" | grep -q '"frames":' || fail "no summary after closing"
+echo "window test: ok ($colours colours on the screenshot)"
