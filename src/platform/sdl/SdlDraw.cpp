@@ -123,6 +123,8 @@ std::vector<std::string> Fonts::Wrap(const std::string& text, float size, bool b
 // ---------------------------------------------------------------- renderer
 
 SceneRenderer::SceneRenderer(SDL_Renderer* r) : r_(r) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(r_, &info) == 0) software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
     white_ = SDL_CreateTexture(r_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 1, 1);
     const Uint32 px = 0xffffffffu;
@@ -134,6 +136,7 @@ SceneRenderer::~SceneRenderer() {
     for (auto& [k, c] : textures_)
         if (c.owned) SDL_DestroyTexture(c.tex);
     for (auto& [k, c] : texts_) SDL_DestroyTexture(c.tex);
+    for (auto& [k, c] : scaled_) SDL_DestroyTexture(c.tex);
     if (white_) SDL_DestroyTexture(white_);
 }
 
@@ -150,6 +153,10 @@ SDL_Texture* SceneRenderer::TextureFor(const std::string& name, int* w, int* h) 
         tex = SDL_CreateTexture(r_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, t->width, t->height);
         if (tex) {
             SDL_UpdateTexture(tex, nullptr, t->rgba.data(), t->width * 4);
+            bool opaque = true;
+            for (size_t i = 3; i < t->rgba.size() && opaque; i += 4) opaque = t->rgba[i] == 255;
+            if (opaque) opaque_.insert(tex);
+            sources_[tex] = t;
             SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
             SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
             tw = t->width;
@@ -189,9 +196,71 @@ SDL_Texture* SceneRenderer::TextTexture(const std::string& line, int px, bool bo
     return tex;
 }
 
+namespace {
+// Area-averaged resize with premultiplied alpha, so edges do not darken.
+std::vector<std::uint8_t> resize(const Texture& t, int w, int h) {
+    std::vector<std::uint8_t> out(static_cast<size_t>(w) * h * 4);
+    const float sx = static_cast<float>(t.width) / w, sy = static_cast<float>(t.height) / h;
+    for (int y = 0; y < h; ++y) {
+        const float fy0 = y * sy, fy1 = std::max(fy0 + 1, (y + 1) * sy);
+        for (int x = 0; x < w; ++x) {
+            const float fx0 = x * sx, fx1 = std::max(fx0 + 1, (x + 1) * sx);
+            float acc[4] = {0, 0, 0, 0}, area = 0;
+            for (int yy = static_cast<int>(fy0); yy < std::min(t.height, static_cast<int>(std::ceil(fy1))); ++yy) {
+                const float wy = std::min(fy1, yy + 1.0f) - std::max(fy0, static_cast<float>(yy));
+                for (int xx = static_cast<int>(fx0); xx < std::min(t.width, static_cast<int>(std::ceil(fx1))); ++xx) {
+                    const float wgt = wy * (std::min(fx1, xx + 1.0f) - std::max(fx0, static_cast<float>(xx)));
+                    if (wgt <= 0) continue;
+                    const std::uint8_t* p = &t.rgba[(static_cast<size_t>(yy) * t.width + xx) * 4];
+                    const float a = p[3] / 255.0f;
+                    acc[0] += p[0] * a * wgt;
+                    acc[1] += p[1] * a * wgt;
+                    acc[2] += p[2] * a * wgt;
+                    acc[3] += a * wgt;
+                    area += wgt;
+                }
+            }
+            std::uint8_t* o = &out[(static_cast<size_t>(y) * w + x) * 4];
+            if (area > 0 && acc[3] > 0) {
+                for (int k = 0; k < 3; ++k) o[k] = static_cast<std::uint8_t>(std::clamp(acc[k] / acc[3], 0.0f, 255.0f));
+                o[3] = static_cast<std::uint8_t>(std::clamp(acc[3] / area * 255.0f, 0.0f, 255.0f));
+            }
+        }
+    }
+    return out;
+}
+}  // namespace
+
+SDL_Texture* SceneRenderer::Scaled(SDL_Texture* tex, int w, int h) {
+    auto src = sources_.find(tex);
+    if (src == sources_.end() || w <= 0 || h <= 0 || w > 2048 || h > 2048) return nullptr;
+    const ScaledKey key{tex, w, h};
+    if (auto it = scaled_.find(key); it != scaled_.end()) {
+        it->second.lastUsed = frame_;
+        return it->second.tex;
+    }
+    if (scaled_.size() > 512) return nullptr;  // a picture at ever new sizes: scale it on the fly
+    const auto pixels = resize(*src->second, w, h);
+    SDL_Texture* t = SDL_CreateTexture(r_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (!t) return nullptr;
+    SDL_UpdateTexture(t, nullptr, pixels.data(), w * 4);
+    if (opaque_.count(tex)) opaque_.insert(t);
+    scaled_[key] = {t, w, h, frame_, true};
+    return t;
+}
+
 void SceneRenderer::SweepCaches() {
     // Texts not drawn for a few seconds go; a changing score label makes many.
     if (frame_ % 120 != 0) return;
+    for (auto it = scaled_.begin(); it != scaled_.end();) {
+        if (frame_ - it->second.lastUsed > 240) {
+            opaque_.erase(it->second.tex);
+            SDL_DestroyTexture(it->second.tex);
+            it = scaled_.erase(it);
+        } else {
+            ++it;
+        }
+    }
     for (auto it = texts_.begin(); it != texts_.end();) {
         if (frame_ - it->second.lastUsed > 240) {
             SDL_DestroyTexture(it->second.tex);
@@ -204,20 +273,64 @@ void SceneRenderer::SweepCaches() {
 
 void SceneRenderer::Quad(SDL_Texture* tex, const SDL_FRect& d, float u0, float v0, float u1, float v1, SDL_Color c,
                          float angleDeg, SDL_FPoint pivot, bool flipX, bool flipY) {
-    if (flipX) std::swap(u0, u1);
-    if (flipY) std::swap(v0, v1);
-    SDL_FPoint corners[4] = {{d.x, d.y}, {d.x + d.w, d.y}, {d.x + d.w, d.y + d.h}, {d.x, d.y + d.h}};
-    if (angleDeg != 0) {
-        const float a = angleDeg * Mathf::Deg2Rad, ca = std::cos(a), sa = std::sin(a);
-        const SDL_FPoint o{d.x + pivot.x, d.y + pivot.y};
-        for (auto& p : corners) {
-            const float x = p.x - o.x, y = p.y - o.y;
-            p = {o.x + x * ca - y * sa, o.y + x * sa + y * ca};
+    // A copy (scaled, turned, flipped) is the renderers' fast path, also in software.
+    int tw = 1, th = 1;
+    SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+    const float fw = static_cast<float>(tw), fh = static_cast<float>(th);
+    SDL_Rect src{static_cast<int>(std::lround(u0 * fw)), static_cast<int>(std::lround(v0 * fh)), 0, 0};
+    src.w = std::max(1, static_cast<int>(std::lround(u1 * fw)) - src.x);
+    src.h = std::max(1, static_cast<int>(std::lround(v1 * fh)) - src.y);
+    SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(tex, c.a);
+    // Opaque pictures drawn opaque need no blending.
+    SDL_SetTextureBlendMode(tex, c.a == 255 && opaque_.count(tex) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+    if (angleDeg == 0 && flip == 0) {
+        // Cut away what lies outside the screen first: the software renderer
+        // would scale the whole picture, seen or not.
+        const float vw = static_cast<float>(view_.w), vh = static_cast<float>(view_.h);
+        SDL_FRect dst = d;
+        if (dst.w <= 0 || dst.h <= 0 || dst.x >= vw || dst.y >= vh || dst.x + dst.w <= 0 || dst.y + dst.h <= 0) return;
+        if (dst.x < 0 || dst.y < 0 || dst.x + dst.w > vw || dst.y + dst.h > vh) {
+            const float sx = static_cast<float>(src.w) / dst.w, sy = static_cast<float>(src.h) / dst.h;
+            const float cx0 = std::max(0.0f, -dst.x), cy0 = std::max(0.0f, -dst.y);
+            const float cx1 = std::max(0.0f, dst.x + dst.w - vw), cy1 = std::max(0.0f, dst.y + dst.h - vh);
+            SDL_Rect cut{src.x + static_cast<int>(cx0 * sx), src.y + static_cast<int>(cy0 * sy), 0, 0};
+            cut.w = std::max(1, static_cast<int>((dst.w - cx0 - cx1) * sx + 0.5f));
+            cut.h = std::max(1, static_cast<int>((dst.h - cy0 - cy1) * sy + 0.5f));
+            const SDL_FRect kept{dst.x + cx0, dst.y + cy0, dst.w - cx0 - cx1, dst.h - cy0 - cy1};
+            SDL_RenderCopyF(r_, tex, &cut, &kept);
+            return;
         }
+        if (software_ && src.x == 0 && src.y == 0 && src.w == tw && src.h == th) {
+            const int w = static_cast<int>(std::lround(dst.w)), h = static_cast<int>(std::lround(dst.h));
+            if ((w != tw || h != th) && w * h <= 256 * 256) {
+                if (SDL_Texture* small = Scaled(tex, w, h)) {
+                    SDL_SetTextureColorMod(small, c.r, c.g, c.b);
+                    SDL_SetTextureAlphaMod(small, c.a);
+                    SDL_SetTextureBlendMode(small, c.a == 255 && opaque_.count(small) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+                    const SDL_Rect at{static_cast<int>(std::lround(dst.x)), static_cast<int>(std::lround(dst.y)), w, h};
+                    SDL_RenderCopy(r_, small, nullptr, &at);
+                    return;
+                }
+            }
+        }
+        SDL_RenderCopyF(r_, tex, &src, &dst);
+    } else {
+        if (software_ && src.x == 0 && src.y == 0 && src.w == tw && src.h == th) {
+            // Turn a copy scaled to size: far fewer pixels for the software path to turn.
+            const int w = static_cast<int>(std::lround(d.w)), h = static_cast<int>(std::lround(d.h));
+            if (w * h <= 256 * 256)
+                if (SDL_Texture* small = Scaled(tex, w, h)) {
+                    SDL_SetTextureColorMod(small, c.r, c.g, c.b);
+                    SDL_SetTextureAlphaMod(small, c.a);
+                    SDL_SetTextureBlendMode(small, SDL_BLENDMODE_BLEND);
+                    SDL_RenderCopyExF(r_, small, nullptr, &d, angleDeg, &pivot, static_cast<SDL_RendererFlip>(flip));
+                    return;
+                }
+        }
+        SDL_RenderCopyExF(r_, tex, &src, &d, angleDeg, &pivot, static_cast<SDL_RendererFlip>(flip));
     }
-    const SDL_Vertex v[4] = {{corners[0], c, {u0, v0}}, {corners[1], c, {u1, v0}}, {corners[2], c, {u1, v1}}, {corners[3], c, {u0, v1}}};
-    static const int idx[6] = {0, 1, 2, 0, 2, 3};
-    SDL_RenderGeometry(r_, tex, v, 4, idx, 6);
 }
 
 void SceneRenderer::Tiled(SDL_Texture* tex, const SDL_FRect& d, float u, float v, float uw, float vh, SDL_Color c) {
@@ -272,8 +385,10 @@ void SceneRenderer::Draw(Engine& e, const SDL_Rect& viewport) {
     Camera* cam = Camera::main();
     const SDL_Color bg = ToSdl(cam ? cam->backgroundColor : Color{0, 0, 0, 1});
     SDL_SetRenderDrawColor(r_, bg.r, bg.g, bg.b, 255);
+    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
     SDL_Rect full{0, 0, view_.w, view_.h};
     SDL_RenderFillRect(r_, &full);
+    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
     if (cam) {
         camPos_ = cam->transform()->position();
         pxPerUnit_ = static_cast<float>(view_.h) / (2 * cam->orthographicSize);

@@ -9,9 +9,11 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/Math.h"
+#include "platform/Render.h"
 
 namespace engine {
 class Engine;
@@ -84,6 +86,23 @@ private:
     std::unordered_map<std::string, Cached> textures_;
     std::unordered_map<std::string, Cached> texts_;
     SDL_Texture* white_ = nullptr;
+    std::unordered_set<SDL_Texture*> opaque_;
+    // The software renderer scales every copy pixel by pixel; pictures drawn
+    // unturned at another size are scaled once and kept while in use.
+    bool software_ = false;
+    std::unordered_map<SDL_Texture*, TextureRef> sources_;
+    struct ScaledKey {
+        SDL_Texture* tex;
+        int w, h;
+        bool operator==(const ScaledKey&) const = default;
+    };
+    struct ScaledHash {
+        size_t operator()(const ScaledKey& k) const {
+            return std::hash<const void*>()(k.tex) ^ (static_cast<size_t>(k.w) * 73856093u) ^ (static_cast<size_t>(k.h) * 19349663u);
+        }
+    };
+    std::unordered_map<ScaledKey, Cached, ScaledHash> scaled_;
+    SDL_Texture* Scaled(SDL_Texture* tex, int w, int h);
 };
 
 SDL_Color ToSdl(const Color& c);
