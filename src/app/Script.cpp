@@ -21,6 +21,7 @@
 #include "platform/Log.h"
 #include "platform/Physics.h"
 #include "platform/Render.h"
+#include "platform/RunReport.h"
 #include "platform/Screen.h"
 #include "platform/Settings.h"
 #include "platform/UI.h"
@@ -44,56 +45,6 @@ std::string_view trimmed(std::string_view s) {
     while (!s.empty() && blank(s.front())) s.remove_prefix(1);
     while (!s.empty() && blank(s.back())) s.remove_suffix(1);
     return s;
-}
-
-// A JSON string literal. Bytes that are not UTF-8 become U+FFFD so a dump
-// stays valid JSON whatever a label was given (typed or stored text).
-std::string quote(std::string_view s) {
-    std::string out = "\"";
-    for (std::size_t i = 0; i < s.size();) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        if (c < 0x80) {
-            switch (c) {
-                case '"': out += "\\\""; break;
-                case '\\': out += "\\\\"; break;
-                case '\n': out += "\\n"; break;
-                case '\r': out += "\\r"; break;
-                case '\t': out += "\\t"; break;
-                default:
-                    if (c < 0x20 || c == 0x7f) {
-                        static const char hex[] = "0123456789abcdef";
-                        out += "\\u00";
-                        out += hex[c >> 4];
-                        out += hex[c & 15];
-                    } else {
-                        out += static_cast<char>(c);
-                    }
-            }
-            ++i;
-            continue;
-        }
-        // Length and lowest code point of a sequence led by c.
-        std::size_t len = 0;
-        std::uint32_t cp = 0, least = 0;
-        if (c >= 0xc2 && c <= 0xdf) len = 2, cp = c & 0x1fu, least = 0x80;
-        else if (c >= 0xe0 && c <= 0xef) len = 3, cp = c & 0x0fu, least = 0x800;
-        else if (c >= 0xf0 && c <= 0xf4) len = 4, cp = c & 0x07u, least = 0x10000;
-        bool ok = len > 0 && i + len <= s.size();
-        for (std::size_t k = 1; ok && k < len; ++k) {
-            const auto cc = static_cast<unsigned char>(s[i + k]);
-            ok = (cc & 0xc0) == 0x80;
-            cp = (cp << 6) | (cc & 0x3fu);
-        }
-        ok = ok && cp >= least && cp <= 0x10ffff && !(cp >= 0xd800 && cp <= 0xdfff);
-        if (ok) {
-            out.append(s.substr(i, len));
-            i += len;
-        } else {
-            out += "\xef\xbf\xbd";
-            ++i;
-        }
-    }
-    return out + "\"";
 }
 
 std::string typeName(const Component& c) {
@@ -183,18 +134,18 @@ std::string pathOf(const GameObject& go) {
 }
 
 void dumpObject(const GameObject& go, std::ostream& out) {
-    out << "{\"name\":" << quote(go.name()) << ",\"path\":" << quote(pathOf(go))
+    out << "{\"name\":" << RunReport::Quote(go.name()) << ",\"path\":" << RunReport::Quote(pathOf(go))
         << ",\"activeSelf\":" << (go.activeSelf() ? "true" : "false")
-        << ",\"activeInHierarchy\":" << (go.activeInHierarchy() ? "true" : "false") << ",\"tag\":" << quote(go.tag())
+        << ",\"activeInHierarchy\":" << (go.activeInHierarchy() ? "true" : "false") << ",\"tag\":" << RunReport::Quote(go.tag())
         << ",\"components\":[";
     bool first = true;
     for (auto& c : go.components()) {
         if (c->destroyed()) continue;
-        out << (first ? "" : ",") << quote(typeName(*c));
+        out << (first ? "" : ",") << RunReport::Quote(typeName(*c));
         first = false;
     }
     out << "]";
-    if (const Text* t = go.GetComponent<Text>()) out << ",\"text\":" << quote(t->text);
+    if (const Text* t = go.GetComponent<Text>()) out << ",\"text\":" << RunReport::Quote(t->text);
     out << "}\n";
 }
 
@@ -242,22 +193,22 @@ std::optional<ScriptPlayer> ScriptPlayer::Parse(const std::string& text, const s
         if (command == "wait") {
             c.op = Op::Wait;
             if (args.size() != 1 || !finiteNumber(args[0], c.seconds) || c.seconds < 0)
-                return bad("wait wants SECONDS, a finite number >= 0, not " + quote(trimmed(rest)));
+                return bad("wait wants SECONDS, a finite number >= 0, not " + RunReport::Quote(std::string(trimmed(rest))));
         } else if (command == "tap" || command == "press" || command == "drag" || command == "release") {
             const Op op = command == "tap" ? Op::Tap : command == "press" ? Op::Press : command == "drag" ? Op::Drag : Op::Release;
             if (!fractions(op))
-                return bad(std::string(command) + " wants X Y, finite screen fractions (y from the bottom), not " + quote(trimmed(rest)));
+                return bad(std::string(command) + " wants X Y, finite screen fractions (y from the bottom), not " + RunReport::Quote(std::string(trimmed(rest))));
         } else if (command == "click") {
             c.op = Op::Click;
             c.arg = trimmed(rest);
             if (c.arg.empty()) return bad("click wants the NAME of an object");
         } else if (command == "key") {
             c.op = Op::KeyBack;
-            if (args.size() != 1 || args[0] != "back") return bad("key knows only \"back\", not " + quote(trimmed(rest)));
+            if (args.size() != 1 || args[0] != "back") return bad("key knows only \"back\", not " + RunReport::Quote(std::string(trimmed(rest))));
         } else if (command == "screenshot") {
             c.op = Op::Screenshot;
             if (args.size() != 1 || !endsWithPng(args[0]) || hasControlBytes(args[0]))
-                return bad("screenshot wants one FILE.png (no spaces), not " + quote(trimmed(rest)));
+                return bad("screenshot wants one FILE.png (no spaces), not " + RunReport::Quote(std::string(trimmed(rest))));
             c.arg = args[0];
         } else if (command == "expect-scene") {
             c.op = Op::ExpectScene;
@@ -278,9 +229,9 @@ std::optional<ScriptPlayer> ScriptPlayer::Parse(const std::string& text, const s
             if (c.arg.empty() || c.value.empty()) return bad("expect-setting wants KEY VALUE");
         } else if (command == "dump") {
             c.op = Op::Dump;
-            if (!args.empty()) return bad("dump takes no arguments, not " + quote(trimmed(rest)));
+            if (!args.empty()) return bad("dump takes no arguments, not " + RunReport::Quote(std::string(trimmed(rest))));
         } else {
-            return bad("unknown command " + quote(command));
+            return bad("unknown command " + RunReport::Quote(std::string(command)));
         }
         player.commands_.push_back(std::move(c));
     }
@@ -391,7 +342,7 @@ ScriptPlayer::Outcome ScriptPlayer::Run(const Command& c, Engine& engine, double
                 }
             }
             if (!active) {
-                Fail(c, "click: no active object named " + quote(c.arg));
+                Fail(c, "click: no active object named " + RunReport::Quote(c.arg));
                 return Outcome::Hold;
             }
             Vector2 pixels;
@@ -400,25 +351,25 @@ ScriptPlayer::Outcome ScriptPlayer::Run(const Command& c, Engine& engine, double
             } else if (scene) {
                 Camera* cam = Camera::main();
                 if (!cam) {
-                    Fail(c, "click: no main camera to find " + quote(c.arg) + " on the screen");
+                    Fail(c, "click: no main camera to find " + RunReport::Quote(c.arg) + " on the screen");
                     return Outcome::Hold;
                 }
                 const Vector3 p = cam->WorldToScreenPoint({sceneCentre.x, sceneCentre.y, 0});
                 pixels = {p.x, p.y};
             } else {
-                Fail(c, "click: " + quote(c.arg) + " has no rect, collider or sprite to press");
+                Fail(c, "click: " + RunReport::Quote(c.arg) + " has no rect, collider or sprite to press");
                 return Outcome::Hold;
             }
             if (!std::isfinite(pixels.x) || !std::isfinite(pixels.y)) {
-                Fail(c, "click: " + quote(c.arg) + " is at no finite screen point");
+                Fail(c, "click: " + RunReport::Quote(c.arg) + " is at no finite screen point");
                 return Outcome::Hold;
             }
             // The press goes where a finger would; say so when something else takes it.
             GameObject* meant = ui ? ui : scene;
             GameObject* lands = pressedAt(pixels);
             if (!related(lands, meant))
-                Debug::Log(source_ + ":" + std::to_string(c.line) + ": click " + quote(c.arg) + ": the press lands on " +
-                           (lands ? quote(lands->name()) : std::string("nothing")));
+                Debug::Log(source_ + ":" + std::to_string(c.line) + ": click " + RunReport::Quote(c.arg) + ": the press lands on " +
+                           (lands ? RunReport::Quote(lands->name()) : std::string("nothing")));
             engine.input().QueuePointer(InputSystem::Phase::Down, pixels);
             releasePending_ = true;
             releaseAt_ = pixels;
@@ -436,14 +387,14 @@ ScriptPlayer::Outcome ScriptPlayer::Run(const Command& c, Engine& engine, double
                 return Outcome::Next;
             }
             if (!screenshot_(c.arg)) {
-                Fail(c, "screenshot " + quote(c.arg) + ": could not be saved");
+                Fail(c, "screenshot " + RunReport::Quote(c.arg) + ": could not be saved");
                 return Outcome::Hold;
             }
             return Outcome::Next;
 
         case Op::ExpectScene:
             if (engine.activeScene() != c.arg) {
-                Fail(c, "expect-scene " + quote(c.arg) + ": the active scene is " + quote(engine.activeScene()));
+                Fail(c, "expect-scene " + RunReport::Quote(c.arg) + ": the active scene is " + RunReport::Quote(engine.activeScene()));
                 return Outcome::Hold;
             }
             return Outcome::Next;
@@ -458,17 +409,17 @@ ScriptPlayer::Outcome ScriptPlayer::Run(const Command& c, Engine& engine, double
                     shown.push_back(&t->text);
                 }
             }
-            std::string what = "expect-text " + quote(c.arg) + ": no active label shows it (";
+            std::string what = "expect-text " + RunReport::Quote(c.arg) + ": no active label shows it (";
             if (shown.empty()) what += "no active labels";
             else what += "labels: ";
-            for (std::size_t i = 0; i < shown.size() && i < kLabelsListed; ++i) what += (i ? ", " : "") + quote(*shown[i]);
+            for (std::size_t i = 0; i < shown.size() && i < kLabelsListed; ++i) what += (i ? ", " : "") + RunReport::Quote(*shown[i]);
             if (shown.size() > kLabelsListed) what += ", and " + std::to_string(shown.size() - kLabelsListed) + " more";
             Fail(c, what + ")");
             return Outcome::Hold;
         }
 
         case Op::ExpectSetting: {
-            const std::string head = "expect-setting " + quote(c.arg) + " " + quote(c.value) + ": ";
+            const std::string head = "expect-setting " + RunReport::Quote(c.arg) + " " + RunReport::Quote(c.value) + ": ";
             for (auto& [key, v] : PlayerPrefs::Store()->Entries()) {
                 if (key != c.arg) continue;
                 const std::string_view want = trimmed(c.value);
@@ -492,14 +443,14 @@ ScriptPlayer::Outcome ScriptPlayer::Run(const Command& c, Engine& engine, double
                     }
                     case SettingKind::Text:
                         same = v.s == c.value;
-                        found = "the stored text is " + quote(v.s);
+                        found = "the stored text is " + RunReport::Quote(v.s);
                         break;
                 }
                 if (same) return Outcome::Next;
                 Fail(c, head + found);
                 return Outcome::Hold;
             }
-            Fail(c, head + "no stored key " + quote(c.arg));
+            Fail(c, head + "no stored key " + RunReport::Quote(c.arg));
             return Outcome::Hold;
         }
 

@@ -152,12 +152,7 @@ struct Played {
 class Script : public ::testing::Test {
 protected:
     void SetUp() override {
-        GameObject* cam = GameObject::Create("Main Camera");
-        cam->SetTag("MainCamera");
-        cam->transform()->SetPosition({0, 0, -10});
-        cam->AddComponent<Camera>();
-        canvas = GameObject::Create("Canvas");
-        canvas->AddComponent<Canvas>();
+        canvas = h.AddCameraAndCanvas();
     }
 
     // Plays a script the way a run does: Step before each frame, and the

@@ -26,12 +26,7 @@ public:
 class Routing : public ::testing::Test {
 protected:
     void SetUp() override {
-        GameObject* cam = GameObject::Create("Main Camera");
-        cam->SetTag("MainCamera");
-        cam->transform()->SetPosition({0, 0, -10});
-        cam->AddComponent<Camera>();
-        canvas = GameObject::Create("Canvas");
-        canvas->AddComponent<Canvas>();
+        canvas = h.AddCameraAndCanvas();
     }
     // A sprite object with a collider covering a world box.
     GameObject* sceneObject(const char* name, Vector3 pos, float size, int order) {

@@ -5,6 +5,7 @@
 #include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
+#include "platform/Render.h"
 #include "platform/Screen.h"
 #include "platform/Time.h"
 #include "platform/UI.h"
@@ -65,6 +66,16 @@ void SceneHarness::Tap(float fx, float fy) {
 void SceneHarness::Back() {
     engine_->input().QueueKey(KeyCode::Back, true);
     engine_->input().QueueKey(KeyCode::Back, false);
+}
+
+GameObject* SceneHarness::AddCameraAndCanvas() {
+    GameObject* cam = GameObject::Create("Main Camera");
+    cam->SetTag("MainCamera");
+    cam->transform()->SetPosition({0, 0, -10});
+    cam->AddComponent<Camera>();
+    GameObject* canvas = GameObject::Create("Canvas");
+    canvas->AddComponent<Canvas>();
+    return canvas;
 }
 
 GameObject* SceneHarness::Find(const std::string& name) const {

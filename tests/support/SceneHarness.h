@@ -41,6 +41,10 @@ public:
     void Tap(float fx, float fy);  // press, a frame, release, a frame
     void Back();                   // the back key, down and up within a frame
 
+    // A main camera at the origin (orthographic size 5) and a canvas, the
+    // two things most test scenes need; returns the canvas object.
+    engine::GameObject* AddCameraAndCanvas();
+
     // Any object of the scene by name, active or not.
     engine::GameObject* Find(const std::string& name) const;
     engine::Text* Label(const std::string& name) const;
