@@ -8,6 +8,7 @@
 #include "platform/Log.h"
 #include "platform/Screen.h"
 #include "platform/Time.h"
+#include "platform/UI.h"
 
 namespace engine {
 
@@ -198,6 +199,24 @@ float Animator::normalizedTime() const {
     auto it = states_.find(current_);
     if (it == states_.end() || it->second.duration <= 0) return 1;
     return elapsed_ / it->second.duration;
+}
+
+Animator::State Animator::Blink(Color flash, float seconds, int times) {
+    State s;
+    s.duration = seconds;
+    auto base = std::make_shared<Color>();
+    s.apply = [flash, times, base](GameObject& go, float t) {
+        auto* sr = go.GetComponent<SpriteRenderer>();
+        auto* img = sr ? nullptr : go.GetComponent<Image>();
+        Color* target = sr ? &sr->color : img ? &img->color : nullptr;
+        if (!target) return;
+        if (t <= 0) *base = *target;  // the colour to come back to
+        // A triangle wave: out to the flash colour and back, `times` times.
+        const float phase = t * static_cast<float>(std::max(times, 1));
+        const float k = 1 - std::fabs(2 * (phase - std::floor(phase)) - 1);
+        *target = t >= 1 ? *base : Color::Lerp(*base, flash, k);
+    };
+    return s;
 }
 
 void Animator::Update() {

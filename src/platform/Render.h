@@ -179,6 +179,11 @@ public:
 
     void Update() override;
 
+    // A state that flashes the object's sprite (or UI image) to `flash` and
+    // back `times` times over `seconds`, ending on the colour it started with;
+    // the red blink of a lost life is one.
+    static State Blink(Color flash, float seconds, int times);
+
 private:
     std::map<std::string, State> states_;
     std::string current_;

@@ -18,7 +18,8 @@ struct Result {
 
 // Runs the real binary through /bin/sh with fixed, test-made arguments.
 Result run(const std::string& args) {
-    const std::string cmd = std::string(MM_BINARY) + " " + args + " 2>/dev/null";
+    const bool withLog = args.find("2>&1") != std::string::npos;
+    const std::string cmd = std::string(MM_BINARY) + " " + args + (withLog ? "" : " 2>/dev/null");
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return {-1, ""};
     std::string out;
@@ -76,6 +77,22 @@ TEST_F(Binary, SettingsRoundTripAndFeedTheGame) {
     const Result list = run("settings list --data-dir " + dir);
     EXPECT_NE(list.out.find("level = 2147483647 (int)"), std::string::npos) << list.out;
     EXPECT_EQ(run("--headless --frames 10 --data-dir " + dir).code, 0) << "the game starts on the stored data";
+}
+
+TEST_F(Binary, FailingScriptExitsWithOneAndSaysWhy) {
+    const std::string script = dir + "/check.script";
+    FILE* f = fopen(script.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    fputs("# the counter starts at nought\nwait 0.5\nexpect-text DROPPED: 0\nclick Drop\nexpect-text DROPPED: 7\n", f);
+    fclose(f);
+    const Result r = run("--headless --script " + script + " --data-dir " + dir + " 2>&1");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.out.find("check.script:5: expect-text \"DROPPED: 7\""), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"DROPPED: 1\""), std::string::npos) << "names what was found: " << r.out;
+    const std::string json = lastLine(r.out);
+    EXPECT_EQ(json.rfind("{\"scene\":", 0), 0u) << json;
+    EXPECT_NE(json.find("\"script\":\"failed\""), std::string::npos) << json;
+    EXPECT_EQ(run("--headless --script " + dir + "/missing.script --data-dir " + dir).code, 2);
 }
 
 TEST(RunOptionsParse, Table) {

@@ -185,3 +185,23 @@ TEST(UiText, BestFitPicksTheLargestSizeThatFits) {
 }
 
 }  // namespace
+
+namespace {
+TEST(AnimatorStates, BlinkFlashesAndEndsOnTheStartingColour) {
+    SceneHarness h;
+    GameObject* heart = GameObject::Create("Heart1");
+    auto* img = heart->AddComponent<Image>();
+    auto* anim = heart->AddComponent<Animator>();
+    anim->AddState("LoseLife", Animator::Blink(Color::red(), 0.5f, 2));
+    h.Frames(1);
+    anim->Play("LoseLife");
+    h.Seconds(0.125f);  // the top of the first flash
+    EXPECT_NEAR(img->color.g, 0, 0.1);
+    EXPECT_TRUE(anim->IsPlaying("LoseLife"));
+    h.Seconds(0.5f);
+    EXPECT_EQ(img->color, Color::white());
+    EXPECT_FALSE(anim->IsPlaying("LoseLife"));
+    anim->Play("NoSuchState");
+    EXPECT_TRUE(h.Logged("no state \"NoSuchState\""));
+}
+}  // namespace

@@ -59,4 +59,18 @@ rc=0
 wait "$pid" || rc=$?
 [[ $rc -eq 0 ]] || { cat "$work/err2" >&2; fail "closing ended with $rc"; }
 tail -n 1 "$work/out2" | grep -q '"frames":' || fail "no summary after closing"
-echo "window test: ok ($colours colours on the screenshot)"
+# 3. Cues reach the sound device: with the music switched off, SDL's disk
+# driver records silence, until the DROP! button plays its click.
+"$bin" settings set music 0 >/dev/null
+loudest() { od -An -v -t d2 "$1" | tr -s ' ' '\n' | awk 'BEGIN{m=0} $1!=""{v=$1<0?-$1:$1; if(v>m)m=v} END{print m}'; }
+SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$work/quiet.raw "$bin" --scene EngineDemo --seconds 2 >/dev/null 2>&1 \
+  || fail "the quiet run failed"
+printf 'wait 1\nclick Drop\nwait 1\n' > "$work/click.script"
+SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$work/click.raw "$bin" --scene EngineDemo --script "$work/click.script" >/dev/null 2>&1 \
+  || fail "the clicking run failed"
+quiet=$(loudest "$work/quiet.raw")
+click=$(loudest "$work/click.raw")
+[[ -s "$work/click.raw" ]] || fail "the disk driver wrote nothing"
+(( quiet == 0 )) || fail "music switched off, yet the device got sound ($quiet)"
+(( click > 1000 )) || fail "the click cue made no sound ($click)"
+echo "window test: ok ($colours colours on the screenshot; click cue peak $click)"
