@@ -15,6 +15,7 @@
 //   cyan     #4FD8FF #C2F3FF #1C93C9   gem, hourglass glass
 //   cream    #FFF4E0 #F3DFC1           panels
 //   violet   #5B4BC4 #7B6BE0 #3E3191   background, walls
+//   wood     #C9773C #E8A062 #8A4A22   the cannon's carriage
 // Bullets, the bar fill, icons, "white" and "dot" are white or near-white
 // because the game tints them.
 #include "assets/Art.h"
@@ -41,6 +42,7 @@ constexpr Rgba kBlue = Hex(0x4D7CFE), kBlueLight = Hex(0x9DB8FF), kBlueDark = He
 constexpr Rgba kCyan = Hex(0x4FD8FF), kCyanLight = Hex(0xC2F3FF), kCyanDark = Hex(0x1C93C9);
 constexpr Rgba kCream = Hex(0xFFF4E0), kCreamDark = Hex(0xF3DFC1);
 constexpr Rgba kViolet = Hex(0x5B4BC4), kVioletLight = Hex(0x7B6BE0), kVioletDark = Hex(0x3E3191);
+constexpr Rgba kWood = Hex(0xC9773C), kWoodLight = Hex(0xE8A062), kWoodDark = Hex(0x8A4A22);
 
 // Small deterministic source for the jitter of folds and splats.
 struct Jitter {
@@ -77,39 +79,65 @@ struct BrainLook {
     std::uint32_t seed;
 };
 
-// Front view: two hemispheres of melted lobes, a notch at the top.
+// Front view of the brain, in the 128 px canvas: a bumpy outline of lobes
+// round an ellipse, the two hemispheres meeting in a notch at the top.
+constexpr P kBrainCentre{64, 62};
+constexpr float kBrainRx = 53, kBrainRy = 45;
+
+P OnBrain(float degrees, float scale) {
+    const float a = degrees * 3.14159265f / 180.0f;
+    return {kBrainCentre.x + kBrainRx * scale * std::cos(a), kBrainCentre.y + kBrainRy * scale * std::sin(a)};
+}
+
+// Lobes of the left half round an inner ellipse, by angle (0 right, 90 down);
+// spaced so the outline dips between them.
+constexpr float kLobeAngles[] = {100, 131, 162, 193, 224, 255};
+constexpr float kLobeRadius = 14;
+constexpr float kLobeRx = 40, kLobeRy = 33;
+
 Blob BrainShape() {
     Blob b;
-    b.k = 12;
-    const float lobes[][3] = {{44, 34, 21}, {27, 52, 19}, {23, 74, 17}, {38, 92, 17}, {56, 60, 26}, {58, 92, 16}};
-    for (const auto& l : lobes) {
-        b.parts.push_back({{l[0], l[1]}, l[2]});
-        b.parts.push_back({{128 - l[0], l[1]}, l[2]});
+    b.k = 4;
+    for (float deg : kLobeAngles) {
+        const float a = deg * 3.14159265f / 180.0f;
+        const P left{kBrainCentre.x + kLobeRx * std::cos(a), kBrainCentre.y + kLobeRy * std::sin(a)};
+        b.parts.push_back({left, kLobeRadius});
+        b.parts.push_back({{128 - left.x, left.y}, kLobeRadius});
     }
+    b.parts.push_back({{48, 62}, 25});
+    b.parts.push_back({{80, 62}, 25});
+    b.parts.push_back({{64, 68}, 27});
     return b;
 }
 
-// The folds of the left hemisphere; the right one mirrors them with its own wobble.
+// The folds of the left hemisphere (the right one mirrors them with its own
+// wobble): a short groove in from each dip of the outline, and wavy grooves
+// that follow the outline further in, kept clear of the face.
 std::vector<std::vector<P>> BrainFolds(std::uint32_t seed) {
-    const std::vector<std::vector<P>> left = {
-        {{15, 50}, {23, 41}, {31, 47}, {38, 37}, {47, 41}, {53, 33}},
-        {{12, 66}, {20, 60}, {27, 67}, {35, 60}, {41, 64}},
-        {{15, 82}, {23, 79}, {27, 89}, {36, 92}},
-        {{40, 21}, {47, 27}, {55, 23}},
-        {{44, 51}, {51, 56}, {57, 50}},
-    };
     Jitter j{seed * 2654435761u + 1u};
+    struct Wave {
+        float scale, from, to, phase;
+    };
+    const Wave waves[] = {{0.72f, 150, 212, 0.0f}, {0.70f, 222, 262, 1.5f}, {0.46f, 205, 262, 0.8f}};
     std::vector<std::vector<P>> out;
     for (int side = 0; side < 2; ++side) {
-        for (const auto& curve : left) {
-            std::vector<P> k;
-            for (P p : curve) {
-                p.x += j.Range(-1.8f, 1.8f);
-                p.y += j.Range(-1.8f, 1.8f);
-                if (side == 1) p.x = 128 - p.x;
-                k.push_back(p);
+        auto place = [&](P p) { return side == 0 ? p : P{128 - p.x, p.y}; };
+        for (std::size_t i = 0; i + 1 < std::size(kLobeAngles); ++i) {
+            const float a = (kLobeAngles[i] + kLobeAngles[i + 1]) * 0.5f + j.Range(-3, 3);
+            const float curl = (i % 2 == 0) ? 1.0f : -1.0f;
+            const float end = a < 140 ? 0.84f : 0.8f;
+            out.push_back(SmoothCurve({place(OnBrain(a, 0.98f)), place(OnBrain(a + 2 * curl, end + 0.06f)),
+                                       place(OnBrain(a + 8 * curl, end))},
+                                      4));
+        }
+        for (const Wave& w : waves) {
+            std::vector<P> pts;
+            const float ph = w.phase + j.Range(-0.6f, 0.6f);
+            for (float deg = w.from; deg <= w.to; deg += 3) {
+                const float wobble = 0.075f * std::sin(ph + (deg - w.from) * 0.2f);
+                pts.push_back(place(OnBrain(deg, w.scale + wobble)));
             }
-            out.push_back(SmoothCurve(k, 4));
+            out.push_back(pts);
         }
     }
     return out;
@@ -175,8 +203,8 @@ void DrawBrain(const std::string& name, const BrainLook& look, const Field& sil)
     for (const auto& fold : BrainFolds(look.seed)) {
         const Polyline centre{fold, 0};
         const Field line(centre, centre.bounds().Grown(6));
-        c.Fill(inner & Move(Grow(line, 1.5f), 0.6f, 2.4f), WithAlpha(look.light, 0.9f));
-        c.Fill(inner & Grow(line, 2.3f), look.fold);
+        c.Fill(inner & Move(Grow(line, 1.6f), 0.6f, 2.6f), WithAlpha(look.light, 0.95f));
+        c.Fill(inner & Grow(line, 2.4f), look.fold);
     }
     // The split between the hemispheres.
     c.Fill(inner & Polyline{SmoothCurve({{64, 18}, {62.5f, 28}, {65, 38}, {64, 47}}, 5), 2.2f}, look.fold);
@@ -241,54 +269,62 @@ void DrawCrushedBrain() {
 
 void DrawCannon() {
     Canvas c(64, 128);
-    const Polygon taper{{{12, 97}, {52, 97}, {47, 24}, {17, 24}}};
+    const Polygon taper{{{16, 92}, {48, 92}, {45, 24}, {19, 24}}};
     const auto barrel = Grow(taper, 1.5f);
-    const RoundRect muzzle{8, 5, 56, 25, 7};
-    const Circle breech{{32, 100}, 23};
+    const RoundRect muzzle{11, 5, 53, 25, 7};
+    const Circle breech{{32, 100}, 24};
     const auto body = barrel | muzzle | breech;
     c.Fill(Grow(body, 3), kInk);
     const Stops metal{{0.0f, kBlueDark}, {0.28f, kBlueLight}, {0.5f, kBlue}, {1.0f, Hex(0x2A3FA8)}};
     c.Fill(breech, Radial{{24, 92}, 30, Stops{{0.0f, kBlueLight}, {0.45f, kBlue}, {1.0f, kBlueDark}}});
-    c.Fill(barrel, Horizontal(11, 53, metal));
+    c.Fill(barrel, Horizontal(15, 49, metal));
     // Gold hoops round the barrel.
     const Stops gold{{0.0f, kGoldDark}, {0.28f, kGoldLight}, {0.55f, kGold}, {1.0f, kGoldDark}};
-    for (const RoundRect& hoop : {RoundRect{11, 50, 53, 58, 3}, RoundRect{10, 74, 54, 81, 3}}) {
+    for (const RoundRect& hoop : {RoundRect{15, 48, 49, 55, 3}, RoundRect{13, 68, 51, 75, 3}}) {
         c.Fill(Grow(hoop, 2.5f), kInk);
         c.Fill(hoop, Horizontal(hoop.x0, hoop.x1, gold));
     }
-    c.Fill(muzzle, Horizontal(8, 56, metal));
-    c.Fill(Grow(RoundRect{8, 19, 56, 25, 3}, 0), WithAlpha(kBlueDark, 0.7f));
-    c.Fill(RoundRect{10, 17, 54, 21, 2}, Horizontal(10, 54, gold));
+    c.Fill(muzzle, Horizontal(11, 53, metal));
+    c.Fill(RoundRect{11, 19, 53, 25, 3}, WithAlpha(kBlueDark, 0.7f));
+    c.Fill(RoundRect{13, 17, 51, 21, 2}, Horizontal(13, 51, gold));
     // The bore, seen a little from the front.
-    c.Outlined(RoundRect{15, 8, 49, 15, 3.5f}, 1.5f, Hex(0x1E2E80), Hex(0x140B22));
+    c.Outlined(RoundRect{18, 8, 46, 15, 3.5f}, 1.5f, Hex(0x1E2E80), Hex(0x140B22));
     // Shine down the barrel.
-    c.Fill(Capsule{{21, 30}, {22.5f, 46}, 2}, WithAlpha(kWhite, 0.55f));
-    c.Fill(Capsule{{20.5f, 62}, {20, 70}, 2}, WithAlpha(kWhite, 0.45f));
-    c.Soft(Ellipse{{23, 88}, 5, 3}, 1.5f, WithAlpha(kWhite, 0.5f));
+    c.Fill(Capsule{{23, 30}, {23.5f, 44}, 1.8f}, WithAlpha(kWhite, 0.55f));
+    c.Fill(Capsule{{22.5f, 59}, {22.3f, 64}, 1.8f}, WithAlpha(kWhite, 0.45f));
+    c.Soft(Ellipse{{22, 90}, 5, 3}, 1.5f, WithAlpha(kWhite, 0.5f));
     // Pivot bolt.
     c.Outlined(Circle{{32, 104}, 6}, 2.5f, kInk, Radial{{30, 102}, 7, Stops(kGoldLight, kGoldDark)});
     Add(c, "cannon", 128, {0.5f, (128.0f - 100.0f) / 128.0f});
 }
 
+// A wooden carriage on two spoked wheels; the cannon turns on its mount.
 void DrawCannonBase() {
     Canvas c(128, 80);
-    const Circle dome{{64, 40}, 30};
-    const RoundRect deck{8, 36, 120, 62, 12};
-    const Circle wl{{30, 62}, 13}, wr{{98, 62}, 13};
-    const auto all = dome | deck | wl | wr;
-    c.Shadow(all, 0, 3, 3, kShadow);
+    const Circle mount{{64, 36}, 25};
+    const RoundRect deck{10, 32, 118, 57, 10};
+    const Circle wl{{28, 61}, 15.5f}, wr{{100, 61}, 15.5f};
+    const auto all = mount | deck | wl | wr;
+    c.Shadow(all, 0, 2, 2, kShadow);
     c.Fill(Grow(all, 3), kInk);
-    c.Fill(dome, Radial{{54, 26}, 36, Stops{{0.0f, kBlueLight}, {0.5f, kBlue}, {1.0f, kBlueDark}}});
+    c.Fill(mount, Radial{{56, 22}, 32, Stops{{0.0f, kBlueLight}, {0.45f, kBlue}, {1.0f, kBlueDark}}});
+    c.Soft(Ellipse{{54, 20}, 8, 3.5f}, 1.5f, WithAlpha(kWhite, 0.55f));
     c.Fill(Grow(deck, 3), kInk);
-    c.Fill(deck, Vertical(36, 62, Stops{{0.0f, Hex(0x4660E0)}, {0.4f, kBlueDark}, {1.0f, Hex(0x22389A)}}));
-    c.Fill(RoundRect{14, 40, 114, 44, 2}, WithAlpha(kBlueLight, 0.7f));
-    c.Fill(Capsule{{22, 53}, {106, 53}, 2.2f}, kGold);
+    c.Fill(deck, Vertical(32, 57, Stops{{0.0f, kWoodLight}, {0.45f, kWood}, {1.0f, kWoodDark}}));
+    for (float y : {40.5f, 48.5f}) c.Fill(deck & Capsule{{10, y}, {118, y}, 0.9f}, WithAlpha(kWoodDark, 0.8f));
+    c.Fill(RoundRect{18, 34.5f, 110, 37, 1.2f}, WithAlpha(kWhite, 0.35f));
+    for (float x : {20.0f, 108.0f}) c.Outlined(Circle{{x, 44.5f}, 2.6f}, 1.2f, kInk, kGold);
     for (const Circle& w : {wl, wr}) {
         c.Fill(Grow(w, 3), kInk);
-        c.Fill(w, Radial{{w.c.x - 4, w.c.y - 4}, 16, Stops(Hex(0x5A4E86), Hex(0x2B2248))});
-        c.Outlined(Circle{w.c, 4.5f}, 2, kInk, kGold);
+        c.Fill(w, Radial{{w.c.x - 4, w.c.y - 5}, 20, Stops(Hex(0x5E4D85), Hex(0x2B2248))});
+        c.Fill(Circle{w.c, 11}, Radial{{w.c.x - 3, w.c.y - 3}, 14, Stops(kWoodLight, kWoodDark)});
+        for (int k = 0; k < 3; ++k) {
+            const float a = 0.5236f + static_cast<float>(k) * 1.0472f;
+            const P d{std::cos(a) * 10.5f, std::sin(a) * 10.5f};
+            c.Fill(Capsule{{w.c.x - d.x, w.c.y - d.y}, {w.c.x + d.x, w.c.y + d.y}, 1.8f}, kWoodDark);
+        }
+        c.Outlined(Circle{w.c, 4.5f}, 2, kInk, Radial{{w.c.x - 1.5f, w.c.y - 1.5f}, 6, Stops(kGoldLight, kGoldDark)});
     }
-    c.Soft(Ellipse{{52, 22}, 9, 4}, 2, WithAlpha(kWhite, 0.55f));
     Add(c, "cannonBase", 128);
 }
 
@@ -366,7 +402,7 @@ void DrawHourglass() {
     const Capsule postL{{14, 12}, {14, 52}, 2.5f}, postR{{50, 12}, {50, 52}, 2.5f};
     c.Shadow(top | bottom | glass, 0, 2, 2, kShadow);
     c.Fill(Grow(glass | postL | postR, 3), kInk);
-    c.Fill(glass, Horizontal(19, 45, Stops{{0.0f, WithAlpha(kCyanLight, 0.95f)}, {0.5f, WithAlpha(kCyan, 0.75f)}, {1.0f, WithAlpha(kCyanDark, 0.85f)}}));
+    c.Fill(glass, Horizontal(19, 45, Stops{{0.0f, kCyanLight}, {0.5f, Mix(kCyan, kCyanLight, 0.3f)}, {1.0f, kCyan}}));
     const Polygon sandTop{{{23, 22}, {41, 22}, {33.5f, 30}, {30.5f, 30}}};
     const Polygon sandBottom{{{21, 50}, {43, 50}, {40, 45}, {32, 40}, {24, 45}}};
     const Rgba sand = kGold;
@@ -560,8 +596,9 @@ void DrawBackground() {
         const float x = j.Range(0, fw), y = j.Range(0, static_cast<float>(H)), r = j.Range(5, 26);
         const float a = j.Range(0.12f, 0.28f);
         wrapped([&](float yy) {
-            tile.Fill(Circle{{x, yy}, r}, WithAlpha(Hex(0x9C8CF5), a));
-            tile.Fill(Edge(Circle{{x, yy}, r}, 2), WithAlpha(kWhite, a * 0.7f));
+            tile.Fill(Circle{{x, yy}, r}, Radial{{x - r * 0.3f, yy - r * 0.35f}, r * 1.4f,
+                                                 Stops(WithAlpha(Hex(0xB4A8FA), a), WithAlpha(Hex(0x9C8CF5), a * 0.5f))});
+            tile.Fill(Edge(Circle{{x, yy}, r - 1}, 1.5f), WithAlpha(kWhite, a * 0.5f));
         }, y);
     }
     for (int i = 0; i < 14; ++i) {

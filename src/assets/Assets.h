@@ -33,12 +33,14 @@
 //                                                 picture repeats after half its height
 //                                                 (one screen), so a scroll loops unseen
 //   wall                32 x 256 @ 64   0.5 x 4 u repeat = true, tiles vertically
+// Palette and style: see Art.cpp.
 //
-// Sounds (mono; cues 44100 Hz, the music loops at MusicSampleRate()):
+// Sounds (mono; cues at 44100 Hz, the music loops at MusicSampleRate(),
+// 22050 Hz, which halves their synthesis time; the backend resamples):
 //   standardMusicLoop  16 s, menu tune, 120 BPM, C major; loops without a seam
-//   gameMusicLoop      ~13.7 s, game tune, 140 BPM, A minor; loops without a seam
-//   clickS, crushS, explosionS, shootS, buyS, gameoverS, winS, loselifeS
-//                      0.06 .. 1.2 s cues that start and end in silence
+//   gameMusicLoop      13.7 s, game tune, 140 BPM, A minor; loops without a seam
+//   clickS 0.07 s, shootS 0.2 s, crushS 0.32 s, loselifeS 0.45 s, buyS 0.55 s,
+//   explosionS 1.1 s, winS 1.2 s, gameoverS 1.2 s: cues that start and end in silence
 
 // Fills the libraries; a second call does nothing.
 void GenerateAssets();

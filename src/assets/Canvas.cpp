@@ -54,17 +54,6 @@ engine::Texture Canvas::ToTexture(std::string name, bool repeat) const {
     return t;
 }
 
-void Canvas::Put(const Canvas& src, int x, int y) {
-    for (int j = 0; j < src.h_; ++j) {
-        const int ty = y + j;
-        if (ty < 0 || ty >= h_) continue;
-        for (int i = 0; i < src.w_; ++i) {
-            const int tx = x + i;
-            if (tx >= 0 && tx < w_) at(tx, ty) = src.at(i, j);
-        }
-    }
-}
-
 std::vector<P> SmoothCurve(const std::vector<P>& k, int stepsPerSpan) {
     std::vector<P> out;
     if (k.size() < 2) return k;

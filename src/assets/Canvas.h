@@ -447,8 +447,6 @@ public:
     // The picture as a texture. Fully transparent pixels take the colour of
     // their neighbours so filtered edges do not darken.
     engine::Texture ToTexture(std::string name, bool repeat = false) const;
-    // Copies another canvas in at (x, y), overwriting.
-    void Put(const Canvas& src, int x, int y);
 
     static float Smooth(float e0, float e1, float v) {
         const float t = std::clamp((v - e0) / (e1 - e0), 0.0f, 1.0f);

@@ -231,19 +231,19 @@ std::vector<float> MenuLoop() {
         const double b = bar * 4.0;
         const Chord& ch = bars[bar];
         // Bass: root, octave, fifth, octave.
-        m.Note(Instrument::Bass, b + 0, 0.9, ch.root, 0.55f);
-        m.Note(Instrument::Bass, b + 1.5, 0.4, ch.root + 12, 0.4f);
-        m.Note(Instrument::Bass, b + 2, 0.9, ch.root + 7, 0.5f);
-        m.Note(Instrument::Bass, b + 3, 0.4, ch.root + 12, 0.4f);
-        m.Note(Instrument::Bass, b + 3.5, 0.4, ch.root, 0.45f);
+        m.Note(Instrument::Bass, b + 0, 0.9, ch.root, 0.36f);
+        m.Note(Instrument::Bass, b + 1.5, 0.4, ch.root + 12, 0.26f);
+        m.Note(Instrument::Bass, b + 2, 0.9, ch.root + 7, 0.32f);
+        m.Note(Instrument::Bass, b + 3, 0.4, ch.root + 12, 0.26f);
+        m.Note(Instrument::Bass, b + 3.5, 0.4, ch.root, 0.3f);
         // Keys on the off-beats.
         for (int beat = 0; beat < 4; ++beat) m.Chord(Instrument::Keys, b + beat + 0.5, 0.35, ch.notes, 0.16f);
         m.Hit(kick, b + 0, 0.7f);
         m.Hit(kick, b + 2, 0.6f);
         m.Hit(kick, b + 2.5, 0.3f);
-        m.Hit(snare, b + 1, 0.35f);
-        m.Hit(snare, b + 3, 0.35f);
-        for (int e = 0; e < 8; ++e) m.Hit(hat, b + e * 0.5, e % 2 ? 0.16f : 0.09f);
+        m.Hit(snare, b + 1, 0.45f);
+        m.Hit(snare, b + 3, 0.45f);
+        for (int e = 0; e < 8; ++e) m.Hit(hat, b + e * 0.5, e % 2 ? 0.2f : 0.12f);
         // A twinkle of the chord over the second half.
         if (bar >= 4)
             for (int k = 0; k < 8; ++k)
@@ -252,7 +252,7 @@ std::vector<float> MenuLoop() {
     m.Phrase(Instrument::Lead, 0,
              "G5:1 E5:1 G5:2 C6:2 G5:2  A5:1 G5:1 E5:2 C5:2 E5:2  F5:1 G5:1 A5:2 C6:2 A5:2  G5:3 F5:1 E5:2 D5:2 "
              "G5:1 E5:1 G5:2 C6:2 E6:2  D6:1 C6:1 A5:2 E5:2 A5:2  G5:1 F5:1 A5:1 G5:1 F5:2 E5:2  D5:2 G5:2 B4:2 D5:2",
-             0.5, 0.22f, 0.85f, 0.75, 0.3f);
+             0.5, 0.27f, 0.85f, 0.75, 0.3f);
     return m.Take(0.75f);
 }
 
@@ -265,11 +265,11 @@ std::vector<float> GameLoop() {
     for (int bar = 0; bar < 8; ++bar) {
         const double b = bar * 4.0;
         const Chord& ch = bars[bar];
-        for (int e = 0; e < 8; ++e) m.Note(Instrument::Bass, b + e * 0.5, 0.38, ch.root + (e % 2 ? 12 : 0), e % 2 ? 0.4f : 0.5f);
+        for (int e = 0; e < 8; ++e) m.Note(Instrument::Bass, b + e * 0.5, 0.38, ch.root + (e % 2 ? 12 : 0), e % 2 ? 0.26f : 0.33f);
         for (double at : {0.5, 1.5, 2.0, 3.0}) m.Chord(Instrument::Keys, b + at, 0.3, ch.notes, 0.14f);
         for (int beat = 0; beat < 4; ++beat) m.Hit(kick, b + beat, 0.75f);
-        m.Hit(snare, b + 1, 0.45f);
-        m.Hit(snare, b + 3, 0.45f);
+        m.Hit(snare, b + 1, 0.55f);
+        m.Hit(snare, b + 3, 0.55f);
         for (int s = 0; s < 16; ++s) m.Hit(hat, b + s * 0.25, s % 4 == 2 ? 0.2f : 0.07f);
         for (int k = 0; k < 16; ++k)
             m.Note(Instrument::Bell, b + k * 0.25, 0.15, ch.notes[static_cast<std::size_t>((k * 2) % 3)] + 12, 0.05f);
@@ -279,7 +279,7 @@ std::vector<float> GameLoop() {
     m.Phrase(Instrument::Lead, 0,
              "A4:1 C5:1 E5:1 A5:2 G5:1 E5:2  F5:1 E5:1 C5:1 A4:2 C5:1 F5:2  E5:1 G5:1 C6:2 B5:1 G5:1 E5:2  D5:1 G5:1 B5:2 A5:1 G5:1 D5:2 "
              "A5:2 E5:1 A5:1 C6:2 B5:1 A5:1  A5:2 F5:1 A5:1 C6:2 A5:2  B5:2 G5:1 B5:1 D6:2 B5:2  G#5:2 E5:1 G#5:1 B5:2 E5:2",
-             0.5, 0.2f, 0.8f, 0.75, 0.25f);
+             0.5, 0.25f, 0.8f, 0.75, 0.25f);
     return m.Take(0.75f);
 }
 

@@ -12,7 +12,7 @@ namespace {
 constexpr int kTable = kTableSize;
 
 struct Tables {
-    std::array<std::array<float, kTable + 1>, 4> wave{};
+    std::array<std::array<float, kTable + 1>, 3> wave{};
     Tables() {
         auto& sine = wave[static_cast<std::size_t>(Wave::Sine)];
         for (int i = 0; i < kTable; ++i) sine[static_cast<std::size_t>(i)] = std::sin(kTwoPi * static_cast<float>(i) / kTable);
@@ -38,7 +38,6 @@ struct Tables {
             for (int i = 0; i < kTable; ++i) t[static_cast<std::size_t>(i)] /= peak;
         };
         build(Wave::Square, 11, true, false);
-        build(Wave::Saw, 12, false, false);
         build(Wave::Triangle, 9, true, true);
         for (auto& t : wave) t[kTable] = t[0];
     }
@@ -249,12 +248,13 @@ double LoopMixer::Phrase(Instrument inst, double beat, const std::string& text, 
     while (in >> token) {
         const auto colon = token.find(':');
         const std::string name = token.substr(0, colon);
-        double len = 1;
+        int len = 1;
         if (colon != std::string::npos) {
+            // Up to three digits; anything else counts as one unit.
             const std::string l = token.substr(colon + 1);
-            len = (!l.empty() && std::all_of(l.begin(), l.end(), [](char ch) { return std::isdigit(static_cast<unsigned char>(ch)); }))
-                      ? std::stod(l)
-                      : 1;
+            const bool digits = !l.empty() && l.size() <= 3 &&
+                                std::all_of(l.begin(), l.end(), [](char ch) { return std::isdigit(static_cast<unsigned char>(ch)) != 0; });
+            len = digits ? std::stoi(l) : 1;
         }
         const int midi = ParseNote(name);
         if (midi >= 0) {

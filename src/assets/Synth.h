@@ -18,7 +18,7 @@ constexpr float kTwoPi = 6.28318530717959f;
 float MidiHz(int note);
 
 // One cycle of a band-limited wave, read with linear interpolation.
-enum class Wave { Sine, Square, Saw, Triangle };
+enum class Wave { Sine, Square, Triangle };
 constexpr int kTableSize = 2048;
 const float* Table(Wave w);  // kTableSize + 1 entries, the last repeating the first
 inline float Lookup(const float* table, float phase) {  // phase in cycles, any value
@@ -107,7 +107,6 @@ public:
     double Phrase(Instrument inst, double beat, const std::string& text, double unit, float gain, float legato = 0.9f,
                   double echoBeats = 0, float echoGain = 0);
 
-    int rate() const { return rate_; }
     std::size_t SampleAt(double beat) const;
     std::vector<float> Take(float peak);
 
