@@ -18,6 +18,7 @@ struct BodyRec {
     GameObject* go;
     b2Vec2 lastPos;
     float lastAngle;
+    b2Vec2 prevPos;  // where the last step began, for drawing between steps
 };
 
 BodyRec* recOf(b2Body* b) { return reinterpret_cast<BodyRec*>(b->GetUserData().pointer); }
@@ -144,6 +145,7 @@ void PhysicsWorld::Advance(float scaledSeconds) {
 
 void PhysicsWorld::Step() {
     SyncTransformsToBodies();
+    for (b2Body* b = impl_->world.GetBodyList(); b; b = b->GetNext()) recOf(b)->prevPos = b->GetPosition();
     impl_->inStep = true;
     impl_->world.Step(Time::fixedDeltaTime, 8, 3);
     impl_->inStep = false;
@@ -173,6 +175,7 @@ void PhysicsWorld::SyncTransformsToBodies() {
         if (reshaped || pos != rec->lastPos || angle != rec->lastAngle) {
             b->SetTransform(pos, angle);  // also refreshes the broad-phase boxes
             rec->lastPos = pos;
+            rec->prevPos = pos;  // a jump made by the game is not smoothed
             rec->lastAngle = angle;
             if (reshaped)
                 if (auto* rb = rec->go->GetComponent<Rigidbody2D>()) rb->ApplyMass();
@@ -279,7 +282,7 @@ b2Body* makeBody(GameObject* go, b2BodyType type) {
     def.type = type;
     def.position = {p.x, p.y};
     def.angle = go->transform()->eulerAngles().z * Mathf::Deg2Rad;
-    def.userData.pointer = reinterpret_cast<uintptr_t>(new BodyRec{go, def.position, def.angle});
+    def.userData.pointer = reinterpret_cast<uintptr_t>(new BodyRec{go, def.position, def.angle, def.position});
     return static_cast<b2World*>(world().world())->CreateBody(&def);
 }
 void destroyBody(b2Body* b) {
@@ -415,6 +418,16 @@ void Rigidbody2D::Sleep() {
 void Rigidbody2D::WakeUp() {
     if (body_) BODY->SetAwake(true);
 }
+Vector2 Rigidbody2D::drawPosition() const {
+    const Vector2 now = transform()->position();
+    if (!body_ || type_ == RigidbodyType2D::Static) return now;
+    const BodyRec* rec = recOf(BODY);
+    // Moved by the game since the last step: draw where it is.
+    if (now.x != rec->lastPos.x || now.y != rec->lastPos.y) return now;
+    const float t = world().stepFraction();
+    return {rec->prevPos.x + (rec->lastPos.x - rec->prevPos.x) * t, rec->prevPos.y + (rec->lastPos.y - rec->prevPos.y) * t};
+}
+
 bool Rigidbody2D::IsSleeping() const { return body_ ? !BODY->IsAwake() : false; }
 
 #undef BODY

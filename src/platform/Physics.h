@@ -6,11 +6,13 @@
 // objects after it, because handlers change the world. A collider that is
 // switched off (or whose object is deactivated or destroyed) ends its
 // contacts at once with exit events to the other side.
+#include <algorithm>
 #include <memory>
 #include <vector>
 
 #include "platform/Math.h"
 #include "platform/Object.h"
+#include "platform/Time.h"
 
 namespace engine {
 
@@ -64,6 +66,10 @@ public:
     // Impulse: applied at once (dv = J / mass).
     void AddForce(Vector2 force, ForceMode2D mode = ForceMode2D::Force);
     void AddTorque(float torque);
+
+    // Where to draw the body now: between its last two steps, so motion looks
+    // smooth at any frame rate although the simulation runs at 50 steps a second.
+    Vector2 drawPosition() const;
 
     void Sleep();
     void WakeUp();
@@ -185,6 +191,8 @@ public:
     Vector2 gravity() const;
     void SetGravity(Vector2 g);
     int stepsTaken() const { return steps_; }
+    // How far the game clock has gone into the next step, 0..1.
+    float stepFraction() const { return std::clamp(accumulator_ / Time::fixedDeltaTime, 0.0f, 1.0f); }
     static constexpr int maxStepsPerFrame = 8;
 
     // Colliders under a world point, in no particular order.

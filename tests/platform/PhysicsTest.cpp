@@ -227,3 +227,16 @@ TEST_F(Physics, IgnoredLayersPassThroughEachOtherQuietly) {
     EXPECT_EQ(seen(a).back(), "enter brain");
 }
 }  // namespace
+
+namespace {
+TEST_F(Physics, DrawPositionRunsBetweenTheLastTwoSteps) {
+    GameObject* b = body("brain", {0, 0, 0});
+    auto* rb = b->GetComponent<Rigidbody2D>();
+    rb->SetVelocity({0, -6});  // 0.12 a step
+    h.Frames(3);  // 0.05 s: two steps and half of the next
+    EXPECT_NEAR(b->transform()->position().y, -0.24f, 1e-4);
+    EXPECT_NEAR(rb->drawPosition().y, -0.18f, 1e-3) << "drawn half a step behind the simulation";
+    b->transform()->SetPosition({1, 1, 0});
+    EXPECT_EQ(rb->drawPosition(), (Vector2{1, 1})) << "a jump by the game is drawn at once";
+}
+}  // namespace

@@ -7,6 +7,7 @@
 
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/Physics.h"
 #include "platform/Render.h"
 #include "platform/Screen.h"
 #include "platform/Time.h"
@@ -435,7 +436,8 @@ void SceneRenderer::DrawWorld(Engine& e) {
             const Transform* t = sr->transform();
             const Vector3 scale = t->lossyScale();
             const float wpx = s.width() * std::fabs(scale.x) * pxPerUnit_, hpx = s.height() * std::fabs(scale.y) * pxPerUnit_;
-            const SDL_FPoint p = ToPixels(t->position());
+            const Rigidbody2D* rb = sr->gameObject()->GetComponent<Rigidbody2D>();
+            const SDL_FPoint p = ToPixels(rb ? rb->drawPosition() : Vector2(t->position()));
             const SDL_FPoint pivot{s.pivot.x * wpx, (1 - s.pivot.y) * hpx};
             const SDL_FRect dst{p.x - pivot.x, p.y - pivot.y, wpx, hpx};
             const SDL_Color c = ToSdl(sr->color);
