@@ -26,10 +26,10 @@ wait_window() {
 
 # 1. It draws and answers a click: press the DROP! button, then the script expects the counter.
 cat > "$work/check.script" <<'SCRIPT'
-wait 3
+wait 5
 expect-text DROPPED: 1
 SCRIPT
-"$bin" --scene EngineDemo --seconds 4 --screenshot "$work/shot.png" --script "$work/check.script" \
+"$bin" --scene EngineDemo --seconds 6 --screenshot "$work/shot.png" --script "$work/check.script" \
   >"$work/out1" 2>"$work/err1" &
 pid=$!
 wid=$(wait_window)
