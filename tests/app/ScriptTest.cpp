@@ -187,12 +187,7 @@ protected:
         go->AddComponent<Presses>();
         return go;
     }
-    Button* button(const char* name, Vector2 anchor, Vector2 size) {
-        GameObject* go = GameObject::Create(name, canvas->transform());
-        go->AddComponent<RectTransform>()->Place(anchor, size);
-        go->AddComponent<Image>();
-        return go->AddComponent<Button>();
-    }
+    Button* button(const char* name, Vector2 anchor, Vector2 size) { return h.AddButton(name, anchor, size); }
     Text* label(const char* name, const std::string& text, Transform* parent) {
         GameObject* go = GameObject::Create(name, parent);
         go->AddComponent<RectTransform>();

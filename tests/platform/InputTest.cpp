@@ -38,13 +38,7 @@ protected:
         go->AddComponent<Presses>();
         return go;
     }
-    // A UI button placed by screen fraction with a size in canvas units.
-    Button* button(const char* name, Vector2 anchor, Vector2 size) {
-        GameObject* go = GameObject::Create(name, canvas->transform());
-        go->AddComponent<RectTransform>()->Place(anchor, size);
-        go->AddComponent<Image>();
-        return go->AddComponent<Button>();
-    }
+    Button* button(const char* name, Vector2 anchor, Vector2 size) { return h.AddButton(name, anchor, size); }
     SceneHarness h;
     GameObject* canvas = nullptr;
 };

@@ -75,7 +75,16 @@ GameObject* SceneHarness::AddCameraAndCanvas() {
     cam->AddComponent<Camera>();
     GameObject* canvas = GameObject::Create("Canvas");
     canvas->AddComponent<Canvas>();
+    canvas_ = canvas;
     return canvas;
+}
+
+Button* SceneHarness::AddButton(const std::string& name, Vector2 anchor, Vector2 size) {
+    if (!canvas_) AddCameraAndCanvas();
+    GameObject* go = GameObject::Create(name, canvas_->transform());
+    go->AddComponent<RectTransform>()->Place(anchor, size);
+    go->AddComponent<Image>();
+    return go->AddComponent<Button>();
 }
 
 GameObject* SceneHarness::Find(const std::string& name) const {

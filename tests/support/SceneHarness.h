@@ -11,6 +11,7 @@
 #include "platform/Settings.h"
 
 namespace engine {
+class Button;
 class Text;
 }
 
@@ -44,6 +45,8 @@ public:
     // A main camera at the origin (orthographic size 5) and a canvas, the
     // two things most test scenes need; returns the canvas object.
     engine::GameObject* AddCameraAndCanvas();
+    // A button with an image on that canvas, placed by screen fraction with a size in canvas units.
+    engine::Button* AddButton(const std::string& name, engine::Vector2 anchor, engine::Vector2 size);
 
     // Any object of the scene by name, active or not.
     engine::GameObject* Find(const std::string& name) const;
@@ -59,5 +62,6 @@ private:
     std::unique_ptr<engine::SettingsStore> store_;
     std::unique_ptr<engine::Engine> engine_;
     std::shared_ptr<std::vector<std::string>> log_;
+    engine::Ref<engine::GameObject> canvas_;
     double realNow_ = 0;
 };
