@@ -97,6 +97,10 @@ void RecordingAudio::VolumeChanged(const AudioSource& s) {
 void RecordingAudio::ListenerChanged(float volume, bool paused) {
     records.push_back({paused ? "listener-paused" : "listener", "", "", volume});
 }
+void RecordingAudio::Forget(const AudioSource& s) {
+    playing_.erase(std::remove_if(playing_.begin(), playing_.end(), [&](const Playing& p) { return p.source == &s; }), playing_.end());
+}
+
 std::vector<std::pair<const AudioSource*, bool>> RecordingAudio::playingNow() const {
     std::vector<std::pair<const AudioSource*, bool>> out;
     const double now = Time::realtimeSinceStartup();
@@ -133,6 +137,8 @@ bool AudioSource::isPlaying() const { return Audio::output().IsPlaying(*this); }
 void AudioSource::Start() { if (playOnAwake) Play(); }
 void AudioSource::OnDisable() { if (isPlaying()) Audio::output().Pause(*this); }
 void AudioSource::OnDestroy() { Audio::output().Stop(*this); }
+// Also for a source that never woke (an inactive object destroyed): nothing may point at it after.
+AudioSource::~AudioSource() { Audio::output().Forget(*this); }
 
 float AudioListener::volume() { return gListenerVolume; }
 void AudioListener::SetVolume(float v) {

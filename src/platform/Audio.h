@@ -43,6 +43,8 @@ public:
     virtual void VolumeChanged(const AudioSource& s) = 0;
     virtual void ListenerChanged(float volume, bool paused) = 0;
     virtual bool IsPlaying(const AudioSource& s) const = 0;
+    // The source is going away: drop everything kept about it.
+    virtual void Forget(const AudioSource& s) = 0;
 };
 
 // The records a recording output keeps: one per request, e.g.
@@ -64,6 +66,7 @@ public:
     void VolumeChanged(const AudioSource& s) override;
     void ListenerChanged(float volume, bool paused) override;
     bool IsPlaying(const AudioSource& s) const override;
+    void Forget(const AudioSource& s) override;
     // The sources sounding now (or paused: true), for handing over to a device.
     std::vector<std::pair<const AudioSource*, bool>> playingNow() const;
 
@@ -108,6 +111,7 @@ public:
     void Start() override;
     void OnDisable() override;
     void OnDestroy() override;
+    ~AudioSource() override;
 
 private:
     float volume_ = 1;

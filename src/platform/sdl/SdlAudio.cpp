@@ -45,16 +45,14 @@ public:
         if (auto it = own_.find(&s); it != own_.end() && !paused_) Mix_Resume(it->second);
     }
     void Stop(const AudioSource& s) override {
+        if (auto it = own_.find(&s); it != own_.end()) Mix_HaltChannel(it->second);
+    }
+    void Forget(const AudioSource& s) override {
         if (auto it = own_.find(&s); it != own_.end()) {
             Mix_HaltChannel(it->second);
-            // A destroyed source gives its channel back.
-            if (!s.gameObject() || s.destroyed()) {
-                free_.push_back(it->second);
-                own_.erase(it);
-            }
+            free_.push_back(it->second);  // the channel goes back for the next source
+            own_.erase(it);
         }
-        for (auto& shot : shots_)
-            if (shot.source == &s) shot.source = nullptr;
     }
     void PlayOneShot(const AudioSource& s, const AudioClip& clip, float volumeScale) override {
         Mix_Chunk* c = ChunkFor(clip);
@@ -63,7 +61,6 @@ public:
         if (ch < 0) return;  // every cue channel busy: this cue is dropped, nothing else stops
         Mix_Volume(ch, Level(s, volumeScale));
         Mix_PlayChannel(ch, c, 0);
-        shots_.push_back({&s, ch, volumeScale});
     }
     void VolumeChanged(const AudioSource& s) override {
         if (auto it = own_.find(&s); it != own_.end()) Mix_Volume(it->second, Level(s, 1));
@@ -92,11 +89,6 @@ private:
     struct Chunk {
         Mix_Chunk* chunk;
         std::vector<Sint16> pcm;
-    };
-    struct Shot {
-        const AudioSource* source;
-        int channel;
-        float scale;
     };
 
     int Level(const AudioSource& s, float scale) const {
@@ -146,7 +138,6 @@ private:
     std::map<const AudioClip*, Chunk> chunks_;
     std::map<const AudioSource*, int> own_;
     std::vector<int> free_;
-    std::vector<Shot> shots_;
     float listener_ = 1;
     bool paused_ = false;
 };
