@@ -146,6 +146,16 @@ void Engine::RecomputeActive(GameObject* go, bool parentActive, std::vector<Game
 void Engine::OnActiveChanged(GameObject* root) {
     Transform* p = root->transform_.parent_;
     const bool parentActive = p ? p->owner_->activeInHierarchy_ : true;
+    if (root->transform_.children_.empty()) {
+        // The common case (a pooled object parked or reused): no lists needed.
+        const bool now = parentActive && root->activeSelf_;
+        if (now == root->activeInHierarchy_) return;
+        root->activeInHierarchy_ = now;
+        if (!root->live_ || root->destroyed_) return;
+        if (now) RunLifecycleOnActivation(root);
+        else RunLifecycleOnDeactivation(root);
+        return;
+    }
     std::vector<GameObject*> on, off;
     RecomputeActive(root, parentActive, on, off);
     for (GameObject* go : off) RunLifecycleOnDeactivation(go);
@@ -191,7 +201,8 @@ void Engine::Frame(float realSeconds) {
 }
 
 void Engine::RunStarts() {
-    std::vector<Component*> starts;
+    // Swapped with a kept buffer: no allocation in a frame without new components.
+    std::vector<Component*>& starts = startsRunning_;
     starts.swap(pendingStarts_);
     for (Component* c : starts) {
         c->startQueued_ = false;
@@ -199,6 +210,7 @@ void Engine::RunStarts() {
         c->started_ = true;
         c->Start();
     }
+    starts.clear();
 }
 
 void Engine::RunUpdates() {
@@ -255,7 +267,8 @@ void Engine::RunScheduled() {
         if (due(i)) dueNow_.push_back(i);
     if (dueNow_.empty()) return;
     invocations_.erase(std::remove_if(invocations_.begin(), invocations_.end(), due), invocations_.end());
-    std::stable_sort(dueNow_.begin(), dueNow_.end(),
+    // seq is unique, so a plain sort is stable enough and needs no buffer.
+    std::sort(dueNow_.begin(), dueNow_.end(),
                      [](const Invocation& a, const Invocation& b) { return a.due < b.due || (a.due == b.due && a.seq < b.seq); });
 
     for (size_t k = 0; k < dueNow_.size(); ++k) {

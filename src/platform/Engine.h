@@ -120,6 +120,7 @@ private:
     std::vector<std::shared_ptr<GameObject>> objects_;
     std::vector<Component*> components_;  // every live component, creation order
     std::vector<Component*> pendingStarts_;
+    std::vector<Component*> startsRunning_;
     std::vector<GameObject*> pendingDestroy_;
     std::vector<Component*> pendingComponentDestroy_;
     std::vector<GameObject*> builtInScope_;

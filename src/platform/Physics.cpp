@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <deque>
+#include <new>
 
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -70,6 +73,16 @@ struct PhysicsWorld::Impl : b2ContactListener {
         }
         (inStep ? stepEvents : looseEvents).push_back(std::move(e));
     }
+    // Handlers may switch colliders off while events are delivered, which
+    // delivers again: one kept buffer per depth, so nothing is allocated once warm.
+    std::deque<std::vector<ContactEvent>> buffers;  // a deque: growing keeps references to outer buffers
+    size_t depth = 0;
+    std::vector<ContactEvent>& Buffer() {
+        if (buffers.size() <= depth) buffers.resize(depth + 1);
+        return buffers[depth++];
+    }
+    void Release() { buffers[--depth].clear(); }
+
     void BeginContact(b2Contact* c) override { Record(c, true); }
     void EndContact(b2Contact* c) override { Record(c, false); }
 };
@@ -204,17 +217,21 @@ void PhysicsWorld::SyncBodiesToTransforms() {
 }
 
 void PhysicsWorld::Deliver() {
-    std::vector<ContactEvent> events;
-    events.swap(impl_->stepEvents);
-    deliverAll(events);
+    if (!impl_->stepEvents.empty()) {
+        auto& events = impl_->Buffer();
+        events.swap(impl_->stepEvents);
+        deliverAll(events);
+        impl_->Release();
+    }
     DeliverOutOfStep();
 }
 
 void PhysicsWorld::DeliverOutOfStep() {
     if (impl_->looseEvents.empty()) return;
-    std::vector<ContactEvent> events;
+    auto& events = impl_->Buffer();
     events.swap(impl_->looseEvents);
     deliverAll(events);
+    impl_->Release();
 }
 
 std::vector<Collider2D*> PhysicsWorld::OverlapPointAll(Vector2 p) const {
@@ -450,7 +467,8 @@ void Collider2D::CreateFixture() {
     if (fixture_) return;
     auto* body = static_cast<b2Body*>(BodyForFixture());
     builtScale_ = transform()->lossyScale();
-    b2Shape* shape = static_cast<b2Shape*>(MakeShape(builtScale_));
+    alignas(std::max_align_t) unsigned char storage[kShapeStorage];
+    b2Shape* shape = static_cast<b2Shape*>(MakeShape(builtScale_, storage));
     b2FixtureDef def;
     def.shape = shape;
     def.density = 1;
@@ -459,8 +477,8 @@ void Collider2D::CreateFixture() {
     def.isSensor = isTrigger_;
     def.filter = filterFor(gameObject()->layer());
     def.userData.pointer = reinterpret_cast<uintptr_t>(this);
-    fixture_ = body->CreateFixture(&def);
-    delete shape;
+    fixture_ = body->CreateFixture(&def);  // copies the shape
+    shape->~b2Shape();
     if (Rigidbody2D* rb = attachedRigidbody()) rb->ApplyMass();
 }
 
@@ -533,8 +551,9 @@ Bounds Collider2D::bounds() const {
     return {{c.x, c.y, 0}, {2 * e.x, 2 * e.y, 0}};
 }
 
-void* CircleCollider2D::MakeShape(Vector3 s) const {
-    auto* shape = new b2CircleShape;
+void* CircleCollider2D::MakeShape(Vector3 s, void* storage) const {
+    static_assert(sizeof(b2CircleShape) <= kShapeStorage && sizeof(b2PolygonShape) <= kShapeStorage);
+    auto* shape = new (storage) b2CircleShape;
     Reshape(shape, s);
     return shape;
 }
@@ -548,8 +567,8 @@ void CircleCollider2D::SetRadius(float r) {
     RefreshShape();
 }
 
-void* BoxCollider2D::MakeShape(Vector3 s) const {
-    auto* shape = new b2PolygonShape;
+void* BoxCollider2D::MakeShape(Vector3 s, void* storage) const {
+    auto* shape = new (storage) b2PolygonShape;
     Reshape(shape, s);
     return shape;
 }

@@ -125,8 +125,10 @@ public:
     ~Collider2D() override;
 
 protected:
-    // The shape in the body's frame, at the object's current scale.
-    virtual void* MakeShape(Vector3 lossyScale) const = 0;  // new b2Shape
+    // The shape in the body's frame, at the object's current scale, made in
+    // `storage` (kShapeStorage bytes) so switching a collider on allocates nothing.
+    static constexpr size_t kShapeStorage = 256;
+    virtual void* MakeShape(Vector3 lossyScale, void* storage) const = 0;
     virtual void Reshape(void* shape, Vector3 lossyScale) const = 0;
     void RebuildFixture();  // new fixture: contacts end and begin again
     void RefreshShape();    // same fixture, new size: contacts carry on
@@ -154,7 +156,7 @@ public:
     void SetRadius(float r);
 
 protected:
-    void* MakeShape(Vector3 lossyScale) const override;
+    void* MakeShape(Vector3 lossyScale, void* storage) const override;
     void Reshape(void* shape, Vector3 lossyScale) const override;
 
 private:
@@ -168,7 +170,7 @@ public:
     void SetSize(Vector2 s);
 
 protected:
-    void* MakeShape(Vector3 lossyScale) const override;
+    void* MakeShape(Vector3 lossyScale, void* storage) const override;
     void Reshape(void* shape, Vector3 lossyScale) const override;
 
 private:
