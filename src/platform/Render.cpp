@@ -75,17 +75,27 @@ Bounds SpriteRenderer::bounds() const {
 
 // ---------------------------------------------------------------- camera
 
+namespace {
+// Enabled cameras in the order they came on; main() is asked often (every
+// placement by screen fraction), so it must not search the scene.
+std::vector<Camera*>& liveCameras() {
+    static std::vector<Camera*> c;
+    return c;
+}
+}  // namespace
+
+void Camera::OnEnable() { liveCameras().push_back(this); }
+void Camera::OnDisable() {
+    auto& c = liveCameras();
+    c.erase(std::remove(c.begin(), c.end(), this), c.end());
+}
+
 Camera* Camera::main() {
-    Engine* e = Engine::current();
-    if (!e) return nullptr;
     Camera* first = nullptr;
-    for (auto& o : e->objects()) {
-        if (!o->activeInHierarchy()) continue;
-        for (Camera* c : o->GetComponents<Camera>()) {
-            if (!c->enabled()) continue;
-            if (o->CompareTag("MainCamera")) return c;
-            if (!first) first = c;
-        }
+    for (Camera* c : liveCameras()) {
+        if (!c->isActiveAndEnabled()) continue;
+        if (c->gameObject()->CompareTag("MainCamera")) return c;
+        if (!first) first = c;
     }
     return first;
 }

@@ -79,6 +79,8 @@ public:
     static Camera* main();
 
     float aspect() const;
+    void OnEnable() override;
+    void OnDisable() override;
     // Pixels (x from the left, y from the bottom) to world; z of the result is 0.
     Vector3 ScreenToWorldPoint(Vector3 screen) const;
     Vector3 WorldToScreenPoint(Vector3 world) const;
