@@ -17,6 +17,20 @@ float Canvas::scaleFactor() const {
     return std::exp2(lw + (lh - lw) * Mathf::Clamp01(matchWidthOrHeight));
 }
 
+namespace {
+std::vector<Canvas*>& canvases() {
+    static std::vector<Canvas*> c;
+    return c;
+}
+}  // namespace
+
+void Canvas::OnEnable() { canvases().push_back(this); }
+void Canvas::OnDisable() {
+    auto& c = canvases();
+    c.erase(std::remove(c.begin(), c.end(), this), c.end());
+}
+const std::vector<Canvas*>& Canvas::enabledCanvases() { return canvases(); }
+
 Vector2 Canvas::size() const {
     const float s = scaleFactor();
     return {static_cast<float>(Screen::width()) / s, static_cast<float>(Screen::height()) / s};
@@ -284,13 +298,11 @@ void collect(GameObject* go, std::vector<Graphic*>& out) {
 
 std::vector<Graphic*> GraphicsInDrawOrder() {
     std::vector<Canvas*> canvases;
-    for (auto& o : Engine::current()->objects()) {
-        if (!o->activeInHierarchy()) continue;
-        if (auto* c = o->GetComponent<Canvas>(); c && c->enabled()) {
-            // Only top canvases; nested ones draw inside their parent's order.
-            const Transform* p = o->transform()->parent();
-            if (!p || !CanvasOf(p->gameObject())) canvases.push_back(c);
-        }
+    for (Canvas* c : Canvas::enabledCanvases()) {
+        if (!c->isActiveAndEnabled()) continue;
+        // Only top canvases; nested ones draw inside their parent's order.
+        const Transform* p = c->transform()->parent();
+        if (!p || !CanvasOf(p->gameObject())) canvases.push_back(c);
     }
     std::stable_sort(canvases.begin(), canvases.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     std::vector<Graphic*> out;

@@ -68,6 +68,11 @@ public:
 
     float scaleFactor() const;  // screen pixels per canvas unit
     Vector2 size() const;       // the screen in canvas units
+
+    void OnEnable() override;
+    void OnDisable() override;
+    // Enabled canvases, in the order they came on.
+    static const std::vector<Canvas*>& enabledCanvases();
 };
 
 // Anything drawn on a canvas.
