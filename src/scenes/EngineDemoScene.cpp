@@ -81,7 +81,7 @@ GameObject* wall(const char* name, Vector3 pos, Vector2 size, float angle) {
     w->transform()->SetLocalScale({size.x, size.y, 1});
     auto* sr = w->AddComponent<SpriteRenderer>();
     sr->sprite = SpriteLibrary::Get("white");
-    sr->color = {0.42f, 0.36f, 0.75f, 1};
+    sr->color = {1.0f, 0.72f, 0.2f, 1};
     sr->sortingOrder = 1;
     auto* col = w->AddComponent<BoxCollider2D>();
     col->SetBounciness(0.6f);
