@@ -174,6 +174,18 @@ void Engine::SetSurviveLoads(GameObject* go) {
     go->surviveLoads_ = true;
 }
 
+void Engine::BroadcastFocus(bool hasFocus) {
+    const size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i)
+        if (components_[i]->isActiveAndEnabled()) components_[i]->OnApplicationFocus(hasFocus);
+}
+
+void Engine::BroadcastPause(bool paused) {
+    const size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i)
+        if (components_[i]->isActiveAndEnabled()) components_[i]->OnApplicationPause(paused);
+}
+
 // ---------------------------------------------------------------- frame
 
 void Engine::Frame(float realSeconds) {

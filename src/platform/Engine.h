@@ -75,6 +75,11 @@ public:
     void OnComponentAdded(Component* c);
     void SetSurviveLoads(GameObject* go);
 
+    // Tells every active component that the application lost or got focus,
+    // or went to the background; the backend calls these between frames.
+    void BroadcastFocus(bool hasFocus);
+    void BroadcastPause(bool paused);
+
     std::int64_t frame() const { return frameIndex_; }
     // The game clock in double precision; Time::time is its float copy.
     double gameClock() const { return clock_; }
@@ -169,5 +174,15 @@ struct SceneManager {
     static void LoadScene(const std::string& name);
     static std::string GetActiveSceneName();
 };
+
+template <class T>
+T* FindObjectOfType(bool includeInactive) {
+    for (auto& o : Engine::current()->objects()) {
+        if (o->destroyed() || (!includeInactive && !o->activeInHierarchy())) continue;
+        for (T* c : o->template GetComponents<T>())
+            if (includeInactive || c->enabled()) return c;
+    }
+    return nullptr;
+}
 
 }  // namespace engine

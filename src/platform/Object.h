@@ -156,6 +156,11 @@ public:
     virtual void OnCollisionEnter2D(const Collision2D& /*collision*/) {}
     virtual void OnCollisionExit2D(const Collision2D& /*collision*/) {}
 
+    // The application lost or regained focus (another window, a call on a
+    // phone), or went to the background and came back.
+    virtual void OnApplicationFocus(bool /*hasFocus*/) {}
+    virtual void OnApplicationPause(bool /*paused*/) {}
+
     // Presses on a scene object's collider. Up and drag go to the object that got the down.
     virtual void OnMouseDown() {}
     virtual void OnMouseDrag() {}
@@ -331,6 +336,11 @@ private:
     std::string name_;
     std::shared_ptr<const Builder> build_;
 };
+
+// The first active, enabled component of a type in the scene (with
+// includeInactive, also on inactive objects), or null.
+template <class T>
+T* FindObjectOfType(bool includeInactive = false);
 
 // Makes a copy of the template at a world position and rotation; Awake and
 // OnEnable run once the whole copy is built.

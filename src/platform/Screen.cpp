@@ -39,6 +39,21 @@ void Application::OpenURL(const std::string& url) {
     else Debug::Log("open address: " + url);
 }
 std::string Application::lastOpenedURL() { return gLastUrl; }
+
+namespace {
+std::string gLastCopied;
+std::function<void(const std::string&)>& clipboard() {
+    static std::function<void(const std::string&)> f;
+    return f;
+}
+}  // namespace
+
+void Application::CopyToClipboard(const std::string& text) {
+    gLastCopied = text;
+    if (clipboard()) clipboard()(text);
+}
+std::string Application::lastCopiedText() { return gLastCopied; }
+void Application::SetClipboardWriter(std::function<void(const std::string&)> w) { clipboard() = std::move(w); }
 void Application::SetUrlOpener(std::function<void(const std::string&)> f) { opener() = std::move(f); }
 
 std::string Application::systemLanguage() {

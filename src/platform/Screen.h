@@ -27,6 +27,11 @@ struct Application {
     static std::string lastOpenedURL();
     static void SetUrlOpener(std::function<void(const std::string&)> opener);
 
+    // Puts text on the system clipboard (the backend's job; headless only records it).
+    static void CopyToClipboard(const std::string& text);
+    static std::string lastCopiedText();
+    static void SetClipboardWriter(std::function<void(const std::string&)> writer);
+
     // Frames per second the loop aims for; -1 lets the display decide.
     static int targetFrameRate;
     static RuntimePlatform platform;

@@ -237,3 +237,31 @@ TEST_F(Lifecycle, TransformHierarchyKeepsWorldPlacement) {
 }
 
 }  // namespace
+
+namespace {
+struct Focus : Component {
+    std::vector<std::string> heard;
+    void OnApplicationFocus(bool f) override { heard.push_back(f ? "focus" : "blur"); }
+    void OnApplicationPause(bool p) override { heard.push_back(p ? "pause" : "resume"); }
+};
+
+TEST_F(Lifecycle, FocusAndPauseReachActiveComponentsOnly) {
+    auto* on = GameObject::Create("On")->AddComponent<Focus>();
+    GameObject* offObject = GameObject::Create("Off");
+    auto* off = offObject->AddComponent<Focus>();
+    offObject->SetActive(false);
+    h.engine().BroadcastFocus(false);
+    h.engine().BroadcastPause(true);
+    EXPECT_THAT(on->heard, ElementsAre("blur", "pause"));
+    EXPECT_TRUE(off->heard.empty());
+}
+
+TEST_F(Lifecycle, FindObjectOfTypeSkipsInactiveUnlessAsked) {
+    GameObject* hidden = make("Hidden");
+    hidden->SetActive(false);
+    EXPECT_EQ(FindObjectOfType<Recorder>(), nullptr);
+    EXPECT_EQ(FindObjectOfType<Recorder>(true), hidden->GetComponent<Recorder>());
+    GameObject* shown = make("Shown");
+    EXPECT_EQ(FindObjectOfType<Recorder>(), shown->GetComponent<Recorder>());
+}
+}  // namespace

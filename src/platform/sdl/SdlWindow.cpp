@@ -31,6 +31,8 @@ SDL_Rect letterbox(int w, int h) {
 class SdlWindow : public Window {
 public:
     ~SdlWindow() override {
+        Application::SetUrlOpener(nullptr);
+        Application::SetClipboardWriter(nullptr);
         scene_.reset();
         if (renderer_) SDL_DestroyRenderer(renderer_);
         if (window_) SDL_DestroyWindow(window_);
@@ -66,6 +68,13 @@ public:
         origin_ = SDL_GetPerformanceCounter();
         SDL_StartTextInput();
         UpdateViewport();
+        // Addresses open with the system's opener (started directly, never through a shell).
+        Application::SetUrlOpener([](const std::string& url) {
+            if (SDL_OpenURL(url.c_str()) != 0) Debug::LogWarning(std::string("cannot open an address: ") + SDL_GetError());
+        });
+        Application::SetClipboardWriter([](const std::string& text) {
+            if (SDL_SetClipboardText(text.c_str()) != 0) Debug::LogWarning(std::string("cannot use the clipboard: ") + SDL_GetError());
+        });
         return true;
     }
 
@@ -76,8 +85,17 @@ public:
             switch (ev.type) {
                 case SDL_QUIT: open = false; break;
                 case SDL_WINDOWEVENT:
-                    if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateViewport();
+                    switch (ev.window.event) {
+                        case SDL_WINDOWEVENT_SIZE_CHANGED: UpdateViewport(); break;
+                        case SDL_WINDOWEVENT_FOCUS_LOST: e.BroadcastFocus(false); break;
+                        case SDL_WINDOWEVENT_FOCUS_GAINED: e.BroadcastFocus(true); break;
+                        case SDL_WINDOWEVENT_MINIMIZED: e.BroadcastPause(true); break;
+                        case SDL_WINDOWEVENT_RESTORED: e.BroadcastPause(false); break;
+                        default: break;
+                    }
                     break;
+                case SDL_APP_WILLENTERBACKGROUND: e.BroadcastPause(true); break;
+                case SDL_APP_DIDENTERFOREGROUND: e.BroadcastPause(false); break;
                 case SDL_MOUSEBUTTONDOWN:
                     if (ev.button.button == SDL_BUTTON_LEFT) e.input().QueuePointer(InputSystem::Phase::Down, ToScreen(ev.button.x, ev.button.y));
                     break;
