@@ -3,7 +3,9 @@
 #include "platform/Engine.h"
 
 void BuildEngineDemo();
+void BuildSoundCheck();
 
 void RegisterScenes() {
     engine::SceneManager::Register("EngineDemo", BuildEngineDemo);
+    engine::SceneManager::Register("SoundCheck", BuildSoundCheck);
 }

@@ -6,9 +6,9 @@
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/Render.h"
+#include "platform/UI.h"
 #include "platform/Screen.h"
 #include "platform/Time.h"
-#include "platform/UI.h"
 #include "scenes/Scenes.h"
 
 using namespace engine;
@@ -66,6 +66,18 @@ void SceneHarness::Tap(float fx, float fy) {
 void SceneHarness::Back() {
     engine_->input().QueueKey(KeyCode::Back, true);
     engine_->input().QueueKey(KeyCode::Back, false);
+}
+
+bool SceneHarness::Click(const std::string& name) {
+    for (auto& o : engine_->objects()) {
+        if (!o->activeInHierarchy() || o->name() != name) continue;
+        const RectTransform* rt = o->GetComponent<RectTransform>();
+        if (!rt) continue;
+        const Vector2 c = rt->screenRect().center();
+        Tap(c.x / static_cast<float>(Screen::width()), c.y / static_cast<float>(Screen::height()));
+        return true;
+    }
+    return false;
 }
 
 GameObject* SceneHarness::AddCameraAndCanvas() {

@@ -41,6 +41,8 @@ public:
     void Release(float fx, float fy);
     void Tap(float fx, float fy);  // press, a frame, release, a frame
     void Back();                   // the back key, down and up within a frame
+    // Taps the centre of the active UI element of that name; false when there is none.
+    bool Click(const std::string& name);
 
     // A main camera at the origin (orthographic size 5) and a canvas, the
     // two things most test scenes need; returns the canvas object.

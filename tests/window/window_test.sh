@@ -73,4 +73,13 @@ click=$(loudest "$work/click.raw")
 [[ -s "$work/click.raw" ]] || fail "the disk driver wrote nothing"
 (( quiet == 0 )) || fail "music switched off, yet the device got sound ($quiet)"
 (( click > 1000 )) || fail "the click cue made no sound ($click)"
-echo "window test: ok ($colours colours on the screenshot; click cue peak $click)"
+
+# 4. Every cue of the sound board reaches the device.
+for cue in Click Crush Explosion Shoot Buy GameOver Win LoseLife; do
+  printf 'wait 0.5\nclick %s\nwait 0.8\n' "$cue" > "$work/cue.script"
+  SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$work/cue.raw "$bin" --scene SoundCheck --script "$work/cue.script" >/dev/null 2>&1 \
+    || fail "the $cue run failed"
+  peak=$(loudest "$work/cue.raw")
+  (( peak > 1000 )) || fail "the $cue cue made no sound ($peak)"
+done
+echo "window test: ok ($colours colours on the screenshot; click cue peak $click; all eight cues heard)"

@@ -359,8 +359,9 @@ void SceneRenderer::Sliced(SDL_Texture* tex, int tw, int th, const Sprite& s, co
     const float bl = s.border[0], bb = s.border[1], br = s.border[2], bt = s.border[3];
     // Borders keep their size on screen, but never more than half the box.
     const float k = std::min({scale, d.w / std::max(bl + br, 1.0f), d.h / std::max(bt + bb, 1.0f)});
-    const float xs[4] = {d.x, d.x + bl * k, d.x + d.w - br * k, d.x + d.w};
-    const float ys[4] = {d.y, d.y + bt * k, d.y + d.h - bb * k, d.y + d.h};
+    // Cell edges on whole pixels, so neighbouring cells meet without a seam.
+    const float xs[4] = {std::round(d.x), std::round(d.x + bl * k), std::round(d.x + d.w - br * k), std::round(d.x + d.w)};
+    const float ys[4] = {std::round(d.y), std::round(d.y + bt * k), std::round(d.y + d.h - bb * k), std::round(d.y + d.h)};
     const float fw = static_cast<float>(tw), fh = static_cast<float>(th);
     const float us[4] = {0, bl / fw, 1 - br / fw, 1};
     const float vs[4] = {0, bt / fh, 1 - bb / fh, 1};
