@@ -8,6 +8,7 @@
 #include "platform/RunReport.h"
 #include "platform/UI.h"
 #include "layout/Extensions.h"
+#include "scenes/SceneParts.h"
 #include "shell/staticSoundScript.h"
 
 using namespace engine;
@@ -97,16 +98,8 @@ void BuildEngineDemo() {
 
     Instantiate(SoundObjectPrefab());
 
-    GameObject* cam = GameObject::Create("Main Camera");
-    cam->SetTag("MainCamera");
-    cam->transform()->SetPosition({0, 0, -10});
-    cam->AddComponent<Camera>()->backgroundColor = {0.08f, 0.09f, 0.16f, 1};
-
-    GameObject* field = GameObject::Create("Background");
-    field->transform()->SetPosition({0, 5, 5});
-    auto* bg = field->AddComponent<SpriteRenderer>();
-    bg->sprite = SpriteLibrary::Get("background");
-    bg->sortingOrder = -10;
+    scene::MainCamera({0.08f, 0.09f, 0.16f, 1});
+    scene::PlayFieldBackground();
 
     wall("Left Wall", {-3.0f, 0, 0}, {0.4f, 12}, 0);
     wall("Right Wall", {3.0f, 0, 0}, {0.4f, 12}, 0);
@@ -119,33 +112,10 @@ void BuildEngineDemo() {
     bottom->AddComponent<BoxCollider2D>()->SetIsTrigger(true);
     bottom->AddComponent<DemoCollector>();
 
-    GameObject* canvas = GameObject::Create("Canvas");
-    canvas->AddComponent<Canvas>();
-    GameObject* title = GameObject::Create("Title", canvas->transform());
-    title->AddComponent<RectTransform>()->Place({0.5f, 0.93f}, {1000, 140});
-    auto* titleText = title->AddComponent<Text>();
-    titleText->text = "MINDSMASHER";
-    titleText->fontSize = 96;
-    titleText->fontStyle = FontStyle::Bold;
-    titleText->color = {1, 0.85f, 0.3f, 1};
-    GameObject* counter = GameObject::Create("Dropped", canvas->transform());
-    counter->AddComponent<RectTransform>()->Place({0.5f, 0.85f}, {800, 80});
-    auto* counterText = counter->AddComponent<Text>();
-    counterText->text = "DROPPED: 0";
-    counterText->fontSize = 56;
-
-    GameObject* drop = GameObject::Create("Drop", canvas->transform());
-    drop->AddComponent<RectTransform>()->Place({0.5f, 0.12f}, {520, 170});
-    auto* dropImage = drop->AddComponent<Image>();
-    dropImage->sprite = SpriteLibrary::Get("button");
-    dropImage->type = Image::Type::Sliced;
-    auto* dropButton = drop->AddComponent<Button>();
-    GameObject* dropLabel = GameObject::Create("Drop Label", drop->transform());
-    dropLabel->AddComponent<RectTransform>()->Fill();
-    auto* dropText = dropLabel->AddComponent<Text>();
-    dropText->text = "DROP!";
-    dropText->fontSize = 72;
-    dropText->fontStyle = FontStyle::Bold;
+    GameObject* canvas = scene::Canvas();
+    scene::Label(canvas, "Title", "MINDSMASHER", {0.5f, 0.93f}, {1000, 140}, 96)->color = {1, 0.85f, 0.3f, 1};
+    Text* counterText = scene::Label(canvas, "Dropped", "DROPPED: 0", {0.5f, 0.85f}, {800, 80}, 56, false);
+    Button* dropButton = scene::TextButton(canvas, "Drop", "DROP!", {0.5f, 0.12f}, {520, 170}, 72);
 
     GameObject* spawner = GameObject::Create("Spawner");
     auto* s = spawner->AddComponent<DemoSpawner>();

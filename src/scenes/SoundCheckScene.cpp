@@ -6,62 +6,21 @@
 #include "platform/Engine.h"
 #include "platform/Render.h"
 #include "platform/UI.h"
+#include "scenes/SceneParts.h"
 #include "shell/SoundButtonScript.h"
 #include "shell/UI_Manager.h"
 #include "shell/staticSoundScript.h"
 
 using namespace engine;
 
-namespace {
-
-Text* label(GameObject* parent, const std::string& name, const std::string& text, int size) {
-    GameObject* go = GameObject::Create(name, parent->transform());
-    go->AddComponent<RectTransform>()->Fill();
-    auto* t = go->AddComponent<Text>();
-    t->text = text;
-    t->fontSize = size;
-    t->fontStyle = FontStyle::Bold;
-    t->resizeTextForBestFit = true;
-    t->resizeTextMaxSize = size;
-    t->resizeTextMinSize = 20;
-    return t;
-}
-
-Button* button(GameObject* canvas, const std::string& name, const std::string& text, Vector2 at, Vector2 size) {
-    GameObject* go = GameObject::Create(name, canvas->transform());
-    go->AddComponent<RectTransform>()->Place(at, size);
-    auto* img = go->AddComponent<Image>();
-    img->sprite = SpriteLibrary::Get("button");
-    img->type = Image::Type::Sliced;
-    auto* b = go->AddComponent<Button>();
-    label(go, name + " Label", text, 52);
-    return b;
-}
-
-}  // namespace
-
 void BuildSoundCheck() {
     Instantiate(SoundObjectPrefab());
 
-    GameObject* cam = GameObject::Create("Main Camera");
-    cam->SetTag("MainCamera");
-    cam->transform()->SetPosition({0, 0, -10});
-    cam->AddComponent<Camera>()->backgroundColor = {0.18f, 0.1f, 0.28f, 1};
-    GameObject* field = GameObject::Create("Background");
-    field->transform()->SetPosition({0, 5, 5});
-    auto* bg = field->AddComponent<SpriteRenderer>();
-    bg->sprite = SpriteLibrary::Get("background");
-    bg->sortingOrder = -10;
+    scene::MainCamera({0.18f, 0.1f, 0.28f, 1});
+    scene::PlayFieldBackground();
 
-    GameObject* canvas = GameObject::Create("Canvas");
-    canvas->AddComponent<Canvas>();
-    GameObject* title = GameObject::Create("Title", canvas->transform());
-    title->AddComponent<RectTransform>()->Place({0.5f, 0.93f}, {1000, 140});
-    auto* t = title->AddComponent<Text>();
-    t->text = "SOUND CHECK";
-    t->fontSize = 96;
-    t->fontStyle = FontStyle::Bold;
-    t->color = {1, 0.85f, 0.3f, 1};
+    GameObject* canvas = scene::Canvas();
+    scene::Label(canvas, "Title", "SOUND CHECK", {0.5f, 0.93f}, {1000, 140}, 96)->color = {1, 0.85f, 0.3f, 1};
 
     // One button per cue, in two columns.
     struct Cue {
@@ -76,13 +35,13 @@ void BuildSoundCheck() {
     };
     for (int i = 0; i < 8; ++i) {
         const Vector2 at{i % 2 == 0 ? 0.27f : 0.73f, 0.78f - 0.1f * static_cast<float>(i / 2)};
-        Button* b = button(canvas, cues[i].name, cues[i].text, at, {460, 150});
+        Button* b = scene::TextButton(canvas, cues[i].name, cues[i].text, at, {460, 150});
         b->onClick.AddListener(cues[i].play);
     }
 
     // The two switches, handled by the scene's manager as in the menu.
-    Button* musicButton = button(canvas, "Music", "MUSIC: ON", {0.27f, 0.26f}, {460, 150});
-    Button* sfxButton = button(canvas, "Sfx", "SFX: ON", {0.73f, 0.26f}, {460, 150});
+    Button* musicButton = scene::TextButton(canvas, "Music", "MUSIC: ON", {0.27f, 0.26f}, {460, 150});
+    Button* sfxButton = scene::TextButton(canvas, "Sfx", "SFX: ON", {0.73f, 0.26f}, {460, 150});
     GameObject* managerObject = GameObject::Create("UI Manager");
     auto* manager = managerObject->AddComponent<UI_Manager>();
     manager->musicButton = musicButton;
