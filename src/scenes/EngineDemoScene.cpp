@@ -103,7 +103,7 @@ void BuildEngineDemo() {
 
     wall("Left Wall", {-3.0f, 0, 0}, {0.4f, 12}, 0);
     wall("Right Wall", {3.0f, 0, 0}, {0.4f, 12}, 0);
-    wall("Bar", {0.6f, 0.5f, 0}, {3.2f, 0.25f}, 12);
+    wall("Bar", {0.2f, 0.5f, 0}, {2.2f, 0.25f}, 14);  // wide gaps on both sides, so nothing jams
 
     GameObject* bottom = GameObject::Create("Collector");
     bottom->SetTag("collector");
