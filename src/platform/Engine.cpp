@@ -310,17 +310,10 @@ RoutineId Engine::StartRoutine(Component* c, Routine r) {
 }
 
 bool Engine::ResumeRoutine(RoutineEntry& r) {
-    const RoutineId outer = runningRoutine_;
-    const Component* outerKey = runningKey_;
-    const bool outerStop = stopRunningRoutine_;
-    runningRoutine_ = r.id;
-    runningKey_ = r.key;
-    stopRunningRoutine_ = false;
+    running_.push_back({r.id, r.key, false});
     r.handle.resume();
-    const bool stop = stopRunningRoutine_ || r.handle.done();
-    runningRoutine_ = outer;
-    runningKey_ = outerKey;
-    stopRunningRoutine_ = outerStop;
+    const bool stop = running_.back().stop || r.handle.done();
+    running_.pop_back();
     if (stop) {
         r.handle.destroy();
         r.handle = {};
@@ -335,8 +328,9 @@ void Engine::StopRoutine(const Component* c, RoutineId id) {
         r.handle.destroy();
         r.handle = {};
     }
-    // The routine that is running now is not in the list; it is destroyed once it suspends.
-    if (runningRoutine_ && runningKey_ == c && (id == 0 || id == runningRoutine_)) stopRunningRoutine_ = true;
+    // The routines that are running now are not in the list; they are destroyed once they suspend.
+    for (auto& run : running_)
+        if (run.key == c && (id == 0 || id == run.id)) run.stop = true;
 }
 
 void Engine::RunRoutines(bool endOfFrame) {
@@ -378,9 +372,11 @@ void Engine::MarkDestroyed(GameObject* go) {
         GameObject* g = stack.back();
         stack.pop_back();
         g->destroyed_ = true;
+        // Each one is torn down on its own too: a child taken off its parent
+        // before the end of the frame would otherwise be missed.
+        pendingDestroy_.push_back(g);
         for (Transform* ch : g->transform_.children_) stack.push_back(ch->owner_);
     }
-    pendingDestroy_.push_back(go);
 }
 
 void Engine::MarkDestroyed(Component* c) {

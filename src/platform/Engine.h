@@ -138,9 +138,14 @@ private:
     int buildDepth_ = 0;
     std::int64_t frameIndex_ = 0;
     double clock_ = 0;
-    RoutineId runningRoutine_ = 0;
-    const Component* runningKey_ = nullptr;
-    bool stopRunningRoutine_ = false;
+    // Routines being resumed now, innermost last (one may start another); a stop
+    // aimed at any of them takes effect once it suspends.
+    struct RunningRoutine {
+        RoutineId id;
+        const Component* key;
+        bool stop;
+    };
+    std::vector<RunningRoutine> running_;
     std::vector<Invocation> dueNow_;
     std::string activeScene_;
     std::string pendingScene_;

@@ -83,6 +83,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         auto div = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
         localScale_ = {div(scale.x, ps.x), div(scale.y, ps.y), div(scale.z, ps.z)};
     }
+    // A child of an object that is going this frame goes with it.
+    if (parent_ && parent_->owner_->destroyed_ && owner_->engine_) owner_->engine_->MarkDestroyed(owner_);
     // Moving under an inactive (or active) parent changes the active state in the hierarchy.
     if (owner_->engine_) owner_->engine_->OnActiveChanged(owner_);
 }

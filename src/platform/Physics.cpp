@@ -58,6 +58,9 @@ struct PhysicsWorld::Impl : b2ContactListener {
     bool inStep = false;
     std::vector<ContactEvent> stepEvents;   // gathered during a step
     std::vector<ContactEvent> looseEvents;  // from switching colliders off between steps
+    // Above 0 while one event is on its way to its two sides: an exit raised by
+    // the first side's handler waits, or the second side would hear it first.
+    int holding = 0;
 
     void Record(b2Contact* c, bool enter) {
         Collider2D* a = colliderOf(c->GetFixtureA());
@@ -116,13 +119,17 @@ void deliverTo(Collider2D* self, Collider2D* other, const ContactEvent& e, bool 
     }
 }
 
-void deliverAll(std::vector<ContactEvent>& events) {
+template <class Flush>
+void deliverAll(std::vector<ContactEvent>& events, int& holding, Flush flush) {
     for (const ContactEvent& e : events) {
         Collider2D* a = e.a.get();
         Collider2D* b = e.b.get();
         if (!a || !b) continue;
+        ++holding;
         deliverTo(a, b, e, true);
         deliverTo(b, a, e, false);
+        --holding;
+        flush();
     }
 }
 
@@ -220,17 +227,17 @@ void PhysicsWorld::Deliver() {
     if (!impl_->stepEvents.empty()) {
         auto& events = impl_->Buffer();
         events.swap(impl_->stepEvents);
-        deliverAll(events);
+        deliverAll(events, impl_->holding, [this] { DeliverOutOfStep(); });
         impl_->Release();
     }
     DeliverOutOfStep();
 }
 
 void PhysicsWorld::DeliverOutOfStep() {
-    if (impl_->looseEvents.empty()) return;
+    if (impl_->looseEvents.empty() || impl_->holding > 0) return;
     auto& events = impl_->Buffer();
     events.swap(impl_->looseEvents);
-    deliverAll(events);
+    deliverAll(events, impl_->holding, [this] { DeliverOutOfStep(); });
     impl_->Release();
 }
 
