@@ -426,6 +426,9 @@ void Engine::DestroyPending() {
     auto dead = [](Component* c) { return c->destroyed_; };
     components_.erase(std::remove_if(components_.begin(), components_.end(), dead), components_.end());
     pendingStarts_.erase(std::remove_if(pendingStarts_.begin(), pendingStarts_.end(), dead), pendingStarts_.end());
+    // Calls of components about to be freed go too: a new component could get the same address.
+    invocations_.erase(std::remove_if(invocations_.begin(), invocations_.end(), [](const Invocation& i) { return i.key->destroyed_; }),
+                       invocations_.end());
     for (auto& r : routines_)
         if (r.handle && r.key->destroyed_) { r.handle.destroy(); r.handle = {}; }
     routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](const RoutineEntry& r) { return !r.handle; }),

@@ -150,8 +150,9 @@ void Button::OnPointerClick(const PointerEvent&) {
 
 float Slider::Clamp(float v) const {
     if (!std::isfinite(v)) v = min_;
-    v = std::clamp(v, min_, max_);
-    return wholeNumbers ? std::round(v) : v;
+    if (wholeNumbers) v = std::round(v);
+    // Rounding must not carry the value past an end that is not a whole number.
+    return std::clamp(v, min_, max_);
 }
 void Slider::SetMinValue(float v) {
     min_ = v;
@@ -206,10 +207,27 @@ void Slider::LateUpdate() {
     fill->anchoredPosition = {0, 0};
 }
 
+namespace {
+// Characters, not bytes: a limit never cuts a letter like "ü" in half.
+int characters(const std::string& s) {
+    int n = 0;
+    for (char c : s) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return n;
+}
+bool startsCharacter(char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }
+}  // namespace
+
 void InputField::SetText(const std::string& t) {
     std::string filtered;
-    for (char c : t)
-        if (Accepts(c) && (characterLimit <= 0 || static_cast<int>(filtered.size()) < characterLimit)) filtered += c;
+    int count = 0;
+    bool keeping = true;  // whether the bytes of the current character are kept
+    for (char c : t) {
+        if (startsCharacter(c)) {
+            keeping = Accepts(c) && (characterLimit <= 0 || count < characterLimit);
+            if (keeping) ++count;
+        }
+        if (keeping) filtered += c;
+    }
     if (filtered == text_) return;
     text_ = filtered;
     Refresh();
@@ -236,12 +254,21 @@ void InputField::OnPointerClick(const PointerEvent&) {
 void InputField::Type(const std::string& utf8) {
     if (!focused_) return;
     std::string next = text_;
+    int count = characters(next);
+    bool keeping = true;
     for (char c : utf8) {
+        if (!startsCharacter(c)) {
+            if (keeping) next += c;  // the rest of a character already taken
+            continue;
+        }
+        keeping = false;
         // A minus sign only leads a number.
         if ((contentType != ContentType::Standard) && c == '-' && !next.empty()) continue;
         if (contentType == ContentType::DecimalNumber && c == '.' && next.find('.') != std::string::npos) continue;
         if (!Accepts(c)) continue;
-        if (characterLimit > 0 && static_cast<int>(next.size()) >= characterLimit) break;
+        if (characterLimit > 0 && count >= characterLimit) break;
+        keeping = true;
+        ++count;
         next += c;
     }
     if (next == text_) return;

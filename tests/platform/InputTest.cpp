@@ -199,3 +199,33 @@ TEST(AnimatorStates, BlinkFlashesAndEndsOnTheStartingColour) {
     EXPECT_TRUE(h.Logged("no state \"NoSuchState\""));
 }
 }  // namespace
+
+namespace {
+TEST(Controls, LimitsCountCharactersAndRoundingStaysInRange) {
+    SceneHarness h;
+    GameObject* go = GameObject::Create("Name");
+    auto* field = go->AddComponent<InputField>();
+    field->characterLimit = 3;
+    field->SetText("Müller");
+    EXPECT_EQ(field->text(), "Mül") << "three letters, the umlaut whole";
+    auto* bar = go->AddComponent<Slider>();
+    bar->wholeNumbers = true;
+    bar->SetMaxValue(0.6f);
+    bar->SetValue(0.9f);
+    EXPECT_LE(bar->value(), 0.6f);
+}
+
+TEST(Controls, NoStaleCallsAfterTheirComponentIsGone) {
+    SceneHarness h;
+    struct Timed : Component {
+        Timed() { Expose("Tick", [] {}); }
+    };
+    auto* t = GameObject::Create("A")->AddComponent<Timed>();
+    t->Invoke("Tick", 10);
+    const Component* address = t;
+    Destroy(t->gameObject());
+    h.Frames(1);
+    // A component made later at the same address must not look as if it were invoking.
+    EXPECT_FALSE(h.engine().IsScheduled(address, nullptr));
+}
+}  // namespace
