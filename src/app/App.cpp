@@ -63,7 +63,8 @@ bool parseSeconds(const std::string& s, double& out) {
     if (s.empty()) return false;
     char* end = nullptr;
     out = std::strtod(s.c_str(), &end);
-    return end == s.c_str() + s.size() && std::isfinite(out) && out >= 0;
+    // A year of play at the most: the frame count must fit its integer.
+    return end == s.c_str() + s.size() && std::isfinite(out) && out >= 0 && out <= 365.0 * 24 * 3600;
 }
 
 }  // namespace

@@ -214,17 +214,25 @@ float Animator::normalizedTime() const {
 Animator::State Animator::Blink(Color flash, float seconds, int times) {
     State s;
     s.duration = seconds;
-    auto base = std::make_shared<Color>();
-    s.apply = [flash, times, base](GameObject& go, float t) {
+    struct Memory {
+        Color base;     // the colour to come back to
+        Color written;  // what the blink last set
+        bool midway = false;
+    };
+    auto m = std::make_shared<Memory>();
+    s.apply = [flash, times, m](GameObject& go, float t) {
         auto* sr = go.GetComponent<SpriteRenderer>();
         auto* img = sr ? nullptr : go.GetComponent<Image>();
         Color* target = sr ? &sr->color : img ? &img->color : nullptr;
         if (!target) return;
-        if (t <= 0) *base = *target;  // the colour to come back to
+        // Restarted mid-flash, the colour now is our own tint, not the one to come back to.
+        if (t <= 0 && !(m->midway && *target == m->written)) m->base = *target;
         // A triangle wave: out to the flash colour and back, `times` times.
         const float phase = t * static_cast<float>(std::max(times, 1));
         const float k = 1 - std::fabs(2 * (phase - std::floor(phase)) - 1);
-        *target = t >= 1 ? *base : Color::Lerp(*base, flash, k);
+        *target = t >= 1 ? m->base : Color::Lerp(m->base, flash, k);
+        m->written = *target;
+        m->midway = t < 1;
     };
     return s;
 }

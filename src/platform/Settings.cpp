@@ -235,9 +235,18 @@ void Parse(Snapshot& snap) {
     int bad = 0;
     std::string key;
     SettingValue value;
+    Entries read;
     for (std::size_t i = first; i < lines.size(); ++i) {
+        if (ParseEntry(lines[i], key, value)) read.emplace_back(key, value);
+        else ++bad;
+    }
+    // Sorted once rather than inserted one by one: a big file in reverse
+    // order would shift every entry along for each line.
+    std::stable_sort(read.begin(), read.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t i = 0; i < read.size(); ++i) {
         // A repeated key loses its earlier line, so it counts as unusable.
-        if (!ParseEntry(lines[i], key, value) || !Put(snap.entries, key, value)) ++bad;
+        if (i + 1 < read.size() && read[i + 1].first == read[i].first) ++bad;
+        else snap.entries.push_back(std::move(read[i]));
     }
 
     std::vector<std::string> problems;

@@ -105,6 +105,7 @@ TEST(RunOptionsParse, Table) {
         {{"--size", "720x1280"}, true},
         {{"--frames", "1e3"}, false},
         {{"--seconds", "-1"}, false},
+        {{"--seconds", "1e300"}, false},
         {{"--seed", "-1"}, false},
         {{"--size", "720x"}, false},
         {{"--size", "99999999999x100"}, false},

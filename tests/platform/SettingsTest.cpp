@@ -10,6 +10,7 @@
 #include <climits>
 #include <cmath>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -286,6 +287,23 @@ TEST_F(SettingsTest, DamagedFileKeepsReadableEntriesAndTheOriginal) {
         EXPECT_EQ(logs_.size(), 1u);
         EXPECT_EQ(KeptAside(dir).size(), 1u);
     }
+}
+
+// A big file in reverse key order (one the size cap lets through) must load in
+// a moment, not shift every entry along once per line: that stalls the start for minutes.
+TEST_F(SettingsTest, ManyEntriesInReverseOrderLoadAtOnce) {
+    constexpr int kCount = 200000;
+    std::string file = "# mindsmasher settings 1\n";
+    char line[32];
+    for (int i = kCount; i > 0; --i) file.append(line, std::snprintf(line, sizeof line, "int\tk%07d\t%d\n", i, i));
+    file += "int\tk0000001\t-1\n";  // a repeat: the later line wins
+    fs::create_directories(dir_);
+    WriteAll(dir_ / "settings.txt", file);
+    SettingsStore s(dir_);
+    EXPECT_EQ(s.Entries().size(), static_cast<std::size_t>(kCount));
+    EXPECT_EQ(s.GetInt("k0000001"), -1);
+    EXPECT_EQ(s.GetInt("k0200000"), 200000);
+    EXPECT_EQ(KeptAside(dir_).size(), 1u);
 }
 
 TEST_F(SettingsTest, KeptAsideCopiesAreNeverOverwritten) {

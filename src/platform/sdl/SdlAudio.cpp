@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "platform/Audio.h"
@@ -36,20 +37,31 @@ public:
         Mix_HaltChannel(ch);
         Mix_Volume(ch, Level(s, 1));
         Mix_PlayChannel(ch, c, s.loop ? -1 : 0);
+        held_.erase(ch);
         if (paused_) Mix_Pause(ch);
     }
     void Pause(const AudioSource& s) override {
-        if (auto it = own_.find(&s); it != own_.end()) Mix_Pause(it->second);
+        if (auto it = own_.find(&s); it != own_.end()) {
+            Mix_Pause(it->second);
+            held_.insert(it->second);
+        }
     }
     void Resume(const AudioSource& s) override {
-        if (auto it = own_.find(&s); it != own_.end() && !paused_) Mix_Resume(it->second);
+        if (auto it = own_.find(&s); it != own_.end()) {
+            held_.erase(it->second);
+            if (!paused_) Mix_Resume(it->second);
+        }
     }
     void Stop(const AudioSource& s) override {
-        if (auto it = own_.find(&s); it != own_.end()) Mix_HaltChannel(it->second);
+        if (auto it = own_.find(&s); it != own_.end()) {
+            Mix_HaltChannel(it->second);
+            held_.erase(it->second);
+        }
     }
     void Forget(const AudioSource& s) override {
         if (auto it = own_.find(&s); it != own_.end()) {
             Mix_HaltChannel(it->second);
+            held_.erase(it->second);
             free_.push_back(it->second);  // the channel goes back for the next source
             own_.erase(it);
         }
@@ -69,8 +81,13 @@ public:
         listener_ = volume;
         paused_ = paused;
         for (auto& [src, ch] : own_) Mix_Volume(ch, Level(*src, 1));
-        if (paused) Mix_Pause(-1);
-        else Mix_Resume(-1);
+        if (paused) {
+            Mix_Pause(-1);
+        } else {
+            // Sources the game paused itself stay paused.
+            for (int ch = 0; ch < kChannels; ++ch)
+                if (!held_.count(ch)) Mix_Resume(ch);
+        }
     }
     bool IsPlaying(const AudioSource& s) const override {
         auto it = own_.find(&s);
@@ -138,6 +155,7 @@ private:
     std::map<const AudioClip*, Chunk> chunks_;
     std::map<const AudioSource*, int> own_;
     std::vector<int> free_;
+    std::set<int> held_;  // own channels paused by their source, not by the listener
     float listener_ = 1;
     bool paused_ = false;
 };

@@ -321,7 +321,8 @@ void SceneRenderer::Quad(SDL_Texture* tex, const SDL_FRect& d, float u0, float v
         if (software_ && src.x == 0 && src.y == 0 && src.w == tw && src.h == th) {
             // Turn a copy scaled to size: far fewer pixels for the software path to turn.
             const int w = static_cast<int>(std::lround(d.w)), h = static_cast<int>(std::lround(d.h));
-            if (w * h <= 256 * 256)
+            // In 64 bits: a turned picture is not cut to the screen, so it can be huge.
+            if (static_cast<long long>(w) * h <= 256 * 256)
                 if (SDL_Texture* small = Scaled(tex, w, h)) {
                     SDL_SetTextureColorMod(small, c.r, c.g, c.b);
                     SDL_SetTextureAlphaMod(small, c.a);
@@ -330,7 +331,44 @@ void SceneRenderer::Quad(SDL_Texture* tex, const SDL_FRect& d, float u0, float v
                     return;
                 }
         }
-        SDL_RenderCopyExF(r_, tex, &src, &d, angleDeg, &pivot, static_cast<SDL_RendererFlip>(flip));
+        const float vw = static_cast<float>(view_.w), vh = static_cast<float>(view_.h);
+        if (!(d.w > 0 && d.h > 0)) return;
+        if (!software_ || (d.x >= 0 && d.y >= 0 && d.x + d.w <= vw && d.y + d.h <= vh)) {
+            SDL_RenderCopyExF(r_, tex, &src, &d, angleDeg, &pivot, static_cast<SDL_RendererFlip>(flip));
+            return;
+        }
+        // Reaching off the screen: draw only the part of the picture that can be
+        // seen, as two triangles, since the software renderer would first make
+        // a scaled copy of all of it (gigabytes for a picture blown up far).
+        // The screen's corners, turned back into the picture's own frame:
+        const float rad = angleDeg * Mathf::Deg2Rad, cs = std::cos(rad), sn = std::sin(rad);
+        const float cx = d.x + pivot.x, cy = d.y + pivot.y;
+        float qx0 = d.w, qy0 = d.h, qx1 = 0, qy1 = 0;
+        for (const SDL_FPoint k : {SDL_FPoint{0, 0}, SDL_FPoint{vw, 0}, SDL_FPoint{0, vh}, SDL_FPoint{vw, vh}}) {
+            const float dx = k.x - cx, dy = k.y - cy;
+            const float qx = pivot.x + dx * cs + dy * sn, qy = pivot.y - dx * sn + dy * cs;
+            qx0 = std::min(qx0, qx);
+            qy0 = std::min(qy0, qy);
+            qx1 = std::max(qx1, qx);
+            qy1 = std::max(qy1, qy);
+        }
+        qx0 = std::max(qx0, 0.0f);
+        qy0 = std::max(qy0, 0.0f);
+        qx1 = std::min(qx1, d.w);
+        qy1 = std::min(qy1, d.h);
+        if (!(qx0 < qx1 && qy0 < qy1)) return;
+        SDL_Vertex v[4];
+        const float qs[4][2] = {{qx0, qy0}, {qx1, qy0}, {qx1, qy1}, {qx0, qy1}};
+        for (int i = 0; i < 4; ++i) {
+            const float lx = qs[i][0] - pivot.x, ly = qs[i][1] - pivot.y;
+            // A flip mirrors the picture inside its box, before the turn.
+            const float fu = (flipX ? d.w - qs[i][0] : qs[i][0]) / d.w, fv = (flipY ? d.h - qs[i][1] : qs[i][1]) / d.h;
+            v[i] = {{cx + lx * cs - ly * sn, cy + lx * sn + ly * cs}, c,
+                    {(static_cast<float>(src.x) + fu * static_cast<float>(src.w)) / fw,
+                     (static_cast<float>(src.y) + fv * static_cast<float>(src.h)) / fh}};
+        }
+        const int idx[6] = {0, 1, 2, 0, 2, 3};
+        SDL_RenderGeometry(r_, tex, v, 4, idx, 6);
     }
 }
 
