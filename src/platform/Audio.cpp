@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <map>
 
+#include "platform/Registry.h"
 #include "platform/Time.h"
 
 namespace engine {
@@ -22,22 +22,15 @@ float effective(const AudioSource& s, float scale) {
 }  // namespace
 
 namespace {
-std::map<std::string, AudioClipRef>& clips() {
-    static std::map<std::string, AudioClipRef> c;
+NamedLibrary<AudioClip>& clips() {
+    static NamedLibrary<AudioClip> c;
     return c;
 }
 }  // namespace
 
-AudioClipRef AudioLibrary::Add(AudioClip c) {
-    auto ref = std::make_shared<const AudioClip>(std::move(c));
-    clips()[ref->name] = ref;
-    return ref;
-}
-AudioClipRef AudioLibrary::Get(const std::string& name) {
-    auto it = clips().find(name);
-    return it == clips().end() ? nullptr : it->second;
-}
-void AudioLibrary::Clear() { clips().clear(); }
+AudioClipRef AudioLibrary::Add(AudioClip c) { return clips().Add(std::move(c)); }
+AudioClipRef AudioLibrary::Get(const std::string& name) { return clips().Find(name); }
+void AudioLibrary::Clear() { clips().Clear(); }
 
 AudioOutput& Audio::output() { return *out(); }
 void Audio::SetOutput(std::unique_ptr<AudioOutput> o) {
@@ -65,7 +58,7 @@ void capRecords(std::vector<AudioRecord>& r) {
 }  // namespace
 
 void RecordingAudio::Play(const AudioSource& s) {
-    playing_.erase(std::remove_if(playing_.begin(), playing_.end(), [&](const Playing& p) { return p.source == &s; }), playing_.end());
+    Forget(s);  // a source plays one clip at a time
     const double len = s.clip ? s.clip->length() : 0;
     playing_.push_back({&s, s.loop ? std::numeric_limits<double>::infinity() : Time::realtimeSinceStartup() + len, false, 0});
     records.push_back({"play", s.gameObject()->name(), s.clip ? s.clip->name : "", effective(s, 1)});
@@ -84,7 +77,7 @@ void RecordingAudio::Resume(const AudioSource& s) {
     records.push_back({"resume", s.gameObject()->name(), s.clip ? s.clip->name : "", effective(s, 1)});
 }
 void RecordingAudio::Stop(const AudioSource& s) {
-    playing_.erase(std::remove_if(playing_.begin(), playing_.end(), [&](const Playing& p) { return p.source == &s; }), playing_.end());
+    Forget(s);
     records.push_back({"stop", s.gameObject()->name(), s.clip ? s.clip->name : "", effective(s, 1)});
 }
 void RecordingAudio::PlayOneShot(const AudioSource& s, const AudioClip& clip, float volumeScale) {

@@ -386,18 +386,19 @@ void Engine::MarkDestroyed(Component* c) {
     c->destroyed_ = true;
 }
 
+void Engine::TearDown(Component* c) {
+    c->destroyed_ = true;
+    DisableComponent(c);
+    StopRoutine(c, 0);
+    if (c->awoken_) {
+        c->awoken_ = false;  // OnDestroy once
+        c->OnDestroy();
+    }
+}
+
 void Engine::DestroyNow(GameObject* go) {
     for (Transform* ch : std::vector<Transform*>(go->transform_.children_)) DestroyNow(ch->owner_);
-    for (size_t i = 0; i < go->components_.size(); ++i) {
-        Component* c = go->components_[i].get();
-        c->destroyed_ = true;
-        DisableComponent(c);
-        StopRoutine(c, 0);
-        if (c->awoken_) {
-            c->awoken_ = false;  // OnDestroy once
-            c->OnDestroy();
-        }
-    }
+    for (size_t i = 0; i < go->components_.size(); ++i) TearDown(go->components_[i].get());
 }
 
 void Engine::DestroyPending() {
@@ -413,14 +414,7 @@ void Engine::DestroyPending() {
         }
         std::vector<Component*> comps;
         comps.swap(pendingComponentDestroy_);
-        for (Component* c : comps) {
-            DisableComponent(c);
-            StopRoutine(c, 0);
-            if (c->awoken_) {
-                c->awoken_ = false;
-                c->OnDestroy();
-            }
-        }
+        for (Component* c : comps) TearDown(c);
     }
     // Drop every reference to destroyed components before they are freed.
     auto dead = [](Component* c) { return c->destroyed_; };

@@ -115,6 +115,7 @@ private:
     bool ResumeRoutine(RoutineEntry& r);  // false once finished
     void DestroyPending();
     void DestroyNow(GameObject* go);
+    void TearDown(Component* c);  // OnDisable and OnDestroy, once
     void DoLoad(const std::string& name);
     void RecomputeActive(GameObject* go, bool parentActive, std::vector<GameObject*>& turnedOn,
                          std::vector<GameObject*>& turnedOff);

@@ -6,6 +6,7 @@
 
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/Registry.h"
 #include "platform/Screen.h"
 #include "platform/Time.h"
 #include "platform/UI.h"
@@ -15,47 +16,32 @@ namespace engine {
 // ---------------------------------------------------------------- sprites
 
 namespace {
-std::map<std::string, SpriteRef>& library() {
-    static std::map<std::string, SpriteRef> l;
+NamedLibrary<Sprite>& sprites() {
+    static NamedLibrary<Sprite> l;
     return l;
 }
-}  // namespace
-
-namespace {
-std::map<std::string, TextureRef>& textures() {
-    static std::map<std::string, TextureRef> t;
+NamedLibrary<Texture>& textures() {
+    static NamedLibrary<Texture> t;
     return t;
 }
 }  // namespace
 
-TextureRef TextureLibrary::Add(Texture t) {
-    auto ref = std::make_shared<const Texture>(std::move(t));
-    textures()[ref->name] = ref;
-    return ref;
-}
-TextureRef TextureLibrary::Get(const std::string& name) {
-    auto it = textures().find(name);
-    return it == textures().end() ? nullptr : it->second;
-}
-void TextureLibrary::Clear() { textures().clear(); }
+TextureRef TextureLibrary::Add(Texture t) { return textures().Add(std::move(t)); }
+TextureRef TextureLibrary::Get(const std::string& name) { return textures().Find(name); }
+void TextureLibrary::Clear() { textures().Clear(); }
 
-SpriteRef SpriteLibrary::Add(Sprite s) {
-    auto ref = std::make_shared<const Sprite>(s);
-    library()[s.name] = ref;
-    return ref;
-}
+SpriteRef SpriteLibrary::Add(Sprite s) { return sprites().Add(std::move(s)); }
 
 SpriteRef SpriteLibrary::Get(const std::string& name) {
-    auto it = library().find(name);
-    if (it != library().end()) return it->second;
+    if (SpriteRef s = sprites().Find(name)) return s;
     Debug::LogWarning("no picture named \"" + name + "\"; using a placeholder");
     Sprite s;
     s.name = name;
     return Add(s);
 }
 
-bool SpriteLibrary::Has(const std::string& name) { return library().count(name) > 0; }
-void SpriteLibrary::Clear() { library().clear(); }
+bool SpriteLibrary::Has(const std::string& name) { return sprites().Find(name) != nullptr; }
+void SpriteLibrary::Clear() { sprites().Clear(); }
 
 Bounds SpriteRenderer::bounds() const {
     const Transform* t = transform();
@@ -76,23 +62,19 @@ Bounds SpriteRenderer::bounds() const {
 // ---------------------------------------------------------------- camera
 
 namespace {
-// Enabled cameras in the order they came on; main() is asked often (every
-// placement by screen fraction), so it must not search the scene.
-std::vector<Camera*>& liveCameras() {
-    static std::vector<Camera*> c;
+// main() is asked often (every placement by screen fraction): no scene search.
+EnabledList<Camera>& liveCameras() {
+    static EnabledList<Camera> c;
     return c;
 }
 }  // namespace
 
-void Camera::OnEnable() { liveCameras().push_back(this); }
-void Camera::OnDisable() {
-    auto& c = liveCameras();
-    c.erase(std::remove(c.begin(), c.end(), this), c.end());
-}
+void Camera::OnEnable() { liveCameras().Add(this); }
+void Camera::OnDisable() { liveCameras().Remove(this); }
 
 Camera* Camera::main() {
     Camera* first = nullptr;
-    for (Camera* c : liveCameras()) {
+    for (Camera* c : liveCameras().items()) {
         if (!c->isActiveAndEnabled()) continue;
         if (c->gameObject()->CompareTag("MainCamera")) return c;
         if (!first) first = c;

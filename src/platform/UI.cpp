@@ -5,6 +5,7 @@
 
 #include "platform/Engine.h"
 #include "platform/Input.h"
+#include "platform/Registry.h"
 #include "platform/Screen.h"
 
 namespace engine {
@@ -18,18 +19,15 @@ float Canvas::scaleFactor() const {
 }
 
 namespace {
-std::vector<Canvas*>& canvases() {
-    static std::vector<Canvas*> c;
+EnabledList<Canvas>& canvases() {
+    static EnabledList<Canvas> c;
     return c;
 }
 }  // namespace
 
-void Canvas::OnEnable() { canvases().push_back(this); }
-void Canvas::OnDisable() {
-    auto& c = canvases();
-    c.erase(std::remove(c.begin(), c.end(), this), c.end());
-}
-const std::vector<Canvas*>& Canvas::enabledCanvases() { return canvases(); }
+void Canvas::OnEnable() { canvases().Add(this); }
+void Canvas::OnDisable() { canvases().Remove(this); }
+const std::vector<Canvas*>& Canvas::enabledCanvases() { return canvases().items(); }
 
 Vector2 Canvas::size() const {
     const float s = scaleFactor();

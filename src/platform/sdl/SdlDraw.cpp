@@ -439,14 +439,8 @@ void SceneRenderer::Draw(Engine& e, const SDL_Rect& viewport) {
 }
 
 void SceneRenderer::DrawWorld(Engine& e) {
-    struct Item {
-        int order;
-        float z;
-        size_t seq;
-        Component* c;
-        int kind;  // 0 sprite, 1 particles, 2 trail
-    };
-    std::vector<Item> items;
+    std::vector<DrawItem>& items = drawList_;  // kept between frames: no allocation per frame
+    items.clear();
     size_t seq = 0;
     for (auto& o : e.objects()) {
         if (!o->activeInHierarchy()) continue;
@@ -460,12 +454,12 @@ void SceneRenderer::DrawWorld(Engine& e) {
         }
     }
     // Lower order first; at equal order the one farther from the camera first.
-    std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+    std::sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
         if (a.order != b.order) return a.order < b.order;
         if (a.z != b.z) return a.z > b.z;
         return a.seq < b.seq;
     });
-    for (const Item& it : items) {
+    for (const DrawItem& it : items) {
         if (it.kind == 0) {
             auto* sr = static_cast<SpriteRenderer*>(it.c);
             if (!sr->sprite) continue;

@@ -16,6 +16,7 @@
 #include "platform/Render.h"
 
 namespace engine {
+class Component;
 class Engine;
 class Text;
 class Image;
@@ -77,6 +78,15 @@ private:
     void Sliced(SDL_Texture* tex, int tw, int th, const Sprite& s, const SDL_FRect& dst, float scale, SDL_Color c);
     SDL_FPoint ToPixels(Vector2 world) const;
     void SweepCaches();
+
+    struct DrawItem {
+        int order;
+        float z;
+        size_t seq;
+        Component* c;
+        int kind;  // 0 sprite, 1 particles, 2 trail
+    };
+    std::vector<DrawItem> drawList_;
 
     SDL_Renderer* r_;
     SDL_Rect view_{};
