@@ -250,8 +250,8 @@ int RunGame(const RunOptions& o, std::ostream& out, std::ostream& err) {
     double firstFrameMs = -1;
     int code = 0;
     {
-        Engine engine({o.width, o.height});
-        if (!o.headless) Screen::SetSize(Screen::width(), Screen::height());
+        // A window has set the screen to its drawable area (twice the size on a high-density display).
+        Engine engine(o.headless ? EngineConfig{o.width, o.height} : EngineConfig{0, 0});
         RunReport::Clear();
         engine.LoadSceneNow(scene);
         if (script) script->SetScreenshotHook([&engine, f](const std::string& path) { return f->Screenshot(engine, path); });

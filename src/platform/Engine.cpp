@@ -43,7 +43,7 @@ std::suspend_always Routine::promise_type::await_transform(NextFrame) {
 
 Engine::Engine(EngineConfig config) : previous_(current_) {
     current_ = this;
-    Screen::SetSize(config.screenWidth, config.screenHeight);
+    if (config.screenWidth > 0 && config.screenHeight > 0) Screen::SetSize(config.screenWidth, config.screenHeight);
     Time::time = 0;
     Time::deltaTime = 0;
     Time::unscaledDeltaTime = 0;

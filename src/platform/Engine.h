@@ -21,6 +21,8 @@ class PhysicsWorld;
 class InputSystem;
 
 struct EngineConfig {
+    // The screen a headless engine pretends to have; 0 keeps the size the
+    // backend has set (a window's drawable area).
     int screenWidth = 540;
     int screenHeight = 960;
 };
