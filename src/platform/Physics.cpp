@@ -352,9 +352,13 @@ void Rigidbody2D::Awake() { EnsureBody(); }
 void Rigidbody2D::OnEnable() {
     EnsureBody();
     BODY->SetEnabled(true);
+    if (type_ == RigidbodyType2D::Dynamic) BODY->SetAwake(true);
 }
 void Rigidbody2D::OnDisable() {
     if (!body_) return;
+    // A body switched off leaves the simulation at rest: its speed and any
+    // push not yet applied are dropped, so a pooled object comes back like a new one.
+    BODY->SetAwake(false);
     BODY->SetEnabled(false);
     world().DeliverOutOfStep();
 }

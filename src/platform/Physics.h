@@ -37,6 +37,8 @@ struct Collision2D {
     const std::string& tag() const;
 };
 
+// Switched off (or its object deactivated), a body leaves the simulation at
+// rest: speed and pushes not yet applied are dropped. Switched on, it is awake.
 class Rigidbody2D : public Component {
 public:
     RigidbodyType2D bodyType() const { return type_; }

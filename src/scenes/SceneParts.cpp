@@ -64,3 +64,69 @@ Button* TextButton(GameObject* parent, const std::string& name, const std::strin
 }
 
 }  // namespace scene
+
+namespace scene {
+
+Image* Picture(GameObject* parent, const std::string& name, const std::string& sprite, Vector2 at, Vector2 size, bool catchesPresses) {
+    GameObject* go = GameObject::Create(name, parent->transform());
+    go->AddComponent<RectTransform>()->Place(at, size);
+    auto* img = go->AddComponent<Image>();
+    img->sprite = SpriteLibrary::Get(sprite);
+    img->preserveAspect = true;
+    img->raycastTarget = catchesPresses;
+    return img;
+}
+
+Image* Screen(GameObject* parent, const std::string& name, Color dim) {
+    GameObject* go = GameObject::Create(name, parent->transform());
+    go->AddComponent<RectTransform>()->Fill();
+    auto* img = go->AddComponent<Image>();
+    img->sprite = SpriteLibrary::Get("white");
+    img->color = dim;
+    go->SetActive(false);
+    return img;
+}
+
+Image* Panel(GameObject* parent, const std::string& name, Vector2 at, Vector2 size) {
+    GameObject* go = GameObject::Create(name, parent->transform());
+    go->AddComponent<RectTransform>()->Place(at, size);
+    auto* img = go->AddComponent<Image>();
+    img->sprite = SpriteLibrary::Get("panel");
+    img->type = Image::Type::Sliced;
+    return img;
+}
+
+Button* IconButton(GameObject* parent, const std::string& name, const std::string& icon, Vector2 at, float size) {
+    GameObject* go = GameObject::Create(name, parent->transform());
+    go->AddComponent<RectTransform>()->Place(at, {size, size});
+    go->AddComponent<Image>()->sprite = SpriteLibrary::Get("buttonRound");
+    auto* b = go->AddComponent<Button>();
+    Picture(go, name + " Icon", icon, {0.5f, 0.5f}, {size * 0.62f, size * 0.62f});
+    return b;
+}
+
+Slider* Bar(GameObject* parent, const std::string& name, Vector2 at, Vector2 size, float max, float value, Color fill) {
+    GameObject* go = GameObject::Create(name, parent->transform());
+    go->AddComponent<RectTransform>()->Place(at, size);
+    auto* back = go->AddComponent<Image>();
+    back->sprite = SpriteLibrary::Get("barBack");
+    back->type = Image::Type::Sliced;
+    back->raycastTarget = false;
+    auto* s = go->AddComponent<Slider>();
+    s->interactable = false;
+    s->disabledColor = Color::white();  // a display, not a greyed-out control
+    s->SetMaxValue(max);
+    s->SetValue(value);
+    GameObject* f = GameObject::Create(name + " Fill", go->transform());
+    auto* rt = f->AddComponent<RectTransform>();
+    rt->Fill();
+    auto* img = f->AddComponent<Image>();
+    img->sprite = SpriteLibrary::Get("barFill");
+    img->type = Image::Type::Sliced;
+    img->color = fill;
+    img->raycastTarget = false;
+    s->fillRect = rt;
+    return s;
+}
+
+}  // namespace scene

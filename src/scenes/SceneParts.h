@@ -24,3 +24,21 @@ engine::Button* TextButton(engine::GameObject* parent, const std::string& name, 
                            engine::Vector2 size, int fontSize = 52);
 
 }  // namespace scene
+
+namespace scene {
+
+// A picture on the canvas; decorative (lets presses through) unless told otherwise.
+engine::Image* Picture(engine::GameObject* parent, const std::string& name, const std::string& sprite, engine::Vector2 at,
+                       engine::Vector2 size, bool catchesPresses = false);
+// A screen that dims everything under it and catches every press; starts hidden.
+engine::Image* Screen(engine::GameObject* parent, const std::string& name, engine::Color dim = {0.05f, 0.03f, 0.12f, 0.72f});
+// A framed panel on a screen.
+engine::Image* Panel(engine::GameObject* parent, const std::string& name, engine::Vector2 at, engine::Vector2 size);
+// A round button showing a picture.
+engine::Button* IconButton(engine::GameObject* parent, const std::string& name, const std::string& icon, engine::Vector2 at,
+                           float size);
+// A bar (not draggable) from min to max, filled in `fill`; the fill image is "<name> Fill".
+engine::Slider* Bar(engine::GameObject* parent, const std::string& name, engine::Vector2 at, engine::Vector2 size, float max,
+                    float value, engine::Color fill);
+
+}  // namespace scene

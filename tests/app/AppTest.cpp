@@ -49,14 +49,14 @@ protected:
 };
 
 TEST_F(Binary, HeadlessRunEndsWithItsJsonSummary) {
-    const Result r = run("--headless --frames 600 --seed 3 --data-dir " + dir);
+    const Result r = run("--headless --scene EngineDemo --frames 600 --seed 3 --data-dir " + dir);
     ASSERT_EQ(r.code, 0);
     const std::string json = lastLine(r.out);
     EXPECT_EQ(json.rfind("{\"scene\":\"EngineDemo\",\"frames\":600,", 0), 0u) << json;
     EXPECT_NE(json.find("\"collected\":"), std::string::npos) << json;
     EXPECT_EQ(json.back(), '}');
-    EXPECT_EQ(run("--headless --frames 600 --seed 3 --data-dir " + dir).out, r.out) << "a seeded run repeats";
-    EXPECT_EQ(lastLine(run("--headless --seconds 2 --data-dir " + dir).out).rfind("{\"scene\":\"EngineDemo\",\"frames\":120,", 0), 0u);
+    EXPECT_EQ(run("--headless --scene EngineDemo --frames 600 --seed 3 --data-dir " + dir).out, r.out) << "a seeded run repeats";
+    EXPECT_EQ(lastLine(run("--headless --scene EngineDemo --seconds 2 --data-dir " + dir).out).rfind("{\"scene\":\"EngineDemo\",\"frames\":120,", 0), 0u);
 }
 
 TEST_F(Binary, BadOptionsExitWithTwo) {
@@ -85,7 +85,7 @@ TEST_F(Binary, FailingScriptExitsWithOneAndSaysWhy) {
     ASSERT_NE(f, nullptr);
     fputs("# the counter starts at nought\nwait 0.5\nexpect-text DROPPED: 0\nclick Drop\nexpect-text DROPPED: 7\n", f);
     fclose(f);
-    const Result r = run("--headless --script " + script + " --data-dir " + dir + " 2>&1");
+    const Result r = run("--headless --scene EngineDemo --script " + script + " --data-dir " + dir + " 2>&1");
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.out.find("check.script:5: expect-text \"DROPPED: 7\""), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("\"DROPPED: 1\""), std::string::npos) << "names what was found: " << r.out;

@@ -1,0 +1,621 @@
+// The two cannon modes: "GameThree" (levels) and "GameTwo" (difficulty).
+// Both are the same play field: walls, a ceiling and the bottom boundary,
+// the brain spawner, the cannon on its rail, and the display around them.
+// They differ in the controls: in the level mode a press on the field aims
+// and fires; in the difficulty mode the FIRE button fires where the cannon
+// points, and holding the field aims the cannon and puts the bullet in attack.
+#include <string>
+
+#include "platform/Engine.h"
+#include "platform/Physics.h"
+#include "platform/Render.h"
+#include "platform/UI.h"
+#include "scenes/SceneParts.h"
+#include "scenes/ShooterLayout.h"
+#include "shell/CommonButtonScript.h"
+#include "shell/PauseButtonScript.h"
+#include "shell/SoundButtonScript.h"
+#include "shell/staticSoundScript.h"
+#include "shell/staticTapjoyAdsHelper.h"
+#include "shooter/ActivateScript.h"
+#include "shooter/BrainScript.h"
+#include "shooter/CannonMoveScript.h"
+#include "shooter/CannonTurn.h"
+#include "shooter/CollectorScript.h"
+#include "shooter/ComboBar.h"
+#include "shooter/ComboScript.h"
+#include "shooter/CreatePrefabsByTime.h"
+#include "shooter/LevelNameScript.h"
+#include "shooter/LevelScript.h"
+#include "shooter/LifeScript.h"
+#include "shooter/ProjectileScript.h"
+#include "shooter/ScoreScript.h"
+#include "shooter/ShootButtonScript.h"
+#include "shooter/ShootScript.h"
+#include "shooter/TurnScript.h"
+
+using namespace engine;
+using namespace shooter_layout;
+
+namespace {
+
+constexpr Color kInk{0.18f, 0.10f, 0.28f, 1};
+constexpr Color kGold{1, 0.85f, 0.3f, 1};
+constexpr Color kCream{1, 0.96f, 0.88f, 1};
+
+// Plays its particle burst and fades its flash each time the effect object comes on.
+class EffectFlash : public Component {
+public:
+    Ref<SpriteRenderer> flash;
+    Color colour;
+    float fadeSeconds = 1;
+    void OnEnable() override {
+        age_ = 0;
+        if (auto* p = GetComponentInChildren<ParticleSystem>()) p->Play();
+        Apply();
+    }
+    void Update() override {
+        age_ += Time::deltaTime;
+        Apply();
+    }
+
+private:
+    void Apply() {
+        if (SpriteRenderer* f = flash.get()) {
+            f->color = colour;
+            f->color.a = colour.a * std::max(0.0f, 1 - age_ / fadeSeconds);
+        }
+    }
+    float age_ = 0;
+};
+
+// Calls a member of a component through a handle, so a button outliving its target does nothing.
+template <class T>
+std::function<void()> Call(T* target, void (T::*op)()) {
+    return [ref = Ref<T>(target), op] {
+        if (T* t = ref.get()) (t->*op)();
+    };
+}
+
+GameObject* Wall(const std::string& name, Vector3 at, Vector2 size, bool visible) {
+    GameObject* w = GameObject::Create(name);
+    w->SetTag("wall");
+    w->transform()->SetPosition(at);
+    w->transform()->SetLocalScale({size.x, size.y, 1});
+    if (visible) {
+        auto* sr = w->AddComponent<SpriteRenderer>();
+        sr->sprite = SpriteLibrary::Get("wall");
+        sr->sortingOrder = 1;
+        // The picture is 0.5 x 4 units; the scale stretches it over the wall.
+        w->transform()->SetLocalScale({size.x / 0.5f, size.y / 4.0f, 1});
+        auto* box = w->AddComponent<BoxCollider2D>();
+        box->SetSize({0.5f, 4.0f});
+        box->SetBounciness(1);
+        box->SetFriction(0);
+        return w;
+    }
+    auto* box = w->AddComponent<BoxCollider2D>();
+    box->SetBounciness(1);
+    box->SetFriction(0);
+    return w;
+}
+
+Prefab BrainTemplate(int n) {
+    return Prefab("Brain" + std::to_string(n), [n](GameObject& go) {
+        go.SetTag("brain");
+        go.SetLayer(kBrainLayer);
+        go.transform()->SetPosition({0, kParkedY, 0});  // off screen until it is placed
+        auto* sr = go.AddComponent<SpriteRenderer>();
+        sr->sprite = SpriteLibrary::Get("brain" + std::to_string(n));
+        sr->sortingOrder = 3;
+        auto* rb = go.AddComponent<Rigidbody2D>();
+        rb->SetMass(1);
+        rb->SetGravityScale(kBrainGravityScale);
+        rb->SetFreezeRotation(true);
+        auto* col = go.AddComponent<CircleCollider2D>();
+        col->SetRadius(kBrainRadius);
+        col->SetIsTrigger(true);
+        auto* brain = go.AddComponent<BrainScript>();
+        brain->image = SpriteLibrary::Get("brainCrushed");
+        brain->allColors = {Color::white(), {1, 0.85f, 0.9f, 1}, {0.85f, 1, 0.85f, 1}, {0.85f, 0.9f, 1, 1}, {1, 1, 0.8f, 1}};
+    });
+}
+
+Prefab BulletTemplate(bool combo) {
+    return Prefab(combo ? "Combo Bullet" : "Bullet", [combo](GameObject& go) {
+        go.SetTag("projectile");
+        go.SetLayer(kBulletLayer);
+        auto* sr = go.AddComponent<SpriteRenderer>();
+        sr->sprite = SpriteLibrary::Get(combo ? "bulletCombo" : "bullet");
+        sr->sortingOrder = 5;
+        sr->color = combo ? Color::white() : Color::magenta();
+        auto* rb = go.AddComponent<Rigidbody2D>();
+        rb->SetMass(1);
+        rb->SetGravityScale(0);
+        rb->SetFreezeRotation(true);
+        rb->SetCollisionDetectionMode(CollisionDetectionMode2D::Continuous);
+        auto* col = go.AddComponent<CircleCollider2D>();
+        col->SetRadius(combo ? kComboBulletRadius : kBulletRadius);
+        col->SetIsTrigger(true);  // solid once it has left the cannon's housing
+        col->SetBounciness(1);
+        col->SetFriction(0);
+        auto* trail = go.AddComponent<TrailRenderer>();
+        trail->startWidth = combo ? 0.3f : 0.18f;
+        trail->startColor = combo ? Color{1, 0.4f, 1, 0.8f} : Color{1, 1, 1, 0.6f};
+        trail->endColor = {1, 1, 1, 0};
+        trail->time = 0.25f;
+        trail->sortingOrder = 4;
+        auto* p = go.AddComponent<ProjectileScript>();
+        p->bounceTimes = 3;
+        p->changeColor = !combo;
+        p->changeSize = combo;
+        p->wallEffect = true;
+        p->LoseEnergySpeedEasy = 15;
+        p->LoseEnergySpeedHard = 30;
+        GameObject* sparks = GameObject::Create("Sparks", go.transform());
+        auto* ps = sparks->AddComponent<ParticleSystem>();
+        ps->burstCount = 10;
+        ps->startSpeed = 2.5f;
+        ps->startLifetime = 0.3f;
+        ps->startSize = 0.12f;
+        ps->startColor = kGold;
+    });
+}
+
+Text* Counter(GameObject* button, const std::string& name) {
+    Text* t = scene::Label(button, name, "0", {0.78f, 0.18f}, {90, 64}, 44);
+    t->color = kCream;
+    return t;
+}
+
+GameObject* Popup(GameObject* canvas, const std::string& name, const std::string& title, const std::string& message,
+                  Image** screenOut) {
+    Image* screen = scene::Screen(canvas, name);
+    *screenOut = screen;
+    Image* panel = scene::Panel(screen->gameObject(), name + " Panel", {0.5f, 0.52f}, {900, 760});
+    scene::Label(panel->gameObject(), name + " Title", title, {0.5f, 0.84f}, {800, 120}, 72)->color = kInk;
+    Text* m = scene::Label(panel->gameObject(), name + " Message", message, {0.5f, 0.58f}, {780, 220}, 46, false);
+    m->color = kInk;
+    return panel->gameObject();
+}
+
+struct Shooter {
+    bool levelMode = true;
+    GameObject* canvas = nullptr;
+    Ref<CollectorScript> collector;
+    Ref<ShootScript> shoot;
+    Ref<ShootButtonScript> shootButton;
+    Ref<ComboBar> comboBar;
+    Ref<CannonTurn> aim;
+    Ref<staticTapjoyAdsHelper> wallet;
+    Ref<CommonButtonScript> buttons;
+};
+
+void BuildField(Shooter& s) {
+    scene::MainCamera({0.10f, 0.08f, 0.20f, 1});
+    scene::PlayFieldBackground();
+    Physics2D::SetGravity({0, -9.81f});
+    Physics2D::IgnoreLayerCollision(kBrainLayer, kBrainLayer);
+    Physics2D::IgnoreLayerCollision(kBulletLayer, kBulletLayer);
+
+    Wall("Left Wall", {-kHalfWidth - kWallThickness / 2 + kWallInset, 0, 0}, {kWallThickness, 12}, true);
+    Wall("Right Wall", {kHalfWidth + kWallThickness / 2 - kWallInset, 0, 0}, {kWallThickness, 12}, true);
+    Wall("Ceiling", {0, kCeilingY + kWallThickness / 2, 0}, {2 * kHalfWidth + 1, kWallThickness}, false);
+
+    GameObject* bottom = GameObject::Create("Bottom Boundary");
+    bottom->SetTag("collector");
+    bottom->transform()->SetPosition({0, kCollectorTop - 0.5f, 0});
+    bottom->transform()->SetLocalScale({2 * kHalfWidth + 2, 1, 1});
+    bottom->AddComponent<BoxCollider2D>()->SetIsTrigger(true);
+    auto* collector = bottom->AddComponent<CollectorScript>();
+    collector->gameThree = s.levelMode;
+    collector->saveMeOption = true;
+    s.collector = collector;
+
+    GameObject* spawner = GameObject::Create("Brain Spawner");
+    auto* spawn = spawner->AddComponent<CreatePrefabsByTime>();
+    for (int n = 1; n <= 4; ++n) spawn->allPrefabs.push_back(BrainTemplate(n));
+}
+
+// The cannon: a carriage on the rail carrying the housing (a wall the
+// bullet starts in), and the barrel that turns, with the muzzle at its tip.
+GameObject* BuildCannon(Shooter& s) {
+    GameObject* carriage = GameObject::Create("Cannon");
+    carriage->SetTag("wall");
+    carriage->transform()->SetPosition({0, kCannonY, 0});
+    auto* base = carriage->AddComponent<SpriteRenderer>();
+    base->sprite = SpriteLibrary::Get("cannonBase");
+    base->sortingOrder = 7;
+    auto* housing = carriage->AddComponent<CircleCollider2D>();
+    housing->SetRadius(kHousingRadius);
+    housing->SetBounciness(1);
+    housing->SetFriction(0);
+    auto* rail = carriage->AddComponent<CannonMoveScript>();
+    rail->speed = 0.9f;
+    rail->startPos0To1 = {kRailStart, kCannonFraction};
+    rail->endPos0To1 = {kRailEnd, kCannonFraction};
+    rail->progress = 0.5f;
+
+    GameObject* barrel = GameObject::Create("Barrel", carriage->transform());
+    auto* sr = barrel->AddComponent<SpriteRenderer>();
+    sr->sprite = SpriteLibrary::Get("cannon");
+    sr->sortingOrder = 6;
+    auto* turn = barrel->AddComponent<TurnScript>();
+    turn->startRotation = {0, 0, 60};
+    turn->endRotation = {0, 0, -60};
+    turn->SetEnabled(false);
+    s.aim = barrel->AddComponent<CannonTurn>();
+
+    GameObject* muzzle = GameObject::Create("Muzzle", barrel->transform());
+    muzzle->transform()->SetLocalPosition({0, kMuzzleDistance, 0});
+
+    GameObject* helpLine = GameObject::Create("Help Line", barrel->transform());
+    helpLine->transform()->SetLocalPosition({0, kMuzzleDistance + 3.5f, 0});
+    helpLine->transform()->SetLocalScale({0.03f / 1.0f * 4, 7.0f * 4 / 4, 1});
+    auto* line = helpLine->AddComponent<SpriteRenderer>();
+    line->sprite = SpriteLibrary::Get("white");
+    line->color = {1, 1, 1, 0.25f};
+    line->sortingOrder = 2;
+    helpLine->SetActive(false);
+
+    GameObject* glow = GameObject::Create("Cannon Effect", carriage->transform());
+    auto* ps = glow->AddComponent<ParticleSystem>();
+    ps->looping = true;
+    ps->playOnAwake = true;
+    ps->emissionRate = 40;
+    ps->burstCount = 0;
+    ps->startSpeed = 1.2f;
+    ps->startLifetime = 0.5f;
+    ps->startSize = 0.25f;
+    ps->startColor = Color::magenta();
+    glow->SetActive(false);
+
+    auto* shoot = barrel->AddComponent<ShootScript>();
+    shoot->normalObject = BulletTemplate(false);
+    shoot->biggerObject = BulletTemplate(true);
+    shoot->bulletPos = muzzle;
+    shoot->HelpLine = helpLine;
+    shoot->multipleShots = true;
+    s.shoot = shoot;
+    return glow;
+}
+
+void BuildEffects(Shooter& s, ActivateScript* items) {
+    GameObject* blast = GameObject::Create("Bomb Blast");
+    blast->transform()->SetPosition({0, (kCeilingY + kCollectorTop) / 2, 0});
+    blast->transform()->SetLocalScale({2 * kHalfWidth, kCeilingY - kCollectorTop + 0.4f, 1});
+    blast->AddComponent<BoxCollider2D>()->SetIsTrigger(true);
+    blast->AddComponent<DestroyTheBrains>();
+    auto* flash = blast->AddComponent<SpriteRenderer>();
+    flash->sprite = SpriteLibrary::Get("white");
+    flash->sortingOrder = 8;
+    auto* fx = blast->AddComponent<EffectFlash>();
+    fx->flash = flash;
+    fx->colour = {1, 0.75f, 0.3f, 0.55f};
+    fx->fadeSeconds = 0.8f;
+    GameObject* bang = GameObject::Create("Bang", blast->transform());
+    auto* ps = bang->AddComponent<ParticleSystem>();
+    ps->burstCount = 80;
+    ps->startSpeed = 7;
+    ps->startLifetime = 0.8f;
+    ps->startSize = 0.35f;
+    ps->startColor = {1, 0.7f, 0.2f, 1};
+    ps->endColor = {1, 0.2f, 0.1f, 0};
+    blast->SetActive(false);
+    items->Explosion = blast;
+
+    GameObject* slow = GameObject::Create("Slow Time Area");
+    slow->SetTag("slowdown");
+    slow->transform()->SetPosition({0, (kCeilingY + kCollectorTop) / 2 + 1, 0});
+    slow->transform()->SetLocalScale({2 * kHalfWidth, kCeilingY - kCollectorTop + 2.4f, 1});
+    slow->AddComponent<BoxCollider2D>()->SetIsTrigger(true);
+    auto* tint = slow->AddComponent<SpriteRenderer>();
+    tint->sprite = SpriteLibrary::Get("white");
+    tint->sortingOrder = -5;
+    auto* fx2 = slow->AddComponent<EffectFlash>();
+    fx2->flash = tint;
+    fx2->colour = {0.3f, 0.9f, 1, 0.22f};
+    fx2->fadeSeconds = 1e9f;
+    slow->SetActive(false);
+    items->SlowTime = slow;
+    (void)s;
+}
+
+// Everything drawn on the canvas, from the bottom layer up.
+void BuildDisplay(Shooter& s, GameObject* cannonEffect, GameObject* cannon) {
+    GameObject* canvas = scene::Canvas();
+    s.canvas = canvas;
+    s.buttons = canvas->AddComponent<CommonButtonScript>();
+    std::vector<Ref<GameObject>> hideOnGameOver{cannon};
+
+    // The play field control, under everything else.
+    GameObject* field = GameObject::Create("Play Field", canvas->transform());
+    field->AddComponent<RectTransform>()->Fill();
+    auto* fieldImage = field->AddComponent<Image>();
+    fieldImage->sprite = SpriteLibrary::Get("white");
+    fieldImage->color = Color::clear();
+    auto* trigger = field->AddComponent<EventTrigger>();
+    hideOnGameOver.push_back(field);
+
+    // The red blink of a lost life.
+    Image* blink = scene::Picture(canvas, "Lose Life Screen", "white", {0.5f, 0.5f}, {0, 0});
+    blink->rectTransform()->Fill();
+    blink->preserveAspect = false;
+    blink->color = {1, 0, 0, 0};
+    auto* blinkAnim = blink->gameObject()->AddComponent<Animator>();
+    blinkAnim->AddState("BlinkRed", Animator::Blink({1, 0.05f, 0.1f, 0.45f}, 0.6f, 2));
+
+    // Top bar: hearts, score, pause; below it the level and the coins.
+    Image* topBar = scene::Picture(canvas, "Top Bar", "white", {0.5f, 0.957f}, {1080, 166});
+    topBar->preserveAspect = false;
+    topBar->color = {0.12f, 0.07f, 0.22f, 0.78f};
+    auto* life = canvas->AddComponent<LifeScript>();
+    Ref<Image>* hearts[3] = {&life->Heart1, &life->Heart2, &life->Heart3};
+    for (int i = 0; i < 3; ++i) {
+        const Vector2 at{0.075f + 0.085f * static_cast<float>(i), 0.962f};
+        scene::Picture(canvas, "Heart Empty " + std::to_string(i + 1), "heartEmpty", at, {84, 84});
+        *hearts[i] = scene::Picture(canvas, "Heart" + std::to_string(i + 1), "heart", at, {84, 84});
+    }
+    life->collectorScript = s.collector;
+    life->LoseLifeScreen = blinkAnim;
+    s.collector->lifeScript = life;
+
+    Text* score = scene::Label(canvas, "Score", "0", {0.5f, 0.962f}, {420, 110}, 80);
+    score->color = kGold;
+    auto* scoreScript = score->gameObject()->AddComponent<ScoreScript>();
+    Text* levelName = scene::Label(canvas, "Level Name", "", {0.5f, 0.912f}, {420, 60}, 44, false);
+    levelName->color = kCream;
+    levelName->gameObject()->AddComponent<LevelNameScript>()->levelMode = s.levelMode;
+
+    Button* pause = scene::IconButton(canvas, "Pause Button", "pauseIcon", {0.925f, 0.958f}, 120);
+    auto* pauser = pause->gameObject()->AddComponent<PauseButtonScript>();
+    pause->onClick.AddListener(Call(pauser, &PauseButtonScript::Pause));
+    hideOnGameOver.push_back(pause->gameObject());
+
+    // The combo label pops in the middle of the field.
+    GameObject* combo = GameObject::Create("Combo", canvas->transform());
+    combo->AddComponent<RectTransform>()->Place({0.5f, 0.74f}, {300, 150});
+    auto* comboBack = combo->AddComponent<Image>();
+    comboBack->sprite = SpriteLibrary::Get("panel");
+    comboBack->type = Image::Type::Sliced;
+    comboBack->raycastTarget = false;
+    comboBack->color = {1, 1, 1, 0};
+    Text* comboText = scene::Label(combo, "Combo Text", "", {0.5f, 0.5f}, {280, 130}, 96);
+    comboText->color = {0.9f, 0.1f, 0.5f, 0};
+    auto* meter = combo->AddComponent<ComboScript>();
+
+    // Bottom: the combo (energy) bar across, the reload bar over it.
+    const float barMax = 100;
+    Slider* comboSlider = scene::Bar(canvas, s.levelMode ? "Combo Bar" : "Energy Bar", {0.5f, 0.022f}, {860, 46}, barMax,
+                                     s.levelMode ? 0 : barMax, s.levelMode ? Color{1, 0.82f, 0.25f, 1} : Color{0.3f, 0.95f, 0.55f, 1});
+    scene::Label(comboSlider->gameObject(), "Bar Caption", s.levelMode ? "COMBO" : "ENERGY", {0.5f, 0.5f}, {400, 44}, 30)->color = kInk;
+    auto* bar = comboSlider->gameObject()->AddComponent<ComboBar>();
+    bar->image = comboSlider->transform()->Find(comboSlider->gameObject()->name() + " Fill")->gameObject()->GetComponent<Image>();
+    bar->CannonEffect = cannonEffect;
+    bar->cs = s.collector;
+    meter->cb = bar;
+    s.comboBar = bar;
+    s.shoot->cs = meter;
+    s.shoot->cb = bar;
+
+    Slider* reload = scene::Bar(canvas, "Reload Bar", {0.5f, 0.058f}, {300, 24}, 1, 1, {0.55f, 0.8f, 1, 1});
+    hideOnGameOver.push_back(reload->gameObject());
+    auto* shooter = canvas->AddComponent<ShootButtonScript>();
+    shooter->shootScript = s.shoot;
+    shooter->slider = reload;
+    s.shootButton = shooter;
+
+    // The rail's two buttons beside the cannon.
+    Button* left = scene::IconButton(canvas, "Move Left", "playIcon", {0.08f, 0.095f}, 150);
+    left->transform()->Find("Move Left Icon")->SetLocalEulerAngles({0, 0, 180});
+    Button* right = scene::IconButton(canvas, "Move Right", "playIcon", {0.92f, 0.095f}, 150);
+    auto* rail = cannon->GetComponent<CannonMoveScript>();
+    auto* l = left->gameObject()->AddComponent<MoveButtonScript>();
+    l->IsMoveUpButton = false;
+    l->cms = rail;
+    auto* r = right->gameObject()->AddComponent<MoveButtonScript>();
+    r->IsMoveUpButton = true;
+    r->cms = rail;
+    hideOnGameOver.push_back(left->gameObject());
+    hideOnGameOver.push_back(right->gameObject());
+
+    // Items on the left edge, clear of the falling brains.
+    auto* items = canvas->AddComponent<ActivateScript>();
+    Button* bomb = scene::IconButton(canvas, "Bomb Button", "bomb", {0.075f, 0.30f}, 140);
+    items->bombAmount = Counter(bomb->gameObject(), "Bomb Count");
+    bomb->onClick.AddListener(Call(items, &ActivateScript::ActivateBombEffect));
+    Button* slow = scene::IconButton(canvas, "Slow Time Button", "slowTime", {0.075f, 0.39f}, 140);
+    items->slowtimeAmount = Counter(slow->gameObject(), "Slow Time Count");
+    slow->onClick.AddListener(Call(items, &ActivateScript::ActivateSlowTimeEffect));
+    hideOnGameOver.push_back(bomb->gameObject());
+    hideOnGameOver.push_back(slow->gameObject());
+    BuildEffects(s, items);
+
+    if (s.levelMode) {
+        // A press anywhere on the field aims there and fires; dragging keeps aiming.
+        trigger->pointerDown.AddListener([aim = s.aim, shooter = s.shootButton](const PointerEvent&) {
+            if (CannonTurn* a = aim.get()) {
+                a->Press();
+                a->Drag();
+            }
+            if (ShootButtonScript* b = shooter.get()) b->ButtonPressed();
+        });
+    } else {
+        // Holding the field aims the cannon and puts the bullet in attack; FIRE fires.
+        trigger->pointerDown.AddListener([aim = s.aim, bar = s.comboBar](const PointerEvent&) {
+            if (CannonTurn* a = aim.get()) {
+                a->Press();
+                a->Drag();
+            }
+            if (ComboBar* b = bar.get()) b->OnPress();
+        });
+        trigger->pointerUp.AddListener([bar = s.comboBar](const PointerEvent&) {
+            if (ComboBar* b = bar.get()) b->OnRelease();
+        });
+        Button* fire = scene::IconButton(canvas, "Fire Button", "bullet", {0.925f, 0.30f}, 170);
+        scene::Label(fire->gameObject(), "Fire Caption", "FIRE", {0.5f, -0.12f}, {200, 50}, 36)->color = kCream;
+        fire->onClick.AddListener(Call(shooter, &ShootButtonScript::ButtonPressed));
+        hideOnGameOver.push_back(fire->gameObject());
+    }
+    trigger->drag.AddListener([aim = s.aim](const PointerEvent&) {
+        if (CannonTurn* a = aim.get()) a->Drag();
+    });
+
+    s.collector->DestroyOnGameOver = hideOnGameOver;
+    (void)scoreScript;
+}
+
+GameObject* ScreenButton(GameObject* panel, const std::string& name, const std::string& text, Vector2 at,
+                         std::function<void()> onClick, Vector2 size = {600, 150}) {
+    Button* b = scene::TextButton(panel, name, text, at, size, 56);
+    b->onClick.AddListener(std::move(onClick));
+    return b->gameObject();
+}
+
+void BuildScreens(Shooter& s) {
+    GameObject* canvas = s.canvas;
+    CommonButtonScript* nav = s.buttons.get();
+
+    // Pause.
+    Image* pauseScreen = scene::Screen(canvas, "Pause Screen");
+    auto* pauser = canvas->transform()->Find("Pause Button")->gameObject()->GetComponent<PauseButtonScript>();
+    pauser->pauseScreen = pauseScreen->gameObject();
+    GameObject* pp = scene::Panel(pauseScreen->gameObject(), "Pause Panel", {0.5f, 0.5f}, {820, 860})->gameObject();
+    scene::Label(pp, "Pause Title", "PAUSED", {0.5f, 0.85f}, {700, 130}, 90)->color = kInk;
+    ScreenButton(pp, "Resume", "RESUME", {0.5f, 0.6f}, Call(pauser, &PauseButtonScript::Resume));
+    ScreenButton(pp, "Restart", "RESTART", {0.5f, 0.38f}, Call(pauser, &PauseButtonScript::Restart));
+    ScreenButton(pp, "Pause Menu", "MENU", {0.5f, 0.16f}, Call(pauser, &PauseButtonScript::Menu));
+    GameObject* soundButton = GameObject::Create("Sound Button", pp->transform());
+    soundButton->AddComponent<RectTransform>()->Place({0.88f, 0.88f}, {110, 110});
+    soundButton->AddComponent<Image>()->sprite = SpriteLibrary::Get("soundOn");
+    auto* sb = soundButton->AddComponent<Button>();
+    auto* sound = soundButton->AddComponent<SoundButtonScript>();
+    sound->sButton = sb;
+    sound->buttonOn = SpriteLibrary::Get("soundOn");
+    sound->buttonOff = SpriteLibrary::Get("soundOff");
+    sb->onClick.AddListener(Call(sound, &SoundButtonScript::Sound));
+
+    CollectorScript* collector = s.collector.get();
+
+    // The save-me offer.
+    Image* saveScreen = scene::Screen(canvas, "Save Me Screen");
+    collector->SaveGoScreen = saveScreen->gameObject();
+    GameObject* sp = scene::Panel(saveScreen->gameObject(), "Save Me Panel", {0.5f, 0.5f}, {900, 1000})->gameObject();
+    scene::Label(sp, "Save Me Title", "SAVE ME?", {0.5f, 0.88f}, {800, 140}, 100)->color = kInk;
+    scene::Label(sp, "Save Me Message", "KEEP PLAYING WITH THREE NEW LIVES", {0.5f, 0.74f}, {780, 120}, 46, false)->color = kInk;
+    scene::Picture(sp, "Save Me Coin", "coin", {0.38f, 0.6f}, {100, 100});
+    scene::Label(sp, "Save Me Price", std::to_string(collector->savemePrice), {0.56f, 0.6f}, {200, 100}, 72)->color = kInk;
+    ScreenButton(sp, "Save Me", "SAVE ME", {0.5f, 0.44f}, Call(collector, &CollectorScript::SaveMe));
+    ScreenButton(sp, "Save Me Free Coins", "FREE COINS", {0.5f, 0.27f}, Call(collector, &CollectorScript::ShowFreeCoinsScreen));
+    ScreenButton(sp, "Give Up", "GIVE UP", {0.5f, 0.1f}, Call(collector, &CollectorScript::GiveUp));
+
+    // The win screen (level mode).
+    Image* winScreen = scene::Screen(canvas, "You Win Screen");
+    auto* score = canvas->transform()->Find("Score")->gameObject()->GetComponent<ScoreScript>();
+    score->YouWinParent = winScreen;
+    GameObject* wp = scene::Panel(winScreen->gameObject(), "You Win Panel", {0.5f, 0.5f}, {900, 1100})->gameObject();
+    scene::Label(wp, "You Win Title", "LEVEL COMPLETE!", {0.5f, 0.89f}, {820, 140}, 88)->color = kInk;
+    scene::Label(wp, "Level Bonus Caption", "LEVEL BONUS", {0.5f, 0.76f}, {700, 70}, 48, false)->color = kInk;
+    scene::Picture(wp, "Level Bonus Coin", "coin", {0.36f, 0.66f}, {100, 100});
+    Text* bonus = scene::Label(wp, "Level Bonus", "", {0.56f, 0.66f}, {260, 110}, 80);
+    bonus->color = {0.85f, 0.5f, 0.05f, 1};
+    score->levelBonus = bonus;
+    score->earnedCoins = scene::Label(wp, "Earned Coins", "", {0.5f, 0.55f}, {780, 70}, 44, false);
+    score->earnedCoins->color = kInk;
+    score->yourCoins = scene::Label(wp, "Your Coins", "", {0.5f, 0.48f}, {780, 70}, 44, false);
+    score->yourCoins->color = kInk;
+    ScreenButton(wp, "Next Level", "NEXT LEVEL", {0.5f, 0.34f}, Call(nav, &CommonButtonScript::Restart));
+    score->FreeCoinsButton = ScreenButton(wp, "Win Free Coins", "FREE COINS", {0.5f, 0.2f}, Call(nav, &CommonButtonScript::ShowFreeCoinsScreen));
+    ScreenButton(wp, "Win Menu", "MENU", {0.5f, 0.07f}, Call(nav, &CommonButtonScript::Menu));
+
+    // The final game over.
+    Image* goScreen = scene::Screen(canvas, "Game Over Screen");
+    collector->goScreen = goScreen->gameObject();
+    GameObject* gp = scene::Panel(goScreen->gameObject(), "Game Over Panel", {0.5f, 0.5f}, {900, 1000})->gameObject();
+    scene::Label(gp, "Game Over Title", "GAME OVER", {0.5f, 0.87f}, {800, 150}, 100)->color = kInk;
+    if (s.levelMode) {
+        scene::Label(gp, "Game Over Message", "THREE BRAINS GOT AWAY. TRY THIS LEVEL AGAIN!", {0.5f, 0.6f}, {780, 220}, 50, false)->color = kInk;
+    } else {
+        scene::Label(gp, "Score Caption", "SCORE", {0.3f, 0.68f}, {360, 70}, 48, false)->color = kInk;
+        scene::Label(gp, "Best Caption", "BEST", {0.7f, 0.68f}, {360, 70}, 48, false)->color = kInk;
+        collector->scoreText = scene::Label(gp, "End Score", "0", {0.3f, 0.57f}, {360, 120}, 90);
+        collector->scoreText->color = {0.85f, 0.5f, 0.05f, 1};
+        collector->highscoreText = scene::Label(gp, "End Best", "0", {0.7f, 0.57f}, {360, 120}, 90);
+        collector->highscoreText->color = {0.85f, 0.5f, 0.05f, 1};
+        GameObject* banner = scene::Picture(gp, "New Highscore", "white", {0.5f, 0.45f}, {700, 90})->gameObject();
+        banner->GetComponent<Image>()->preserveAspect = false;
+        banner->GetComponent<Image>()->color = {1, 0.3f, 0.45f, 1};
+        scene::Label(banner, "New Highscore Label", "NEW HIGHSCORE!", {0.5f, 0.5f}, {680, 80}, 56)->color = Color::white();
+        banner->SetActive(false);
+        collector->newHighscore = banner;
+    }
+    ScreenButton(gp, "Game Over Restart", "RESTART", {0.5f, 0.3f}, Call(nav, &CommonButtonScript::Restart));
+    ScreenButton(gp, "Game Over Menu", "MENU", {0.5f, 0.12f}, Call(nav, &CommonButtonScript::Menu));
+
+    // The shared popups, over the game's own screens.
+    GameObject* popups = GameObject::Create("Popups", canvas->transform());
+    popups->AddComponent<RectTransform>()->Fill();
+    auto* wallet = popups->AddComponent<staticTapjoyAdsHelper>();
+    s.wallet = wallet;
+    auto hide = [wallet = Ref<staticTapjoyAdsHelper>(wallet)](Image* screen) {
+        return [wallet, screen = Ref<Image>(screen)] {
+            if (wallet) wallet->HideScreen(screen.get());
+        };
+    };
+    Image* negs = nullptr;
+    GameObject* np = Popup(popups, "Not Enough Coins", "NOT ENOUGH COINS", "YOU NEED MORE COINS FOR THIS.", &negs);
+    ScreenButton(np, "Not Enough Coins Free", "FREE COINS", {0.5f, 0.3f}, Call(wallet, &staticTapjoyAdsHelper::ButtonFreeGems));
+    ScreenButton(np, "Not Enough Coins OK", "OK", {0.5f, 0.1f}, hide(negs), {400, 130});
+    wallet->notEnoughGemsScreen = negs;
+    Image* free = nullptr;
+    GameObject* fp = Popup(popups, "Free Coins", "FREE COINS", "WATCH A VIDEO OR TRY AN OFFER TO EARN COINS.", &free);
+    ScreenButton(fp, "Watch Video", "WATCH VIDEO", {0.5f, 0.36f}, Call(wallet, &staticTapjoyAdsHelper::ButtonVideo), {560, 130});
+    ScreenButton(fp, "Offers", "OFFERS", {0.5f, 0.2f}, Call(wallet, &staticTapjoyAdsHelper::ButtonOffers), {560, 130});
+    ScreenButton(fp, "Free Coins Close", "CLOSE", {0.5f, 0.05f}, hide(free), {400, 110});
+    wallet->freeGemsScreen = free;
+    Image* earned = nullptr;
+    GameObject* ep = Popup(popups, "Earned", "YOU EARNED", "", &earned);
+    wallet->earnedText = scene::Label(ep, "Earned Amount", "0", {0.5f, 0.52f}, {500, 160}, 120);
+    wallet->earnedText->color = {0.85f, 0.5f, 0.05f, 1};
+    scene::Label(ep, "Earned Caption", "COINS!", {0.5f, 0.34f}, {500, 80}, 56)->color = kInk;
+    ScreenButton(ep, "Earned OK", "OK", {0.5f, 0.1f}, hide(earned), {400, 130});
+    wallet->earnedScreen = earned;
+    Image* outOfAds = nullptr;
+    GameObject* op = Popup(popups, "Out Of Ads", "NO VIDEOS RIGHT NOW", "PLEASE TRY AGAIN LATER.", &outOfAds);
+    ScreenButton(op, "Out Of Ads OK", "OK", {0.5f, 0.1f}, hide(outOfAds), {400, 130});
+    wallet->outOfAdsScreen = outOfAds;
+    Image* error = nullptr;
+    GameObject* xp = Popup(popups, "Error", "SOMETHING WENT WRONG", "PLEASE CHECK YOUR CONNECTION AND TRY AGAIN.", &error);
+    ScreenButton(xp, "Error OK", "OK", {0.5f, 0.1f}, hide(error), {400, 130});
+    wallet->errorScreen = error;
+
+    // The coin balance stays in view over every screen.
+    GameObject* coins = GameObject::Create("Coins", canvas->transform());
+    coins->AddComponent<RectTransform>()->Place({0.86f, 0.905f}, {260, 70});
+    scene::Picture(coins, "Coin Icon", "coin", {0.12f, 0.5f}, {64, 64});
+    Text* coinLabel = scene::Label(coins, "Coin Label", "0", {0.62f, 0.5f}, {190, 70}, 48);
+    coinLabel->alignment = TextAnchor::MiddleLeft;
+    coinLabel->color = kGold;
+    coinLabel->gameObject()->AddComponent<gemTextScript>();
+}
+
+void BuildShooter(bool levelMode) {
+    Instantiate(SoundObjectPrefab());
+    Shooter s;
+    s.levelMode = levelMode;
+
+    GameObject* level = GameObject::Create("Level");
+    auto* ls = level->AddComponent<LevelScript>();
+    ls->pGameThree = levelMode;
+    ls->gameNum = levelMode ? 0 : 2;
+
+    BuildField(s);
+    GameObject* cannonEffect = BuildCannon(s);
+    BuildDisplay(s, cannonEffect, s.shoot->transform()->parent()->gameObject());
+    BuildScreens(s);
+}
+
+}  // namespace
+
+void BuildGameThree() { BuildShooter(true); }
+void BuildGameTwo() { BuildShooter(false); }

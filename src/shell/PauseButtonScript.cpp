@@ -1,0 +1,42 @@
+#include "shell/PauseButtonScript.h"
+
+#include "platform/Engine.h"
+#include "platform/Time.h"
+#include "shell/staticSoundScript.h"
+#include "shell/staticTapjoyAdsHelper.h"
+
+using namespace engine;
+
+void PauseButtonScript::Pause() {
+    staticSoundScript::PlayButtonSound();
+    pause = true;
+    Time::timeScale = 0;
+    if (pauseScreen) pauseScreen->SetActive(true);
+    staticTapjoyAdsHelper::ShowPauseAd();
+    staticSoundScript::PauseMusic();
+}
+
+void PauseButtonScript::UnPause() {
+    pause = false;
+    Time::timeScale = 1;
+    staticSoundScript::ResumeMusic();
+}
+
+void PauseButtonScript::Resume() {
+    staticSoundScript::PlayButtonSound();
+    UnPause();
+    if (pauseScreen) pauseScreen->SetActive(false);
+}
+
+void PauseButtonScript::Menu() {
+    staticSoundScript::PlayButtonSound();
+    UnPause();
+    SceneManager::LoadScene("Menu");
+}
+
+void PauseButtonScript::Restart() {
+    staticSoundScript::PlayButtonSound();
+    UnPause();
+    staticSoundScript::StopMusic();
+    SceneManager::LoadScene(SceneManager::GetActiveSceneName());
+}

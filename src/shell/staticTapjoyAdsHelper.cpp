@@ -1,0 +1,82 @@
+#include "shell/staticTapjoyAdsHelper.h"
+
+#include <cstdint>
+
+#include "platform/Log.h"
+#include "platform/Settings.h"
+#include "shell/staticSoundScript.h"
+
+using namespace engine;
+
+namespace {
+GameObject* RootOf(const Ref<Image>& i) { return i ? i->gameObject() : nullptr; }
+void Show(const Ref<GameObject>& screen) {
+    if (GameObject* s = screen.get()) s->SetActive(true);
+}
+}  // namespace
+
+void staticTapjoyAdsHelper::Start() {
+    errorS = RootOf(errorScreen);
+    earnedS = RootOf(earnedScreen);
+    notEnoughGemsS = negs = RootOf(notEnoughGemsScreen);
+    outOfAdsS = RootOf(outOfAdsScreen);
+    freeGemsS = RootOf(freeGemsScreen);
+    earnedT = earnedText;
+    coins = PlayerPrefs::GetInt("coins", 0);
+    SetLanguage();
+}
+
+void staticTapjoyAdsHelper::OnCoinsChanged(int value) {
+    coins = PlayerPrefs::GetInt("coins", 0);
+    // Held at the ends of the int range: a stored balance can be any number.
+    const long long sum = static_cast<long long>(coins) + value;
+    coins = sum > INT32_MAX ? INT32_MAX : sum < INT32_MIN ? INT32_MIN : static_cast<int>(sum);
+    PlayerPrefs::SetInt("coins", coins);
+    if (Text* t = gemT.get()) t->text = std::to_string(coins);
+}
+
+void staticTapjoyAdsHelper::UpdateCoinText() {
+    if (Text* t = gemT.get()) t->text = std::to_string(PlayerPrefs::GetInt("coins", 0));
+}
+
+void staticTapjoyAdsHelper::ShowNEGS() {
+    staticSoundScript::PlayLoseLifeSound();
+    Show(negs);
+}
+
+void staticTapjoyAdsHelper::ShowFreeGemsScreen() { Show(freeGemsS); }
+
+void staticTapjoyAdsHelper::ShowEarnedScreen(const std::string& text) {
+    if (Text* t = earnedT.get()) t->text = text;
+    Show(earnedS);
+}
+
+void staticTapjoyAdsHelper::ShowOutOfAdsScreen() { Show(outOfAdsS); }
+void staticTapjoyAdsHelper::ShowErrorScreen() { Show(errorS); }
+
+void staticTapjoyAdsHelper::ShowOffers() {
+    // The offerwall itself comes with the online services.
+    Debug::Log("TryConnect1");
+}
+
+void staticTapjoyAdsHelper::SetLanguage() {}
+
+void staticTapjoyAdsHelper::ButtonVideo() { staticSoundScript::PlayButtonSound(); }
+void staticTapjoyAdsHelper::ButtonOffers() {
+    staticSoundScript::PlayButtonSound();
+    ShowOffers();
+}
+void staticTapjoyAdsHelper::ButtonFreeGems() {
+    staticSoundScript::PlayButtonSound();
+    ShowFreeGemsScreen();
+}
+void staticTapjoyAdsHelper::HideScreen(Image* i) {
+    staticSoundScript::PlayButtonSound();
+    if (i) i->gameObject()->SetActive(false);
+}
+
+void gemTextScript::Awake() {
+    Text* t = GetComponent<Text>();
+    staticTapjoyAdsHelper::gemT = t;
+    if (t) t->text = std::to_string(PlayerPrefs::GetInt("coins", 0));
+}

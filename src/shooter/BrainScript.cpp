@@ -1,0 +1,67 @@
+#include "shooter/BrainScript.h"
+
+#include "platform/Random.h"
+#include "shell/staticSoundScript.h"
+#include "shooter/PrefabScript.h"
+#include "shooter/ScoreScript.h"
+
+using namespace engine;
+
+BrainScript::BrainScript() { Expose("CollectMe", &BrainScript::CollectMe); }
+
+void BrainScript::Tint() {
+    if (SpriteRenderer* sr = spriteR.get(); sr && !allColors.empty())
+        sr->color = allColors[static_cast<size_t>(Random::Range(0, static_cast<int>(allColors.size())))];
+}
+
+void BrainScript::Start() {
+    spriteR = GetComponent<SpriteRenderer>();
+    rb = GetComponent<Rigidbody2D>();
+    myCollider = GetComponent<CircleCollider2D>();
+    if (spriteR) normalImage = spriteR->sprite;
+    Tint();
+}
+
+void BrainScript::OnEnable() {
+    if (!wasCollected) return;
+    crushed_ = false;
+    if (spriteR) spriteR->sprite = normalImage;
+    Tint();
+    if (myCollider) myCollider->SetEnabled(true);
+}
+
+void BrainScript::Hit() {
+    staticSoundScript::PlayCrushSound();
+    crushed_ = true;
+    if (rb) rb->Sleep();
+    if (myCollider) myCollider->SetEnabled(false);
+    if (spriteR && image) spriteR->sprite = image;
+    Invoke("CollectMe", 1);
+}
+
+void BrainScript::AddPoint() { ScoreScript::AddPoint(1); }
+
+void BrainScript::CollectMe() {
+    wasCollected = true;
+    if (!tutBrain) {
+        if (!ps) ps = GetComponent<PrefabScript>();
+        if (PrefabScript* p = ps.get()) p->CollectMe();
+        return;
+    }
+    if (auto* tutorial = dynamic_cast<BrainTutorialListener*>(tutScript.get())) tutorial->CrushedBrain();
+    Destroy(gameObject());
+}
+
+void BrainScript::OnTriggerEnter2D(Collider2D* other) {
+    if (!other->CompareTag("slowdown")) return;
+    if (spriteR) spriteR->color = slowColor;
+    if (rb) rb->SetVelocity(rb->velocity() * 0.25f);
+}
+
+void DestroyTheBrains::OnTriggerEnter2D(Collider2D* other) {
+    if (!other->CompareTag("brain")) return;
+    if (auto* brain = other->gameObject()->GetComponent<BrainScript>()) {
+        brain->Hit();
+        brain->AddPoint();
+    }
+}

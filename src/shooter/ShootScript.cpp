@@ -1,0 +1,87 @@
+#include "shooter/ShootScript.h"
+
+#include "platform/Settings.h"
+#include "platform/Time.h"
+#include "shell/staticSoundScript.h"
+#include "shooter/ComboBar.h"
+#include "shooter/LevelScript.h"
+#include "shooter/ProjectileScript.h"
+#include "shooter/TurnScript.h"
+
+using namespace engine;
+
+namespace {
+bool Bought(const char* skill) { return PlayerPrefs::GetString(skill, "notBuyed") == "buyed"; }
+}  // namespace
+
+void ShootScript::Start() {
+    force = static_cast<float>(LevelScript::shootForce);
+    SetUpSkills();
+}
+
+void ShootScript::SetUpSkills() {
+    if (Bought("turnCannon"))
+        if (auto* turn = GetComponent<TurnScript>()) turn->SetEnabled(true);
+    if (Bought("biggerProjectile")) normalShot = false;
+    if (Bought("bouncyProjectile")) bouncy = true;
+    if (Bought("helpLine") && HelpLine) HelpLine->SetActive(true);
+}
+
+bool ShootScript::ComboArmed() const {
+    const ComboBar* bar = cb.get();
+    return bar && LevelScript::gameThree && bar->value() >= bar->maxValue();
+}
+
+void ShootScript::Shoot() {
+    if (ProjectileScript* last = ps.get(); last && !last->isComboProjectile) last->DestroyMe();
+    if (ComboArmed()) {
+        ShootTheComboBullet();
+    } else {
+        // Once the bigger bullet is bought, every normal shot is a big one.
+        ShootThe(normalShot || !biggerObject ? normalObject : biggerObject);
+    }
+    staticSoundScript::PlayShootSound();
+    if (!multipleShots) {
+        if (shootButton) Destroy(shootButton.get());
+        Destroy(gameObject());
+    }
+}
+
+GameObject* ShootScript::Fire(const Prefab& bullet, float withForce) {
+    GameObject* muzzle = bulletPos ? bulletPos.get() : gameObject();
+    GameObject* go = Instantiate(bullet, muzzle->transform()->position(), muzzle->transform()->eulerAngles());
+    clone = go->GetComponent<Rigidbody2D>();
+    SetUpAttributes();
+    if (Rigidbody2D* body = clone.get()) body->AddForce(Vector2(muzzle->transform()->up()) * withForce, ForceMode2D::Force);
+    return go;
+}
+
+void ShootScript::ShootThe(const Prefab& bullet) {
+    Fire(bullet, force);
+    if (ProjectileScript* p = ps.get()) p->isComboProjectile = false;
+}
+
+void ShootScript::ShootTheComboBullet() {
+    GameObject* muzzle = bulletPos ? bulletPos.get() : gameObject();
+    GameObject* go = Instantiate(biggerObject, muzzle->transform()->position(), muzzle->transform()->eulerAngles());
+    clone = go->GetComponent<Rigidbody2D>();
+    SetUpAttributes();
+    if (ProjectileScript* p = ps.get()) p->bounceTimes *= 3;
+    if (Rigidbody2D* body = clone.get()) body->AddForce(Vector2(muzzle->transform()->up()) * (force * 2), ForceMode2D::Force);
+    if (ProjectileScript* p = ps.get()) p->isComboProjectile = true;
+    if (ComboBar* bar = cb.get()) bar->ComboBulletShot();
+}
+
+void ShootScript::SetUpAttributes() {
+    ps = clone ? clone->GetComponent<ProjectileScript>() : nullptr;
+    ProjectileScript* p = ps.get();
+    if (ComboBar* bar = cb.get()) bar->ps = p;
+    if (!p) return;
+    p->cs = cs;
+    if (bouncy) p->bounceTimes *= 2;
+}
+
+float ShootScript::LaunchSpeed(bool combo) const {
+    // A force applied for one physics step to a bullet of mass 1.
+    return (combo ? force * 2 : force) * Time::fixedDeltaTime;
+}

@@ -1,0 +1,30 @@
+#include "shooter/ShooterReport.h"
+
+#include "platform/Engine.h"
+#include "platform/RunReport.h"
+#include "platform/Settings.h"
+#include "shooter/CollectorScript.h"
+#include "shooter/LevelScript.h"
+#include "shooter/LifeScript.h"
+#include "shooter/ScoreScript.h"
+
+using namespace engine;
+
+const char* ShooterReport::Result() {
+    if (ScoreScript::won) return "won";
+    if (CollectorScript::finalGameOver) return "lost";
+    return "running";
+}
+
+void ShooterReport::Update() {
+    RunReport::Set("score", static_cast<long long>(ScoreScript::score));
+    RunReport::Set("level", static_cast<long long>(LevelScript::level));
+    int lives = 0;
+    if (CollectorScript* c = CollectorScript::collectorReference.get())
+        if (LifeScript* l = c->lifeScript.get()) lives = l->lives();
+    if (!CollectorScript::collectorReference)
+        if (LifeScript* l = FindObjectOfType<LifeScript>()) lives = l->lives();
+    RunReport::Set("lives", static_cast<long long>(lives));
+    RunReport::Set("coins", static_cast<long long>(PlayerPrefs::GetInt("coins", 0)));
+    RunReport::Set("result", Result());
+}

@@ -1,0 +1,38 @@
+#include "shooter/SimpleObjectPool.h"
+
+#include "platform/Log.h"
+
+using namespace engine;
+
+GameObject* SimpleObjectPool::GetObject() {
+    GameObject* go = nullptr;
+    while (!go && !inactiveInstances.empty()) {
+        // A parked copy destroyed by the scene (a game over, say) is skipped.
+        go = inactiveInstances.back().get();
+        inactiveInstances.pop_back();
+        if (go && go->destroyed()) go = nullptr;
+    }
+    if (!go) {
+        go = Instantiate(prefab);
+        go->AddComponent<PooledObject>()->pool = this;
+    }
+    if (auto* marker = go->GetComponent<PooledObject>()) marker->parked = false;
+    go->transform()->SetParent(nullptr, true);
+    go->SetActive(true);
+    return go;
+}
+
+void SimpleObjectPool::ReturnObject(GameObject* toReturn) {
+    if (!toReturn) return;
+    auto* marker = toReturn->GetComponent<PooledObject>();
+    if (marker && marker->pool.get() == this) {
+        if (marker->parked) return;
+        toReturn->transform()->SetParent(transform(), true);
+        toReturn->SetActive(false);
+        marker->parked = true;
+        inactiveInstances.push_back(toReturn);
+        return;
+    }
+    Debug::LogWarning(toReturn->name() + " was returned to a pool it wasn't spawned from! Destroying.");
+    Destroy(toReturn);
+}

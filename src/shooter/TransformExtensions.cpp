@@ -1,0 +1,26 @@
+#include "shooter/TransformExtensions.h"
+
+#include <cmath>
+
+using namespace engine;
+
+namespace {
+constexpr float kPi = 3.1415927f;
+
+void Turn(Transform* t, Vector3 target, float offset) {
+    if (!t) return;
+    t->SetEulerAngles({0, 0, 0});
+    const Vector3 p = t->position();
+    const float a = std::atan2(p.y - target.y, p.x - target.x);
+    t->Rotate({0, 0, a * 180 / kPi - offset});
+}
+}  // namespace
+
+void TransformExtensions::LookAt2D(Transform* t, Vector3 worldPosition) { Turn(t, worldPosition, 270); }
+void TransformExtensions::LookAt2D(Transform* t, const Transform* target) {
+    if (target) LookAt2D(t, target->position());
+}
+void TransformExtensions::LookAwayFrom2D(Transform* t, Vector3 worldPosition) { Turn(t, worldPosition, 90); }
+void TransformExtensions::LookAwayFrom2D(Transform* t, const Transform* target) {
+    if (target) LookAwayFrom2D(t, target->position());
+}
