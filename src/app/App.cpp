@@ -24,6 +24,7 @@
 #include "assets/Assets.h"
 #include "platform/sdl/Frontend.h"
 #include "scenes/Scenes.h"
+#include "shooter/AutoplayBot.h"
 
 using namespace engine;
 
@@ -31,7 +32,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: mindsmasher [--headless] [--scene NAME] [--frames N | --seconds S] [--seed N] [--data-dir DIR] [--size WxH]\n"
-    "                   [--screenshot FILE.png] [--script FILE]\n"
+    "                   [--screenshot FILE.png] [--script FILE] [--autoplay]\n"
     "       mindsmasher settings list | get KEY | set KEY VALUE [--int|--float|--text]";
 
 // Seconds since the process began, from the kernel's record of its start.
@@ -83,6 +84,8 @@ bool ParseRunOptions(const std::vector<std::string>& args, RunOptions& o, std::s
         std::string v;
         if (a == "--headless") {
             o.headless = true;
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
         } else if (a == "--scene") {
             if (!value(v)) return false;
             o.scene = v;
@@ -256,6 +259,7 @@ int RunGame(const RunOptions& o, std::ostream& out, std::ostream& err) {
         engine.LoadSceneNow(scene);
         if (script) script->SetScreenshotHook([&engine, f](const std::string& path) { return f->Screenshot(engine, path); });
         const double windowStart = f->Now();
+        Ref<GameObject> bot;  // the autoplay bot of the current scene; a scene load removes it
         while ((frames < 0 || ran < frames) && !Application::quitRequested()) {
             if (!f->Pump(engine)) break;
             if (!o.headless && o.seconds >= 0 && f->Now() - windowStart >= o.seconds) break;
@@ -264,6 +268,7 @@ int RunGame(const RunOptions& o, std::ostream& out, std::ostream& err) {
                 if (script->failed()) break;
                 if (script->done() && !lengthGiven) break;
             }
+            if (o.autoplay && !bot) bot = AutoplayBot::AttachIfShooter();
             engine.Frame(f->FrameSeconds());
             f->Show(engine);
             ++ran;

@@ -17,6 +17,7 @@ struct RunOptions {
     int width = 540, height = 960;
     std::string screenshot;         // PNG written from the last frame on exit
     std::string script;             // automation script to play
+    bool autoplay = false;          // a bot plays the cannon modes
 };
 
 // Reads the options of a run. Returns false with a message for a bad option.

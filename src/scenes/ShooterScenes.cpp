@@ -109,7 +109,7 @@ Prefab BrainTemplate(int n) {
         sr->sprite = SpriteLibrary::Get("brain" + std::to_string(n));
         sr->sortingOrder = 3;
         auto* rb = go.AddComponent<Rigidbody2D>();
-        rb->SetMass(1);
+        rb->SetMass(kBrainMass);
         rb->SetGravityScale(kBrainGravityScale);
         rb->SetFreezeRotation(true);
         auto* col = go.AddComponent<CircleCollider2D>();
@@ -151,7 +151,7 @@ Prefab BulletTemplate(bool combo) {
         p->changeSize = combo;
         p->wallEffect = true;
         p->LoseEnergySpeedEasy = 15;
-        p->LoseEnergySpeedHard = 30;
+        p->LoseEnergySpeedHard = 45;
         GameObject* sparks = GameObject::Create("Sparks", go.transform());
         auto* ps = sparks->AddComponent<ParticleSystem>();
         ps->burstCount = 10;

@@ -1,0 +1,242 @@
+#include "shooter/AutoplayBot.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Engine.h"
+#include "platform/Input.h"
+#include "platform/Physics.h"
+#include "platform/Render.h"
+#include "platform/Screen.h"
+#include "platform/Settings.h"
+#include "platform/Time.h"
+#include "platform/UI.h"
+#include "scenes/ShooterLayout.h"
+#include "shooter/ActivateScript.h"
+#include "shooter/BrainScript.h"
+#include "shooter/CollectorScript.h"
+#include "shooter/ComboBar.h"
+#include "shooter/LevelScript.h"
+#include "shooter/LifeScript.h"
+#include "shooter/ProjectileScript.h"
+#include "shooter/ScoreScript.h"
+#include "shooter/ShootButtonScript.h"
+#include "shooter/ShootScript.h"
+
+using namespace engine;
+using namespace shooter_layout;
+
+namespace {
+
+// How a person falls short of perfect: aim off by this much (world units,
+// one standard deviation) and this long between two decisions.
+constexpr float kAimError = 0.4f;
+constexpr float kReactionSeconds = 0.3f;
+// Holding the screen: from about this long before the bullet meets a brain
+// until a little after, as a person's timing goes.
+constexpr float kHoldLead = 0.9f;
+constexpr float kHoldTail = 0.45f;
+// People hold rather than tap: a hold lasts at least this long.
+constexpr float kMinHold = 0.6f;
+
+constexpr float kBrainFall = 9.81f * kBrainGravityScale;  // a brain's downward acceleration
+
+struct Brain {
+    Vector2 pos, vel;
+    float secondsLeft;
+};
+
+// Seconds until a brain at height y falling at vy (negative down) reaches the bottom.
+float SecondsToBottom(float y, float vy) {
+    const float h = y - kCollectorTop;
+    if (h <= 0) return 0;
+    const float down = std::max(-vy, 0.0f);
+    // h = down * t + a t^2 / 2
+    return (-down + std::sqrt(down * down + 2 * kBrainFall * h)) / kBrainFall;
+}
+
+std::vector<Brain> LiveBrains() {
+    std::vector<Brain> out;
+    for (GameObject* go : GameObject::FindGameObjectsWithTag("brain")) {
+        auto* b = go->GetComponent<BrainScript>();
+        if (!b || b->crushed()) continue;
+        auto* rb = go->GetComponent<Rigidbody2D>();
+        const Vector3 p = go->transform()->position();
+        const Vector2 v = rb ? rb->velocity() : Vector2{};
+        if (p.y > kCeilingY + 1) continue;  // not in the field yet
+        out.push_back({p, v, SecondsToBottom(p.y, v.y)});
+    }
+    std::sort(out.begin(), out.end(), [](const Brain& a, const Brain& b) { return a.secondsLeft < b.secondsLeft; });
+    return out;
+}
+
+}  // namespace
+
+GameObject* AutoplayBot::AttachIfShooter() {
+    if (!FindObjectOfType<ShootScript>()) return nullptr;
+    GameObject* go = GameObject::Create("Autoplay");
+    go->AddComponent<AutoplayBot>();
+    return go;
+}
+
+float AutoplayBot::Noise() {
+    float sum = 0;
+    for (int i = 0; i < 4; ++i) {
+        dice_ ^= dice_ << 13;
+        dice_ ^= dice_ >> 17;
+        dice_ ^= dice_ << 5;
+        sum += static_cast<float>(dice_ >> 8) / 16777216.0f - 0.5f;
+    }
+    return sum * 1.732f;  // four uniforms: deviation 1
+}
+
+void AutoplayBot::Press(Vector2 screen) {
+    Engine::current()->input().QueuePointer(InputSystem::Phase::Down, screen);
+    holding_ = true;
+    heldAt_ = screen;
+    heldSince_ = Time::time;
+}
+
+void AutoplayBot::Release() {
+    Engine::current()->input().QueuePointer(InputSystem::Phase::Up, heldAt_);
+    holding_ = false;
+}
+
+void AutoplayBot::Tap(Vector2 screen) {
+    if (holding_) Release();
+    Engine::current()->input().QueuePointer(InputSystem::Phase::Down, screen);
+    tapAt_ = screen;
+    releaseIn_ = 1;
+}
+
+bool AutoplayBot::TapElement(const char* name) {
+    GameObject* go = GameObject::Find(name);
+    if (!go) return false;
+    auto* rt = go->GetComponent<RectTransform>();
+    if (!rt) return false;
+    Tap(rt->screenRect().center());
+    return true;
+}
+
+bool AutoplayBot::PlanShot(Target& out) const {
+    ShootScript* shoot = FindObjectOfType<ShootScript>();
+    Camera* cam = Camera::main();
+    if (!shoot || !cam) return false;
+    const Vector2 pivot = shoot->transform()->position();
+    const float speed = std::max(shoot->LaunchSpeed(shoot->ComboArmed()), 0.1f);
+    for (const Brain& b : LiveBrains()) {
+        // Lead the brain: where will it be when a bullet fired now gets there?
+        Vector2 at = b.pos;
+        float t = 0;
+        for (int i = 0; i < 6; ++i) {
+            t = std::max(0.0f, (Vector2::Distance(at, pivot) - kMuzzleDistance) / speed);
+            at = b.pos + b.vel * t + Vector2{0, -0.5f * kBrainFall * t * t};
+        }
+        if (at.y < pivot.y + 0.9f || at.y > kCeilingY - 0.3f) continue;
+        if (std::fabs(at.x) > kHalfWidth - 0.3f) continue;
+        const Vector3 s = cam->WorldToScreenPoint({at.x, at.y, 0});
+        if (s.y > 0.9f * static_cast<float>(Screen::height())) continue;  // under the top bar
+        out = {{at.x, at.y, 0}, b.secondsLeft, t};
+        return true;
+    }
+    return false;
+}
+
+bool AutoplayBot::BulletAboutToMeetBrain() const {
+    ShootScript* shoot = FindObjectOfType<ShootScript>();
+    ProjectileScript* ps = shoot ? shoot->ps.get() : nullptr;
+    if (!ps || !ps->rb) return false;
+    if (ps->currentBrain) return true;
+    const Vector2 p = ps->transform()->position();
+    Vector2 u = ps->rb->velocity();
+    if (!ps->attacking) u = u * 2;  // holding doubles its speed
+    const float reach = kBulletRadius * ps->transform()->localScale().x + kBrainRadius + 0.05f;
+    const float lookAhead = ps->attacking ? kHoldTail : kHoldLead;
+    for (const Brain& b : LiveBrains()) {
+        const Vector2 d = b.pos - p, w = b.vel - u;
+        // Closest approach within the look-ahead.
+        float t = w.sqrMagnitude() > 1e-6f ? -Vector2::Dot(d, w) / w.sqrMagnitude() : 0;
+        t = std::clamp(t, 0.0f, lookAhead);
+        if ((d + w * t).magnitude() < reach) return true;
+    }
+    return false;
+}
+
+void AutoplayBot::UseItems() {
+    auto* items = FindObjectOfType<ActivateScript>();
+    if (!items || items->ActiveEffect || Time::time < nextItemAt_) return;
+    const std::vector<Brain> brains = LiveBrains();
+    int low = 0, danger = 0;
+    for (const Brain& b : brains) {
+        low += b.pos.y < -1.5f;
+        danger += b.secondsLeft < 1.0f;
+    }
+    int lives = 3;
+    if (auto* life = FindObjectOfType<LifeScript>()) lives = life->lives();
+    if (PlayerPrefs::GetInt("bombs", 0) > 0 && (low >= 4 || (lives == 1 && danger >= 1 && low >= 2))) {
+        if (TapElement("Bomb Button")) nextItemAt_ = Time::time + 1.5f;
+        return;
+    }
+    if (PlayerPrefs::GetInt("slowtimes", 0) > 0 && (static_cast<int>(brains.size()) >= 8 || (lives <= 2 && low >= 3))) {
+        if (TapElement("Slow Time Button")) nextItemAt_ = Time::time + 5.5f;
+    }
+}
+
+void AutoplayBot::Update() {
+    if (releaseIn_ > 0 && --releaseIn_ == 0) {
+        Engine::current()->input().QueuePointer(InputSystem::Phase::Up, tapAt_);
+        return;
+    }
+    if (releaseIn_ > 0) return;
+    if (ScoreScript::won || CollectorScript::finalGameOver || Time::timeScale == 0) {
+        if (holding_) Release();
+        return;
+    }
+    if (CollectorScript::gameOver) {
+        if (holding_) Release();
+        if (Time::time >= nextScreenTapAt_) {
+            // A decent player pays to go on when the coins are there, and gives up otherwise.
+            TapElement(PlayerPrefs::GetInt("coins", 0) >= 100 ? "Save Me" : "Give Up");
+            nextScreenTapAt_ = Time::time + 0.5f;
+        }
+        return;
+    }
+    const bool levelMode = LevelScript::gameThree;
+    if (fireIn_ > 0) {
+        if (--fireIn_ == 0) TapElement("Fire Button");
+        return;
+    }
+    UseItems();
+    if (releaseIn_ > 0) return;
+
+    if (!levelMode) {
+        const bool meet = BulletAboutToMeetBrain();
+        if (meet && !holding_) {
+            Press({0.5f * static_cast<float>(Screen::width()), 0.6f * static_cast<float>(Screen::height())});
+            return;
+        }
+        if (!meet && holding_ && Time::time >= heldSince_ + kMinHold) Release();
+        if (holding_) return;
+    }
+
+    auto* button = FindObjectOfType<ShootButtonScript>();
+    ShootScript* shoot = FindObjectOfType<ShootScript>();
+    if (!button || !shoot || !button->shootTime) return;
+    Target t{};
+    if (!PlanShot(t)) return;
+    ProjectileScript* last = shoot->ps.get();
+    const bool busy = last && !last->isComboProjectile;
+    const float now = Time::time;
+    const bool done = now > lastShotAt_ + lastShotFlight_ + 0.2f;
+    const bool urgent = t.secondsLeft < 1.2f && now > lastShotAt_ + 0.3f;
+    if (busy && !done && !urgent && !shoot->ComboArmed()) return;
+    if (now < nextLookAt_) return;
+    nextLookAt_ = now + kReactionSeconds;
+    if (Camera* cam = Camera::main()) {
+        const Vector3 s = cam->WorldToScreenPoint(t.aim + Vector3{Noise() * kAimError, Noise() * kAimError, 0});
+        Tap({s.x, s.y});
+        if (!levelMode) fireIn_ = 2;
+        lastShotAt_ = now;
+        lastShotFlight_ = t.flight;
+    }
+}

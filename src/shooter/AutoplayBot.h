@@ -1,0 +1,52 @@
+#pragma once
+// A player for soak runs, balance and benchmarks. It plays a cannon mode the
+// way a decent player would, through the same pointer input a person uses:
+// it aims at the brain that will reach the bottom first (leading its fall),
+// fires when the last bullet has done its work, uses the bomb and slow time
+// when brains pile up low, and in the difficulty mode holds the screen while
+// its bullet is about to meet a brain. At a save-me offer it pays when it can.
+#include <cstdint>
+#include <vector>
+
+#include "platform/Math.h"
+#include "platform/Object.h"
+
+class AutoplayBot : public engine::Component {
+public:
+    // Adds a bot to the current scene when it is a cannon mode; returns its
+    // object, or null for any other scene.
+    static engine::GameObject* AttachIfShooter();
+
+    void Update() override;
+
+private:
+    struct Target {
+        engine::Vector3 aim;  // where to point the cannon
+        float secondsLeft;    // before the brain reaches the bottom
+        float flight;         // bullet time to the aim point
+    };
+    bool PlanShot(Target& out) const;
+    bool BulletAboutToMeetBrain() const;
+    void UseItems();
+    void Press(engine::Vector2 screen);
+    void Release();
+    // Taps the centre of the active UI element of that name; false when there is none.
+    bool TapElement(const char* name);
+    void Tap(engine::Vector2 screen);
+
+    // The bot's own dice, so its aim errors leave the game's random sequence alone.
+    float Noise();  // roughly normal, mean 0, deviation 1
+    std::uint32_t dice_ = 0x2545F491u;
+    float nextLookAt_ = 0;  // a person needs a moment between decisions
+
+    bool holding_ = false;  // the pointer is down on the field
+    engine::Vector2 heldAt_;
+    float heldSince_ = 0;
+    int releaseIn_ = 0;     // frames until a tap lets go
+    engine::Vector2 tapAt_;
+    int fireIn_ = 0;        // frames until FIRE is pressed after aiming (difficulty mode)
+    float lastShotAt_ = -100;
+    float lastShotFlight_ = 0;
+    float nextItemAt_ = 0;
+    float nextScreenTapAt_ = 0;
+};
