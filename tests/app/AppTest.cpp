@@ -59,6 +59,17 @@ TEST_F(Binary, HeadlessRunEndsWithItsJsonSummary) {
     EXPECT_EQ(lastLine(run("--headless --scene EngineDemo --seconds 2 --data-dir " + dir).out).rfind("{\"scene\":\"EngineDemo\",\"frames\":120,", 0), 0u);
 }
 
+TEST_F(Binary, AutoplayedCannonModesReportTheirGame) {
+    for (const char* scene : {"GameThree", "GameTwo"}) {
+        const Result r = run(std::string("--headless --scene ") + scene + " --autoplay --seconds 40 --seed 7 --data-dir " + dir);
+        ASSERT_EQ(r.code, 0) << scene;
+        const std::string json = lastLine(r.out);
+        for (const char* key : {"\"score\":", "\"level\":", "\"lives\":", "\"coins\":", "\"result\":"})
+            EXPECT_NE(json.find(key), std::string::npos) << scene << " " << key << " in " << json;
+        EXPECT_EQ(json.find("\"score\":0,"), std::string::npos) << "the bot scores: " << json;
+    }
+}
+
 TEST_F(Binary, BadOptionsExitWithTwo) {
     for (const char* args : {"--headless --scene NoSuchScene", "--headless --frames -3", "--headless --frames 99999999999999999999",
                              "--headless --seconds nan", "--headless --frames 5 --seconds 1", "--headless --bogus",

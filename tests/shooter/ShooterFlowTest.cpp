@@ -1,0 +1,307 @@
+// Whole games of the two cannon modes, played through the scenes as a player
+// (or the autoplay bot) would: winning a level, losing the lives and the
+// save-me offer, the difficulty mode's best, the energy running out, items.
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "assets/Assets.h"
+#include "platform/Audio.h"
+#include "platform/Engine.h"
+#include "platform/Physics.h"
+#include "platform/RunReport.h"
+#include "platform/Time.h"
+#include "platform/UI.h"
+#include "shell/PauseButtonScript.h"
+#include "shooter/ActivateScript.h"
+#include "shooter/AutoplayBot.h"
+#include "shooter/BrainScript.h"
+#include "shooter/CollectorScript.h"
+#include "shooter/ComboBar.h"
+#include "shooter/LevelScript.h"
+#include "shooter/LifeScript.h"
+#include "shooter/ProjectileScript.h"
+#include "shooter/ScoreScript.h"
+#include "shooter/ShootScript.h"
+#include "support/SceneHarness.h"
+
+using namespace engine;
+
+namespace {
+
+class ShooterFlow : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { GenerateAssets(); }
+    void SetUp() override { Audio::SetOutput(nullptr); }
+
+    bool Active(const std::string& name) const {
+        GameObject* go = h.Find(name);
+        return go && go->activeInHierarchy();
+    }
+    // Lets brains fall untouched until the game ends (or the time is up).
+    void LoseAllLives(float maxSeconds = 40) {
+        for (int i = 0; i < maxSeconds * 60 && !CollectorScript::gameOver; ++i) h.Frames(1);
+    }
+    int Lives() const { return FindObjectOfType<LifeScript>()->lives(); }
+    int LoseLifeCues() const {
+        int n = 0;
+        for (const auto& r : Audio::recording()->records) n += r.action == "oneshot" && r.clip == "loselifeS";
+        return n;
+    }
+
+    SceneHarness h{7};
+};
+
+TEST_F(ShooterFlow, TheBotWinsLevelOneAndTheWinIsFinal) {
+    ASSERT_TRUE(h.Load("GameThree"));
+    h.Frames(2);
+    EXPECT_EQ(h.LabelText("Score"), "0/32");
+    EXPECT_EQ(h.LabelText("Level Name"), "level1");
+    AutoplayBot::AttachIfShooter();
+    for (int i = 0; i < 180 * 60 && !ScoreScript::won; ++i) h.Frames(1);
+    ASSERT_TRUE(ScoreScript::won) << "score " << ScoreScript::score;
+    EXPECT_GE(ScoreScript::score, 32);
+    EXPECT_EQ(h.store().GetInt("level", 1), 2);
+    EXPECT_EQ(h.store().GetInt("coins", 0), 10) << "level 1 pays its bonus of 2 x 1 + 8";
+    EXPECT_TRUE(Active("You Win Screen"));
+    EXPECT_EQ(h.LabelText("Level Bonus"), "+10");
+    EXPECT_EQ(h.LabelText("Your Coins"), "YOUR COINS: 10");
+    EXPECT_EQ(h.LabelText("Coin Label"), "10");
+    EXPECT_EQ(RunReport::Get("result"), "\"won\"");
+
+    // Behind the win screen nothing counts any more: no point, no life.
+    const int score = ScoreScript::score, lives = Lives();
+    ScoreScript::AddPoint(5);
+    h.Seconds(15);
+    EXPECT_EQ(ScoreScript::score, score);
+    EXPECT_EQ(Lives(), lives);
+    EXPECT_EQ(h.store().GetInt("level", 1), 2) << "one win raises the level once";
+
+    // The next level button plays the raised level.
+    ASSERT_TRUE(h.Click("Next Level"));
+    h.Frames(3);
+    EXPECT_EQ(LevelScript::level, 2);
+    EXPECT_EQ(h.LabelText("Score"), "0/34");
+    EXPECT_FALSE(ScoreScript::won);
+}
+
+TEST_F(ShooterFlow, ThreeMissesOfferSaveMeForExactlyAHundredCoins) {
+    ASSERT_TRUE(h.Load("GameThree"));
+    h.Frames(2);
+    LoseAllLives();
+    ASSERT_TRUE(CollectorScript::gameOver);
+    EXPECT_EQ(Lives(), 0);
+    EXPECT_EQ(LoseLifeCues(), 2) << "the last heart goes with the game-over cue instead";
+    EXPECT_TRUE(Active("Save Me Screen"));
+    EXPECT_FALSE(Active("Play Field")) << "the game's controls are hidden during the offer";
+    EXPECT_FALSE(Active("Cannon"));
+
+    // 99 coins: not enough; the offer stays and nothing is charged.
+    h.store().SetInt("coins", 99);
+    ASSERT_TRUE(h.Click("Save Me"));
+    EXPECT_TRUE(Active("Not Enough Coins"));
+    EXPECT_EQ(h.store().GetInt("coins", 0), 99);
+    EXPECT_TRUE(Active("Save Me Screen"));
+    ASSERT_TRUE(h.Click("Not Enough Coins OK"));
+    EXPECT_FALSE(Active("Not Enough Coins"));
+
+    // Exactly 100: the game goes on with three hearts and nothing left.
+    h.store().SetInt("coins", 100);
+    ASSERT_TRUE(h.Click("Save Me"));
+    EXPECT_EQ(h.store().GetInt("coins", -1), 0);
+    EXPECT_EQ(h.LabelText("Coin Label"), "0");
+    EXPECT_FALSE(CollectorScript::gameOver);
+    EXPECT_FALSE(Active("Save Me Screen"));
+    EXPECT_TRUE(Active("Play Field"));
+    EXPECT_EQ(Lives(), 3);
+    EXPECT_EQ(RunReport::Get("result"), "\"running\"");
+
+    // The next miss takes the third heart again, and spawning has resumed.
+    const int cues = LoseLifeCues();
+    for (int i = 0; i < 20 * 60 && Lives() == 3; ++i) h.Frames(1);
+    EXPECT_EQ(Lives(), 2);
+    EXPECT_FALSE(FindObjectOfType<LifeScript>()->Heart3->enabled());
+    EXPECT_EQ(LoseLifeCues(), cues + 1);
+}
+
+TEST_F(ShooterFlow, GivingUpEndsTheGameForGood) {
+    ASSERT_TRUE(h.Load("GameThree"));
+    h.Frames(2);
+    LoseAllLives();
+    ASSERT_TRUE(h.Click("Give Up"));
+    EXPECT_TRUE(Active("Game Over Screen"));
+    EXPECT_FALSE(Active("Save Me Screen"));
+    EXPECT_EQ(h.Find("Play Field"), nullptr) << "the running game's objects are gone";
+    EXPECT_EQ(RunReport::Get("result"), "\"lost\"");
+    EXPECT_EQ(h.store().GetInt("easyhighscore", -1), -1) << "the level mode keeps no best";
+    // No brain comes any more, and no point counts.
+    h.Seconds(5);
+    ScoreScript::AddPoint(3);
+    EXPECT_EQ(ScoreScript::score, 0);
+    // The menu is not built yet: the button says so and the game-over screen stays.
+    ASSERT_TRUE(h.Click("Game Over Menu"));
+    h.Frames(2);
+    EXPECT_EQ(h.engine().activeScene(), "GameThree");
+    EXPECT_TRUE(h.Logged("Menu"));
+    ASSERT_TRUE(h.Click("Game Over Restart"));
+    h.Frames(2);
+    EXPECT_FALSE(CollectorScript::gameOver);
+    EXPECT_EQ(Lives(), 3);
+}
+
+// The difficulty mode keeps the best per setting: the key is the stored
+// "mode" (read as "easy" when absent) followed by "highscore".
+TEST_F(ShooterFlow, DifficultyModeBestPerSetting) {
+    struct Case {
+        const char* mode;  // nullptr: none stored
+        int best, score;
+        const char* key;
+        int stored;
+        bool banner;
+    };
+    const Case cases[] = {
+        {nullptr, 0, 7, "easyhighscore", 7, true},
+        {"easy", 40, 40, "easyhighscore", 40, false},
+        {"easy", 40, 41, "easyhighscore", 41, true},
+        {"hard", 40, 41, "hardhighscore", 41, true},
+        {"hard", 50, 12, "hardhighscore", 50, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.mode ? c.mode : "(none)") + " " + std::to_string(c.score));
+        SceneHarness run(3);
+        if (c.mode) run.store().SetString("mode", c.mode);
+        run.store().SetInt(c.key, c.best);
+        ASSERT_TRUE(run.Load("GameTwo"));
+        run.Frames(2);
+        EXPECT_EQ(LevelScript::level, 10);
+        ScoreScript::AddPoint(c.score);
+        EXPECT_EQ(run.LabelText("Score"), std::to_string(c.score)) << "no goal in the difficulty mode";
+        FindObjectOfType<CollectorScript>()->RealGameOver();
+        run.Frames(1);
+        EXPECT_EQ(run.store().GetInt(c.key, -1), c.stored);
+        EXPECT_EQ(run.LabelText("End Score"), std::to_string(c.score));
+        EXPECT_EQ(run.LabelText("End Best"), std::to_string(c.stored));
+        GameObject* banner = run.Find("New Highscore");
+        ASSERT_NE(banner, nullptr);
+        EXPECT_EQ(banner->activeInHierarchy(), c.banner);
+        const char* other = std::string(c.key) == "easyhighscore" ? "hardhighscore" : "easyhighscore";
+        EXPECT_EQ(run.store().GetInt(other, -1), -1);
+    }
+}
+
+TEST_F(ShooterFlow, HoldingUntilTheEnergyRunsOutEndsTheGame) {
+    h.store().SetString("mode", "easy");
+    ASSERT_TRUE(h.Load("GameTwo"));
+    h.Frames(2);
+    auto* bar = FindObjectOfType<ComboBar>();
+    EXPECT_FLOAT_EQ(bar->value(), 100) << "the energy starts full";
+    h.Find("Brain Spawner")->SetActive(false);  // no brain to refill the bar or to cost a life
+    for (GameObject* b : GameObject::FindGameObjectsWithTag("brain")) b->SetActive(false);
+    // Fire straight up from the rail's middle, then hold the field.
+    ASSERT_TRUE(h.Click("Fire Button"));
+    h.Frames(2);
+    ASSERT_TRUE(FindObjectOfType<ShootScript>()->ps);
+    FindObjectOfType<ShootScript>()->ps->endlessBounce = true;  // so one bullet lasts the whole hold
+    h.Press(0.5f, 0.5f);
+    int framesToEmpty = 0;
+    while (!CollectorScript::gameOver && framesToEmpty < 30 * 60) {
+        h.Frames(1);
+        ++framesToEmpty;
+    }
+    ASSERT_TRUE(CollectorScript::gameOver);
+    EXPECT_LE(bar->value(), 0);
+    EXPECT_TRUE(Active("Save Me Screen"));
+    EXPECT_FALSE(FindObjectOfType<ShootScript>(true)->ps->attacking) << "the bullet left attack with the last energy";
+    // The easy drain of 15 a second empties a full bar in 6.7 s.
+    EXPECT_NEAR(framesToEmpty, 400, 3);
+    h.Release(0.5f, 0.5f);
+    h.Frames(1);
+
+    // A continue brings the hearts back but not the energy, and without energy a hold does nothing.
+    h.store().SetInt("coins", 100);
+    ASSERT_TRUE(h.Click("Save Me"));
+    EXPECT_EQ(Lives(), 3);
+    EXPECT_LE(bar->value(), 0);
+    h.Press(0.5f, 0.5f);
+    h.Frames(2);
+    EXPECT_FALSE(FindObjectOfType<ShootScript>()->ps->attacking);
+    EXPECT_FALSE(CollectorScript::gameOver);
+}
+
+TEST_F(ShooterFlow, ItemsFromAFreshStoreAndOneEffectAtATime) {
+    ASSERT_TRUE(h.Load("GameThree"));
+    h.Frames(2);
+    EXPECT_EQ(h.LabelText("Bomb Count"), "2");
+    EXPECT_EQ(h.LabelText("Slow Time Count"), "2");
+    h.Seconds(2.5f);  // some brains in the field
+
+    ASSERT_TRUE(h.Click("Bomb Button"));
+    EXPECT_EQ(h.store().GetInt("bombs", -1), 1);
+    EXPECT_TRUE(Active("Bomb Blast"));
+    h.Frames(2);
+    EXPECT_GT(ScoreScript::score, 0) << "the blast crushed what was on screen, a point each";
+    for (GameObject* b : GameObject::FindGameObjectsWithTag("brain"))
+        if (b->transform()->position().y < 4) {
+            EXPECT_TRUE(b->GetComponent<BrainScript>()->crushed());
+        }
+
+    // While the blast lasts, slow time does nothing and costs nothing.
+    ASSERT_TRUE(h.Click("Slow Time Button"));
+    EXPECT_EQ(h.store().GetInt("slowtimes", -1), 2);
+    EXPECT_FALSE(Active("Slow Time Area"));
+    h.Seconds(1.1f);
+    EXPECT_FALSE(Active("Bomb Blast"));
+
+    const Color normal = Camera::main()->backgroundColor;
+    ASSERT_TRUE(h.Click("Slow Time Button"));
+    EXPECT_EQ(h.store().GetInt("slowtimes", -1), 1);
+    EXPECT_EQ(h.LabelText("Slow Time Count"), "1");
+    EXPECT_TRUE(Active("Slow Time Area"));
+    EXPECT_NE(Camera::main()->backgroundColor, normal);
+    ASSERT_TRUE(h.Click("Bomb Button"));
+    EXPECT_EQ(h.store().GetInt("bombs", -1), 1) << "no bomb while slow time runs";
+    h.Seconds(5.1f);
+    EXPECT_FALSE(Active("Slow Time Area"));
+    EXPECT_EQ(Camera::main()->backgroundColor, normal);
+}
+
+TEST_F(ShooterFlow, PausingFreezesTheGameAndRestartComesBackRunning) {
+    ASSERT_TRUE(h.Load("GameThree"));
+    h.Seconds(2);
+    ASSERT_TRUE(h.Click("Pause Button"));
+    EXPECT_TRUE(PauseButtonScript::pause);
+    EXPECT_EQ(Time::timeScale, 0);
+    EXPECT_TRUE(Active("Pause Screen"));
+    const float clock = Time::time;
+    h.Seconds(3);
+    EXPECT_EQ(Time::time, clock);
+    ASSERT_TRUE(h.Click("Resume"));
+    EXPECT_FALSE(Active("Pause Screen"));
+    EXPECT_EQ(Time::timeScale, 1);
+    ASSERT_TRUE(h.Click("Pause Button"));
+    ASSERT_TRUE(h.Click("Restart"));
+    h.Frames(2);
+    EXPECT_EQ(Time::timeScale, 1);
+    EXPECT_FALSE(PauseButtonScript::pause);
+    EXPECT_FALSE(Active("Pause Screen"));
+}
+
+// A stored level at the very end of the int range still plays: the level's
+// numbers are held at their ends instead of wrapping, and a win keeps it there.
+TEST_F(ShooterFlow, TheLargestStoredLevelPlaysAndWins) {
+    h.store().SetInt("level", INT_MAX);
+    h.store().SetInt("coins", INT_MAX - 5);
+    ASSERT_TRUE(h.Load("GameThree"));
+    h.Frames(2);
+    EXPECT_EQ(LevelScript::brainsNeeded, INT_MAX);
+    EXPECT_EQ(LevelScript::brainForce, 175);
+    EXPECT_EQ(h.LabelText("Level Name"), "level2147483647");
+    AutoplayBot::AttachIfShooter();
+    h.Seconds(20);
+    ScoreScript::AddPoint(INT_MAX);  // the goal is only reachable by a score held at the top
+    EXPECT_TRUE(ScoreScript::won);
+    EXPECT_EQ(h.store().GetInt("level", 0), INT_MAX);
+    EXPECT_EQ(h.store().GetInt("coins", 0), INT_MAX);
+}
+
+}  // namespace
