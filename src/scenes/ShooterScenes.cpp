@@ -513,8 +513,8 @@ void BuildScreens(Shooter& s) {
     Image* winScreen = scene::Screen(canvas, "You Win Screen");
     auto* score = canvas->transform()->Find("Score")->gameObject()->GetComponent<ScoreScript>();
     score->YouWinParent = winScreen;
-    GameObject* wp = scene::Panel(winScreen->gameObject(), "You Win Panel", {0.5f, 0.5f}, {900, 1100})->gameObject();
-    scene::Label(wp, "You Win Title", "LEVEL COMPLETE!", {0.5f, 0.89f}, {820, 140}, 88)->color = kInk;
+    GameObject* wp = scene::Panel(winScreen->gameObject(), "You Win Panel", {0.5f, 0.5f}, {920, 1240})->gameObject();
+    scene::Label(wp, "You Win Title", "LEVEL COMPLETE!", {0.5f, 0.9f}, {860, 130}, 76)->color = kInk;
     scene::Label(wp, "Level Bonus Caption", "LEVEL BONUS", {0.5f, 0.76f}, {700, 70}, 48, false)->color = kInk;
     scene::Picture(wp, "Level Bonus Coin", "coin", {0.36f, 0.66f}, {100, 100});
     Text* bonus = scene::Label(wp, "Level Bonus", "", {0.56f, 0.66f}, {260, 110}, 80);
@@ -524,9 +524,9 @@ void BuildScreens(Shooter& s) {
     score->earnedCoins->color = kInk;
     score->yourCoins = scene::Label(wp, "Your Coins", "", {0.5f, 0.48f}, {780, 70}, 44, false);
     score->yourCoins->color = kInk;
-    ScreenButton(wp, "Next Level", "NEXT LEVEL", {0.5f, 0.34f}, Call(nav, &CommonButtonScript::Restart));
-    score->FreeCoinsButton = ScreenButton(wp, "Win Free Coins", "FREE COINS", {0.5f, 0.2f}, Call(nav, &CommonButtonScript::ShowFreeCoinsScreen));
-    ScreenButton(wp, "Win Menu", "MENU", {0.5f, 0.07f}, Call(nav, &CommonButtonScript::Menu));
+    ScreenButton(wp, "Next Level", "NEXT LEVEL", {0.5f, 0.36f}, Call(nav, &CommonButtonScript::Restart));
+    score->FreeCoinsButton = ScreenButton(wp, "Win Free Coins", "FREE COINS", {0.5f, 0.225f}, Call(nav, &CommonButtonScript::ShowFreeCoinsScreen));
+    ScreenButton(wp, "Win Menu", "MENU", {0.5f, 0.09f}, Call(nav, &CommonButtonScript::Menu));
 
     // The final game over.
     Image* goScreen = scene::Screen(canvas, "Game Over Screen");

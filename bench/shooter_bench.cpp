@@ -1,0 +1,488 @@
+// The real level-mode scene ("GameThree") at level 100, headless:
+//
+// BM_GameThreeFrame: one Engine::Frame(1/60) with 200 brains in play, all
+// taken from the spawner's pools, and a volley of 10 bullets fired by the
+// cannon. Only Engine::Frame is timed; the upkeep that holds the field at
+// 200 brains and 10 bullets runs between frames, off the clock.
+//
+// BM_SpawnFromWarmPool / BM_SpawnCrushCollect: heap allocations per brain
+// once the pools are warm, counted by replacement allocation functions
+// (operator new, and malloc/calloc/realloc, which also catches Box2D's own
+// allocator). Run with MM_TRACE_ALLOCS=N to print the call stacks of the
+// first N allocations inside a counted window (resolve the addresses with
+// addr2line -f -C -e shooter_bench).
+#include <benchmark/benchmark.h>
+#include <execinfo.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "assets/Assets.h"
+#include "platform/Engine.h"
+#include "platform/Physics.h"
+#include "platform/Random.h"
+#include "platform/Settings.h"
+#include "platform/Time.h"
+#include "scenes/Scenes.h"
+#include "scenes/ShooterLayout.h"
+#include "shooter/BrainScript.h"
+#include "shooter/CreatePrefabsByTime.h"
+#include "shooter/PrefabScript.h"
+#include "shooter/ProjectileScript.h"
+#include "shooter/ScoreScript.h"
+#include "shooter/ShootScript.h"
+#include "shooter/SimpleObjectPool.h"
+
+// ---------------------------------------------------------------- counting allocation
+
+extern "C" {
+void* __libc_malloc(std::size_t);
+void* __libc_calloc(std::size_t, std::size_t);
+void* __libc_realloc(void*, std::size_t);
+}
+
+namespace {
+// One thread: the game runs on the main thread and the benchmark library
+// does not allocate from others while a benchmark runs.
+long long gNews = 0;      // operator new
+long long gMallocs = 0;   // every C heap request, those behind operator new included
+bool gTracing = false;    // inside a counted window with MM_TRACE_ALLOCS set
+int gTraceLeft = 0;
+bool gInTrace = false;
+
+void Trace(const char* kind, std::size_t n) {
+    if (!gTracing || gTraceLeft <= 0 || gInTrace) return;
+    gInTrace = true;
+    --gTraceLeft;
+    char head[96];
+    const int len = std::snprintf(head, sizeof head, "--- %s of %zu bytes\n", kind, n);
+    if (len > 0) (void)!write(STDERR_FILENO, head, static_cast<size_t>(len));
+    void* frames[32];
+    const int depth = backtrace(frames, 32);
+    backtrace_symbols_fd(frames, depth, STDERR_FILENO);
+    gInTrace = false;
+}
+}  // namespace
+
+extern "C" {
+void* malloc(std::size_t n) noexcept {
+    ++gMallocs;
+    Trace("malloc", n);
+    return __libc_malloc(n);
+}
+void* calloc(std::size_t count, std::size_t n) noexcept {
+    ++gMallocs;
+    Trace("calloc", count * n);
+    return __libc_calloc(count, n);
+}
+void* realloc(void* p, std::size_t n) noexcept {
+    ++gMallocs;
+    Trace("realloc", n);
+    return __libc_realloc(p, n);
+}
+}
+
+// GCC takes the malloc/free pairing inside these for a mismatch.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t n) {
+    ++gNews;
+    Trace("operator new", n);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) { return operator new(n); }
+void* operator new(std::size_t n, std::align_val_t a) {
+    ++gNews;
+    Trace("aligned operator new", n);
+    const std::size_t al = static_cast<std::size_t>(a);
+    if (void* p = std::aligned_alloc(al, (n + al - 1) / al * al)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+
+using namespace engine;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr int kLevel = 100;
+constexpr int kBrains = 200;
+constexpr int kBullets = 10;
+constexpr std::uint64_t kSeed = 0x6d6d3100u;
+// Far beyond any run: the spawner's own timer never fires, the upkeep spawns instead.
+constexpr float kNever = 1e9f;
+// A brain this low is collected the way the bottom boundary would collect it,
+// a little early: touching the boundary costs a life, and three end the game.
+// The margin is more than a brain falls in one physics step.
+constexpr float kCollectAtY = shooter_layout::kCollectorTop + shooter_layout::kBrainRadius + 0.25f;
+
+struct AllocCount {
+    long long news = 0, mallocs = 0;
+    static AllocCount Now() { return {gNews, gMallocs}; }
+    AllocCount operator-(const AllocCount& o) const { return {news - o.news, mallocs - o.mallocs}; }
+};
+
+// Stamps the moment the frame reaches its updates. It is made before the
+// scene and survives the load, so its Update runs ahead of every scene
+// component's: frame start to this stamp is input, the physics steps with
+// their contact handlers, and the pending Starts.
+class UpdateStamp : public Component {
+public:
+    Clock::time_point at;
+    void Update() override { at = Clock::now(); }
+};
+
+// A headless engine on the real scene, set up as the scene tests do it: a
+// temporary data folder, a seeded random source, a virtual real clock and
+// the generated assets, so sprites have their real sizes.
+class GameThree {
+public:
+    GameThree() {
+        char tmpl[] = "/tmp/mm-bench-XXXXXX";
+        if (!mkdtemp(tmpl)) std::abort();
+        dir_ = tmpl;
+        store_ = std::make_unique<SettingsStore>(dir_);
+        PlayerPrefs::Use(store_.get());
+        store_->SetInt("level", kLevel);
+        Random::InitState(kSeed);
+        Time::timeScale = 1;
+        Time::SetRealClock([this] { return realNow_; });
+        GenerateAssets();
+        RegisterScenes();
+        engine_ = std::make_unique<Engine>(EngineConfig{1080, 1920});
+        GameObject* probe = GameObject::Create("Update Stamp");
+        stamp_ = probe->AddComponent<UpdateStamp>();
+        DontDestroyOnLoad(probe);
+        if (!engine_->LoadSceneNow("GameThree")) std::abort();
+        Frame();  // the Starts: the level is read, the spawner makes its first brain
+
+        spawner_ = FindObjectOfType<CreatePrefabsByTime>();
+        shoot_ = FindObjectOfType<ShootScript>();
+        if (!spawner_ || !shoot_ || spawner_->allPools.empty()) std::abort();
+        spawner_->minSpawnTime = spawner_->maxSpawnTime = kNever;
+        spawner_->ResetValues();
+        // The level's goal out of reach: the hits go on scoring and the game goes on.
+        ScoreScript::neededBrains = INT_MAX;
+    }
+    ~GameThree() {
+        engine_.reset();
+        PlayerPrefs::Use(nullptr);
+        Time::SetRealClock(nullptr);
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+    GameThree(const GameThree&) = delete;
+    GameThree& operator=(const GameThree&) = delete;
+
+    void Frame() {
+        realNow_ += kFrame;
+        engine_->Frame(kFrame);
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) Frame();
+    }
+
+    Engine& engine() { return *engine_; }
+    CreatePrefabsByTime& spawner() { return *spawner_; }
+    ShootScript& shoot() { return *shoot_; }
+    const UpdateStamp& stamp() const { return *stamp_; }
+
+    int Parked() const {
+        size_t n = 0;
+        for (const auto& pool : spawner_->allPools)
+            if (pool) n += pool->inactiveInstances.size();
+        return static_cast<int>(n);
+    }
+    // Every brain the pools have made, parked or not.
+    std::vector<Ref<GameObject>> AllBrains() const {
+        std::vector<Ref<GameObject>> out;
+        for (auto& o : engine_->objects())
+            if (!o->destroyed() && o->CompareTag("brain") && o->GetComponent<PrefabScript>()) out.emplace_back(o.get());
+        return out;
+    }
+
+private:
+    std::filesystem::path dir_;
+    std::unique_ptr<SettingsStore> store_;
+    std::unique_ptr<Engine> engine_;
+    double realNow_ = 0;
+    UpdateStamp* stamp_ = nullptr;
+    CreatePrefabsByTime* spawner_ = nullptr;
+    ShootScript* shoot_ = nullptr;
+};
+
+// ---------------------------------------------------------------- frame time
+
+// Holds the field at 200 brains and 10 bullets between frames, through the
+// game's own paths: brains come from CreateClone, go back through
+// PrefabScript::CollectMe (or, when crushed, through their own collection a
+// second later), and bullets leave the cannon through ShootScript::ShootThe.
+class Upkeep {
+public:
+    explicit Upkeep(GameThree& game) : game_(game) {
+        // Every brain the field will use is made now, so the run never grows a pool
+        // and the list below is complete: twice the field, half of it parked.
+        for (int i = 0; i < 2 * kBrains; ++i) game_.spawner().CreateClone();
+        game_.Frame();  // their Starts: a push down and a place above the top edge
+        brains_ = game_.AllBrains();
+        made_ = static_cast<int>(brains_.size());
+        int live = made_ - game_.Parked();
+        for (auto& b : brains_) {
+            GameObject* go = b.get();
+            if (!go->activeSelf()) continue;
+            if (live > kBrains) {
+                go->GetComponent<PrefabScript>()->CollectMe();
+                --live;
+                continue;
+            }
+            // Spread over the field, from just under the top edge to the cannon.
+            const float half = shooter_layout::kHalfWidth - shooter_layout::kBrainRadius - 0.2f;
+            go->transform()->SetPosition({Random::Range(-half, half), Random::Range(kCollectAtY + 0.5f, 5.0f), 0});
+        }
+        bullets_.resize(kBullets);
+        for (auto& b : bullets_) b = Fire();
+    }
+
+    // Between frames: collect brains about to reach the bottom, top the field up
+    // to 200, and fire again for every bullet that has gone.
+    void Run() {
+        for (auto& b : brains_) {
+            GameObject* go = b.get();
+            if (!go || !go->activeSelf()) continue;
+            auto* brain = go->GetComponent<BrainScript>();
+            if (brain && brain->crushed()) {
+                ++crushed_;
+                continue;  // its own collection is on its way
+            }
+            if (go->transform()->position().y < kCollectAtY) {
+                go->GetComponent<PrefabScript>()->CollectMe();
+                ++collected_;
+            }
+        }
+        for (int live = made_ - game_.Parked(); live < kBrains; ++live) {
+            game_.spawner().CreateClone();
+            ++spawned_;
+        }
+        for (auto& b : bullets_) {
+            if (b) continue;
+            b = Fire();
+            ++fired_;
+        }
+        ++runs_;
+    }
+
+    // The field as the upkeep left it; a pool that had to grow shows as more brains.
+    int LiveBrains() const { return static_cast<int>(game_.AllBrains().size()) - game_.Parked(); }
+    int LiveBullets() const {
+        int n = 0;
+        for (auto& b : bullets_) n += b ? 1 : 0;
+        return n;
+    }
+    double PerRun(long long n) const { return runs_ ? static_cast<double>(n) / static_cast<double>(runs_) : 0; }
+    long long crushed() const { return crushed_; }
+    long long collected() const { return collected_; }
+    long long spawned() const { return spawned_; }
+    long long fired() const { return fired_; }
+    void ResetTally() { crushed_ = collected_ = spawned_ = fired_ = runs_ = 0; }
+
+private:
+    // The cannon's own shot (without the removal of the last one), each in a
+    // new direction within the barrel's swing of +-60 degrees.
+    Ref<ProjectileScript> Fire() {
+        shot_ += 0.6180339887;  // golden-ratio steps: directions spread evenly and never repeat
+        const float angle = static_cast<float>(-60.0 + 120.0 * (shot_ - std::floor(shot_)));
+        game_.shoot().transform()->SetLocalEulerAngles({0, 0, angle});
+        game_.shoot().ShootThe(game_.shoot().normalObject);
+        return game_.shoot().ps;
+    }
+
+    GameThree& game_;
+    std::vector<Ref<GameObject>> brains_;
+    std::vector<Ref<ProjectileScript>> bullets_;
+    int made_ = 0;
+    double shot_ = 0;
+    long long crushed_ = 0, collected_ = 0, spawned_ = 0, fired_ = 0, runs_ = 0;
+};
+
+double Percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    const size_t i = std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())));
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(i), v.end());
+    return v[i];
+}
+
+void BM_GameThreeFrame(benchmark::State& state) {
+    GameThree game;
+    Upkeep upkeep(game);
+    // Ten seconds of play: every brain has been through the bottom or a bullet,
+    // the bullets have bounced and been fired again, buffers are at working size.
+    for (int i = 0; i < 600; ++i) {
+        upkeep.Run();
+        game.Frame();
+    }
+    upkeep.ResetTally();
+
+    std::vector<double> frameUs, physicsUs;
+    frameUs.reserve(static_cast<size_t>(state.max_iterations));
+    physicsUs.reserve(static_cast<size_t>(state.max_iterations));
+    const int stepsBefore = game.engine().physics().stepsTaken();
+    for (auto _ : state) {
+        upkeep.Run();
+        const Clock::time_point start = Clock::now();
+        game.Frame();
+        const Clock::time_point end = Clock::now();
+        const double seconds = std::chrono::duration<double>(end - start).count();
+        state.SetIterationTime(seconds);
+        frameUs.push_back(seconds * 1e6);
+        physicsUs.push_back(std::chrono::duration<double, std::micro>(game.stamp().at - start).count());
+    }
+
+    double sum = 0, sumSq = 0, physics = 0;
+    for (double t : frameUs) sum += t, sumSq += t * t;
+    for (double t : physicsUs) physics += t;
+    const double n = static_cast<double>(frameUs.size());
+    const double mean = sum / n;
+    state.counters["meanUs"] = mean;
+    state.counters["sdUs"] = std::sqrt(std::max(0.0, sumSq / n - mean * mean));
+    state.counters["p50Us"] = Percentile(frameUs, 0.50);
+    state.counters["p95Us"] = Percentile(frameUs, 0.95);
+    state.counters["maxUs"] = *std::max_element(frameUs.begin(), frameUs.end());
+    state.counters["physicsUs"] = physics / n;  // the steps with their contact handlers, and the Starts
+    state.counters["physicsShare"] = physics / sum;
+    state.counters["steps"] = static_cast<double>(game.engine().physics().stepsTaken() - stepsBefore) / n;
+    // What the field held and what the upkeep did, per frame.
+    state.counters["brains"] = upkeep.LiveBrains();
+    state.counters["bullets"] = upkeep.LiveBullets();
+    state.counters["crushed"] = upkeep.PerRun(upkeep.crushed());
+    state.counters["spawned"] = upkeep.PerRun(upkeep.spawned());
+    state.counters["bottomed"] = upkeep.PerRun(upkeep.collected());
+    state.counters["refired"] = upkeep.PerRun(upkeep.fired());
+}
+BENCHMARK(BM_GameThreeFrame)->UseManualTime()->Iterations(6000)->Unit(benchmark::kMicrosecond);
+
+// ---------------------------------------------------------------- allocations per spawn
+
+constexpr int kBatch = 20;  // brains spawned together, as a busy field takes them
+
+// The brains that are out of their pools now.
+template <class Fn>
+void ForEachLive(std::vector<Ref<GameObject>>& brains, Fn fn) {
+    for (auto& b : brains)
+        if (GameObject* go = b.get(); go && go->activeSelf()) fn(go);
+}
+
+// A few hundred brains through the pools, both ways back: the pools, the
+// engine's lists and Box2D's block allocator reach their working size.
+std::vector<Ref<GameObject>> WarmPools(GameThree& game, bool crush) {
+    for (int round = 0; round < 4; ++round) {
+        for (int i = 0; i < 100; ++i) game.spawner().CreateClone();
+        game.Frames(3);
+        auto brains = game.AllBrains();
+        ForEachLive(brains, [&](GameObject* go) {
+            if (crush) go->GetComponent<BrainScript>()->Hit();
+            else go->GetComponent<PrefabScript>()->CollectMe();
+        });
+        game.Frames(crush ? 62 : 1);
+    }
+    auto brains = game.AllBrains();
+    for (int round = 0; round < 20; ++round) {
+        for (int i = 0; i < kBatch; ++i) game.spawner().CreateClone();
+        game.Frames(2);
+        ForEachLive(brains, [&](GameObject* go) {
+            if (crush) go->GetComponent<BrainScript>()->Hit();
+            else go->GetComponent<PrefabScript>()->CollectMe();
+        });
+        game.Frames(crush ? 62 : 1);
+    }
+    return brains;
+}
+
+void StartTrace() {
+    if (const char* n = std::getenv("MM_TRACE_ALLOCS")) {
+        gTraceLeft = std::atoi(n);
+        void* warm[2];
+        backtrace(warm, 2);  // its first call loads the unwinder, which allocates
+        gTracing = gTraceLeft > 0;
+    }
+}
+void StopTrace() { gTracing = false; }
+
+void ReportAllocs(benchmark::State& state, const AllocCount& d, long long spawns, long long poolGrowth) {
+    const double s = static_cast<double>(std::max(1LL, spawns));
+    state.counters["newPerSpawn"] = static_cast<double>(d.news) / s;
+    state.counters["heapPerSpawn"] = static_cast<double>(d.mallocs) / s;  // malloc-level, behind new included
+    state.counters["poolGrowth"] = static_cast<double>(poolGrowth);       // brains made in the window: 0 when warm
+}
+
+// The quiet field's frames alone, to tell their allocations from the spawns'.
+void ReportQuietFrames(benchmark::State& state, GameThree& game) {
+    const AllocCount before = AllocCount::Now();
+    game.Frames(60);
+    const AllocCount d = AllocCount::Now() - before;
+    state.counters["newPerQuietFrame"] = static_cast<double>(d.news) / 60.0;
+    state.counters["heapPerQuietFrame"] = static_cast<double>(d.mallocs) / 60.0;
+}
+
+// Spawned, a couple of frames in play, then collected as at the bottom.
+void BM_SpawnFromWarmPool(benchmark::State& state) {
+    GameThree game;
+    auto brains = WarmPools(game, false);
+    ReportQuietFrames(state, game);
+    const size_t made = game.AllBrains().size();
+    long long spawns = 0;
+    StartTrace();
+    const AllocCount before = AllocCount::Now();
+    for (auto _ : state) {
+        for (int i = 0; i < kBatch; ++i) game.spawner().CreateClone();
+        game.Frames(2);
+        ForEachLive(brains, [](GameObject* go) { go->GetComponent<PrefabScript>()->CollectMe(); });
+        game.Frame();
+        spawns += kBatch;
+    }
+    const AllocCount d = AllocCount::Now() - before;
+    StopTrace();
+    ReportAllocs(state, d, spawns, static_cast<long long>(game.AllBrains().size() - made));
+}
+BENCHMARK(BM_SpawnFromWarmPool)->Iterations(100)->Unit(benchmark::kMicrosecond);
+
+// Spawned, hit (the crush, its cue and its scheduled collection), and
+// collected by its own call a second later.
+void BM_SpawnCrushCollect(benchmark::State& state) {
+    GameThree game;
+    auto brains = WarmPools(game, true);
+    ReportQuietFrames(state, game);
+    const size_t made = game.AllBrains().size();
+    long long spawns = 0;
+    StartTrace();
+    const AllocCount before = AllocCount::Now();
+    for (auto _ : state) {
+        for (int i = 0; i < kBatch; ++i) game.spawner().CreateClone();
+        game.Frames(2);
+        ForEachLive(brains, [](GameObject* go) { go->GetComponent<BrainScript>()->Hit(); });
+        game.Frames(62);
+        spawns += kBatch;
+    }
+    const AllocCount d = AllocCount::Now() - before;
+    StopTrace();
+    ReportAllocs(state, d, spawns, static_cast<long long>(game.AllBrains().size() - made));
+}
+BENCHMARK(BM_SpawnCrushCollect)->Iterations(50)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
