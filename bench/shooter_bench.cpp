@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "assets/Assets.h"
+#include "platform/Audio.h"
 #include "platform/Engine.h"
 #include "platform/Physics.h"
 #include "platform/Random.h"
@@ -232,28 +233,26 @@ private:
 // game's own paths: brains come from CreateClone, go back through
 // PrefabScript::CollectMe (or, when crushed, through their own collection a
 // second later), and bullets leave the cannon through ShootScript::ShootThe.
+//
+// The volley crushes brains fast, and a crushed brain stays for a second,
+// asleep and untouchable. Counting it among the 200 leaves far fewer brains
+// falling; countCrushed = false keeps 200 falling and the crushed ones extra.
 class Upkeep {
 public:
-    explicit Upkeep(GameThree& game) : game_(game) {
-        // Every brain the field will use is made now, so the run never grows a pool
-        // and the list below is complete: twice the field, half of it parked.
-        for (int i = 0; i < 2 * kBrains; ++i) game_.spawner().CreateClone();
+    Upkeep(GameThree& game, bool countCrushed) : game_(game), countCrushed_(countCrushed), brains_(game.AllBrains()) {
+        // The pools' working size, made now: the timed frames should not be
+        // the ones that build brains (poolGrowth below shows if they do).
+        const int made = countCrushed ? 2 * kBrains : 4 * kBrains;
+        for (int i = static_cast<int>(brains_.size()); i < made; ++i) Spawn();
         game_.Frame();  // their Starts: a push down and a place above the top edge
-        brains_ = game_.AllBrains();
-        made_ = static_cast<int>(brains_.size());
-        int live = made_ - game_.Parked();
-        for (auto& b : brains_) {
-            GameObject* go = b.get();
-            if (!go->activeSelf()) continue;
-            if (live > kBrains) {
+        for (auto& b : brains_)
+            if (GameObject* go = b.get(); go && go->activeSelf() && static_cast<int>(brains_.size()) - game_.Parked() > kBrains)
                 go->GetComponent<PrefabScript>()->CollectMe();
-                --live;
-                continue;
-            }
-            // Spread over the field, from just under the top edge to the cannon.
-            const float half = shooter_layout::kHalfWidth - shooter_layout::kBrainRadius - 0.2f;
-            go->transform()->SetPosition({Random::Range(-half, half), Random::Range(kCollectAtY + 0.5f, 5.0f), 0});
-        }
+        // Spread over the field, from just under the top edge to the cannon.
+        const float half = shooter_layout::kHalfWidth - shooter_layout::kBrainRadius - 0.2f;
+        for (auto& b : brains_)
+            if (GameObject* go = b.get(); go && go->activeSelf())
+                go->transform()->SetPosition({Random::Range(-half, half), Random::Range(kCollectAtY + 0.5f, 5.0f), 0});
         bullets_.resize(kBullets);
         for (auto& b : bullets_) b = Fire();
     }
@@ -261,21 +260,24 @@ public:
     // Between frames: collect brains about to reach the bottom, top the field up
     // to 200, and fire again for every bullet that has gone.
     void Run() {
+        int crushedNow = 0;
         for (auto& b : brains_) {
             GameObject* go = b.get();
             if (!go || !go->activeSelf()) continue;
             auto* brain = go->GetComponent<BrainScript>();
             if (brain && brain->crushed()) {
-                ++crushed_;
-                continue;  // its own collection is on its way
+                ++crushedNow;  // its own collection is on its way
+                continue;
             }
             if (go->transform()->position().y < kCollectAtY) {
                 go->GetComponent<PrefabScript>()->CollectMe();
                 ++collected_;
             }
         }
-        for (int live = made_ - game_.Parked(); live < kBrains; ++live) {
-            game_.spawner().CreateClone();
+        int out = static_cast<int>(brains_.size()) - game_.Parked();
+        while ((countCrushed_ ? out : out - crushedNow) < kBrains) {
+            Spawn();
+            ++out;
             ++spawned_;
         }
         for (auto& b : bullets_) {
@@ -284,23 +286,36 @@ public:
             ++fired_;
         }
         ++runs_;
+        outOfPools_ += out;
+        crushed_ += crushedNow;
     }
 
-    // The field as the upkeep left it; a pool that had to grow shows as more brains.
-    int LiveBrains() const { return static_cast<int>(game_.AllBrains().size()) - game_.Parked(); }
-    int LiveBullets() const {
-        int n = 0;
-        for (auto& b : bullets_) n += b ? 1 : 0;
-        return n;
-    }
     double PerRun(long long n) const { return runs_ ? static_cast<double>(n) / static_cast<double>(runs_) : 0; }
+    long long outOfPools() const { return outOfPools_; }
     long long crushed() const { return crushed_; }
     long long collected() const { return collected_; }
     long long spawned() const { return spawned_; }
     long long fired() const { return fired_; }
-    void ResetTally() { crushed_ = collected_ = spawned_ = fired_ = runs_ = 0; }
+    long long grown() const { return grown_; }
+    int bullets() const {
+        int n = 0;
+        for (auto& b : bullets_) n += b ? 1 : 0;
+        return n;
+    }
+    void ResetTally() { outOfPools_ = crushed_ = collected_ = spawned_ = fired_ = grown_ = runs_ = 0; }
 
 private:
+    // The spawner's own spawn. A pool with nothing parked makes a brain: it
+    // joins the list (a brain template has no children, so it is the last object).
+    void Spawn() {
+        const size_t objects = game_.engine().objects().size();
+        game_.spawner().CreateClone();
+        if (game_.engine().objects().size() != objects) {
+            brains_.emplace_back(game_.engine().objects().back().get());
+            ++grown_;
+        }
+    }
+
     // The cannon's own shot (without the removal of the last one), each in a
     // new direction within the barrel's swing of +-60 degrees.
     Ref<ProjectileScript> Fire() {
@@ -312,11 +327,11 @@ private:
     }
 
     GameThree& game_;
-    std::vector<Ref<GameObject>> brains_;
+    bool countCrushed_;
+    std::vector<Ref<GameObject>> brains_;  // every brain the pools have made
     std::vector<Ref<ProjectileScript>> bullets_;
-    int made_ = 0;
     double shot_ = 0;
-    long long crushed_ = 0, collected_ = 0, spawned_ = 0, fired_ = 0, runs_ = 0;
+    long long outOfPools_ = 0, crushed_ = 0, collected_ = 0, spawned_ = 0, fired_ = 0, grown_ = 0, runs_ = 0;
 };
 
 double Percentile(std::vector<double> v, double p) {
@@ -328,7 +343,7 @@ double Percentile(std::vector<double> v, double p) {
 
 void BM_GameThreeFrame(benchmark::State& state) {
     GameThree game;
-    Upkeep upkeep(game);
+    Upkeep upkeep(game, state.range(0) != 0);
     // Ten seconds of play: every brain has been through the bottom or a bullet,
     // the bullets have bounced and been fired again, buffers are at working size.
     for (int i = 0; i < 600; ++i) {
@@ -365,15 +380,18 @@ void BM_GameThreeFrame(benchmark::State& state) {
     state.counters["physicsUs"] = physics / n;  // the steps with their contact handlers, and the Starts
     state.counters["physicsShare"] = physics / sum;
     state.counters["steps"] = static_cast<double>(game.engine().physics().stepsTaken() - stepsBefore) / n;
-    // What the field held and what the upkeep did, per frame.
-    state.counters["brains"] = upkeep.LiveBrains();
-    state.counters["bullets"] = upkeep.LiveBullets();
+    // What the field held at the start of a frame and what the upkeep did, per frame.
+    state.counters["brains"] = upkeep.PerRun(upkeep.outOfPools());
     state.counters["crushed"] = upkeep.PerRun(upkeep.crushed());
+    state.counters["bullets"] = upkeep.bullets();
     state.counters["spawned"] = upkeep.PerRun(upkeep.spawned());
     state.counters["bottomed"] = upkeep.PerRun(upkeep.collected());
     state.counters["refired"] = upkeep.PerRun(upkeep.fired());
+    state.counters["poolGrowth"] = static_cast<double>(upkeep.grown());  // brains made during the timed frames
 }
-BENCHMARK(BM_GameThreeFrame)->UseManualTime()->Iterations(6000)->Unit(benchmark::kMicrosecond);
+// countCrushed 1: 200 brains out of the pools, crushed ones included.
+// countCrushed 0: 200 falling brains, the crushed ones on top.
+BENCHMARK(BM_GameThreeFrame)->ArgName("countCrushed")->Arg(1)->Arg(0)->UseManualTime()->Iterations(6000)->Unit(benchmark::kMicrosecond);
 
 // ---------------------------------------------------------------- allocations per spawn
 
@@ -464,6 +482,9 @@ BENCHMARK(BM_SpawnFromWarmPool)->Iterations(100)->Unit(benchmark::kMicrosecond);
 // collected by its own call a second later.
 void BM_SpawnCrushCollect(benchmark::State& state) {
     GameThree game;
+    // The headless engine records every cue, up to a cap; a long game has
+    // filled that list. The device output keeps nothing per cue.
+    if (RecordingAudio* rec = Audio::recording()) rec->records.reserve(20001);
     auto brains = WarmPools(game, true);
     ReportQuietFrames(state, game);
     const size_t made = game.AllBrains().size();

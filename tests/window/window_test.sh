@@ -82,4 +82,16 @@ for cue in Click Crush Explosion Shoot Buy GameOver Win LoseLife; do
   peak=$(loudest "$work/cue.raw")
   (( peak > 1000 )) || fail "the $cue cue made no sound ($peak)"
 done
+# 5. The level mode: a real click on the play field aims the cannon there and fires.
+printf 'wait 2.2\ndump\n' > "$work/field.script"
+"$bin" --scene GameThree --script "$work/field.script" --data-dir "$work/field" >"$work/out5" 2>"$work/err5" &
+pid=$!
+wid=$(wait_window)
+sleep 1
+xdotool mousemove --window "$wid" 380 420 click 1
+rc=0
+wait "$pid" || rc=$?
+[[ $rc -eq 0 ]] || { cat "$work/err5" >&2; fail "the level-mode run ended with $rc"; }
+grep -q '"name":"Bullet"' "$work/out5" || fail "a click on the play field fired no bullet"
+
 echo "window test: ok ($colours colours on the screenshot; click cue peak $click; all eight cues heard)"
