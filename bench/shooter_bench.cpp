@@ -2,8 +2,11 @@
 //
 // BM_GameThreeFrame: one Engine::Frame(1/60) with 200 brains in play, all
 // taken from the spawner's pools, and a volley of 10 bullets fired by the
-// cannon. Only Engine::Frame is timed; the upkeep that holds the field at
-// 200 brains and 10 bullets runs between frames, off the clock.
+// cannon (countCrushed:0 keeps 200 falling besides the crushed ones). Only
+// Engine::Frame is timed; the upkeep that holds the field at 200 brains and
+// 10 bullets runs between frames, off the clock. A frame runs 0 or 1 physics
+// steps of 0.02 s (5 in 6 frames): the mean covers both kinds, p50 and p95
+// are frames with a step.
 //
 // BM_SpawnFromWarmPool / BM_SpawnCrushCollect: heap allocations per brain
 // once the pools are warm, counted by replacement allocation functions
@@ -229,6 +232,17 @@ private:
 
 // ---------------------------------------------------------------- frame time
 
+void StartTrace() {
+    if (const char* n = std::getenv("MM_TRACE_ALLOCS")) {
+        gTraceLeft = std::atoi(n);
+        void* warm[2];
+        backtrace(warm, 2);  // its first call loads the unwinder, which allocates
+        gTracing = gTraceLeft > 0;
+    }
+}
+void StopTrace() { gTracing = false; }
+
+
 // Holds the field at 200 brains and 10 bullets between frames, through the
 // game's own paths: brains come from CreateClone, go back through
 // PrefabScript::CollectMe (or, when crushed, through their own collection a
@@ -240,14 +254,8 @@ private:
 class Upkeep {
 public:
     Upkeep(GameThree& game, bool countCrushed) : game_(game), countCrushed_(countCrushed), brains_(game.AllBrains()) {
-        // The pools' working size, made now: the timed frames should not be
-        // the ones that build brains (poolGrowth below shows if they do).
-        const int made = countCrushed ? 2 * kBrains : 4 * kBrains;
-        for (int i = static_cast<int>(brains_.size()); i < made; ++i) Spawn();
+        for (int i = static_cast<int>(brains_.size()); i < kBrains; ++i) Spawn();
         game_.Frame();  // their Starts: a push down and a place above the top edge
-        for (auto& b : brains_)
-            if (GameObject* go = b.get(); go && go->activeSelf() && static_cast<int>(brains_.size()) - game_.Parked() > kBrains)
-                go->GetComponent<PrefabScript>()->CollectMe();
         // Spread over the field, from just under the top edge to the cannon.
         const float half = shooter_layout::kHalfWidth - shooter_layout::kBrainRadius - 0.2f;
         for (auto& b : brains_)
@@ -281,9 +289,11 @@ public:
             ++spawned_;
         }
         for (auto& b : bullets_) {
-            if (b) continue;
-            b = Fire();
-            ++fired_;
+            if (!b) {
+                b = Fire();
+                ++fired_;
+            }
+            if (b) ++bulletsOut_;
         }
         ++runs_;
         outOfPools_ += out;
@@ -297,12 +307,8 @@ public:
     long long spawned() const { return spawned_; }
     long long fired() const { return fired_; }
     long long grown() const { return grown_; }
-    int bullets() const {
-        int n = 0;
-        for (auto& b : bullets_) n += b ? 1 : 0;
-        return n;
-    }
-    void ResetTally() { outOfPools_ = crushed_ = collected_ = spawned_ = fired_ = grown_ = runs_ = 0; }
+    long long bullets() const { return bulletsOut_; }
+    void ResetTally() { outOfPools_ = crushed_ = collected_ = spawned_ = fired_ = grown_ = bulletsOut_ = runs_ = 0; }
 
 private:
     // The spawner's own spawn. A pool with nothing parked makes a brain: it
@@ -331,7 +337,7 @@ private:
     std::vector<Ref<GameObject>> brains_;  // every brain the pools have made
     std::vector<Ref<ProjectileScript>> bullets_;
     double shot_ = 0;
-    long long outOfPools_ = 0, crushed_ = 0, collected_ = 0, spawned_ = 0, fired_ = 0, grown_ = 0, runs_ = 0;
+    long long outOfPools_ = 0, crushed_ = 0, collected_ = 0, spawned_ = 0, fired_ = 0, grown_ = 0, bulletsOut_ = 0, runs_ = 0;
 };
 
 double Percentile(std::vector<double> v, double p) {
@@ -344,9 +350,10 @@ double Percentile(std::vector<double> v, double p) {
 void BM_GameThreeFrame(benchmark::State& state) {
     GameThree game;
     Upkeep upkeep(game, state.range(0) != 0);
-    // Ten seconds of play: every brain has been through the bottom or a bullet,
-    // the bullets have bounced and been fired again, buffers are at working size.
-    for (int i = 0; i < 600; ++i) {
+    // Half a minute of play: every brain has been through the bottom or a
+    // bullet many times, the bullets have been fired again, and the pools have
+    // grown to the most brains they had out at once, as in a long game.
+    for (int i = 0; i < 1800; ++i) {
         upkeep.Run();
         game.Frame();
     }
@@ -356,6 +363,8 @@ void BM_GameThreeFrame(benchmark::State& state) {
     frameUs.reserve(static_cast<size_t>(state.max_iterations));
     physicsUs.reserve(static_cast<size_t>(state.max_iterations));
     const int stepsBefore = game.engine().physics().stepsTaken();
+    StartTrace();
+    const AllocCount allocsBefore = AllocCount::Now();
     for (auto _ : state) {
         upkeep.Run();
         const Clock::time_point start = Clock::now();
@@ -366,6 +375,8 @@ void BM_GameThreeFrame(benchmark::State& state) {
         frameUs.push_back(seconds * 1e6);
         physicsUs.push_back(std::chrono::duration<double, std::micro>(game.stamp().at - start).count());
     }
+    const AllocCount allocs = AllocCount::Now() - allocsBefore;
+    StopTrace();
 
     double sum = 0, sumSq = 0, physics = 0;
     for (double t : frameUs) sum += t, sumSq += t * t;
@@ -379,15 +390,22 @@ void BM_GameThreeFrame(benchmark::State& state) {
     state.counters["maxUs"] = *std::max_element(frameUs.begin(), frameUs.end());
     state.counters["physicsUs"] = physics / n;  // the steps with their contact handlers, and the Starts
     state.counters["physicsShare"] = physics / sum;
+    // Frames and upkeep together: the shots fired again, the combo label, the score.
+    state.counters["newPerFrame"] = static_cast<double>(allocs.news) / n;
     state.counters["steps"] = static_cast<double>(game.engine().physics().stepsTaken() - stepsBefore) / n;
     // What the field held at the start of a frame and what the upkeep did, per frame.
     state.counters["brains"] = upkeep.PerRun(upkeep.outOfPools());
     state.counters["crushed"] = upkeep.PerRun(upkeep.crushed());
-    state.counters["bullets"] = upkeep.bullets();
+    state.counters["bullets"] = upkeep.PerRun(upkeep.bullets());
     state.counters["spawned"] = upkeep.PerRun(upkeep.spawned());
     state.counters["bottomed"] = upkeep.PerRun(upkeep.collected());
     state.counters["refired"] = upkeep.PerRun(upkeep.fired());
     state.counters["poolGrowth"] = static_cast<double>(upkeep.grown());  // brains made during the timed frames
+    // What each frame walks through: the scene, parked brains included.
+    size_t components = 0;
+    for (auto& o : game.engine().objects()) components += o->components().size();
+    state.counters["objects"] = static_cast<double>(game.engine().objects().size());
+    state.counters["components"] = static_cast<double>(components);
 }
 // countCrushed 1: 200 brains out of the pools, crushed ones included.
 // countCrushed 0: 200 falling brains, the crushed ones on top.
@@ -430,15 +448,6 @@ std::vector<Ref<GameObject>> WarmPools(GameThree& game, bool crush) {
     return brains;
 }
 
-void StartTrace() {
-    if (const char* n = std::getenv("MM_TRACE_ALLOCS")) {
-        gTraceLeft = std::atoi(n);
-        void* warm[2];
-        backtrace(warm, 2);  // its first call loads the unwinder, which allocates
-        gTracing = gTraceLeft > 0;
-    }
-}
-void StopTrace() { gTracing = false; }
 
 void ReportAllocs(benchmark::State& state, const AllocCount& d, long long spawns, long long poolGrowth) {
     const double s = static_cast<double>(std::max(1LL, spawns));

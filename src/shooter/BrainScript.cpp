@@ -23,7 +23,11 @@ void BrainScript::Start() {
 }
 
 void BrainScript::OnEnable() {
-    if (!wasCollected) return;
+    // A brain that left at the bottom was never crushed but may have been
+    // slowed (cyan); a reused brain looks new however it left.
+    if (!ps) ps = GetComponent<PrefabScript>();
+    const bool reused = wasCollected || (ps && ps->wasCollected);
+    if (!reused) return;
     crushed_ = false;
     if (spriteR) spriteR->sprite = normalImage;
     Tint();

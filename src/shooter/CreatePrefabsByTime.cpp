@@ -27,8 +27,8 @@ void CreatePrefabsByTime::CreateClone() {
     if (arraySize <= 0) return;
     const int i = Random::Range(0, arraySize);
     if (SimpleObjectPool* pool = allPools[static_cast<size_t>(i)].get()) {
-        GameObject* brain = pool->GetObject();
-        if (!brain->GetComponent<PrefabScript>()) brain->AddComponent<PrefabScript>();
+        if (GameObject* brain = pool->GetObject())
+            if (!brain->GetComponent<PrefabScript>()) brain->AddComponent<PrefabScript>();
     }
     ResetValues();
 }

@@ -33,7 +33,9 @@ void ShootButtonScript::Update() {
     }
     if (paused) {
         paused = false;
-        timer.Start();
+        // Only a reload goes on; a ready control keeps its stopwatch at rest,
+        // so the next reload is timed from its shot.
+        if (!shootTime) timer.Start();
     }
     if (Bar() < 1) {
         const double wait = static_cast<double>(shootWaitTime) * 1000.0;

@@ -20,7 +20,8 @@ public:
     engine::Prefab prefab;
     std::vector<engine::Ref<engine::GameObject>> inactiveInstances;
 
-    // A parked copy (the one parked last) or a new one, active and without a parent.
+    // A parked copy (the one parked last) or a new one, active and without a parent;
+    // null (with a warning) when there is nothing to copy.
     engine::GameObject* GetObject();
     // Parks a copy of this pool; anything else is destroyed with a warning.
     // A copy that is already parked stays parked once, so it is never handed out twice.

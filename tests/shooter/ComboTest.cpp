@@ -201,9 +201,11 @@ TEST_F(Combo, TheLabelPopsUpAndBackOnTheGameClock) {
     m.combo->Combo(nullptr);
     m.combo->Combo(nullptr);
     h.Frames(3);
+    Time::timeScale = 0;
+    h.Frames(1);  // the label shows the progress the game clock has made
     const float mid = label->localScale().x;
     ASSERT_GT(mid, 1);
-    Time::timeScale = 0;
+    ASSERT_LT(mid, 1.25f);
     h.Frames(20);
     EXPECT_FLOAT_EQ(label->localScale().x, mid);
     Time::timeScale = 1;

@@ -152,9 +152,15 @@ TEST_F(Pool, AParkedObjectDestroyedByTheSceneIsSkipped) {
     EXPECT_TRUE(fresh->activeInHierarchy());
 }
 
-TEST_F(Pool, WithoutATemplateItHandsOutNothingAndDoesNotCrash) {
+TEST_F(Pool, WithoutATemplateItHandsOutNothingAndTheSpawnerCarriesOn) {
     pool->prefab = Prefab();
     EXPECT_EQ(pool->GetObject(), nullptr);
+    EXPECT_TRUE(h.Logged("without a template"));
+    LevelScript::brainMinSpawnTime = LevelScript::brainMaxSpawnTime = 0.1f;
+    auto* spawner = GameObject::Create("Brain Spawner")->AddComponent<CreatePrefabsByTime>();
+    spawner->allPrefabs = {Prefab()};
+    h.Seconds(1);
+    EXPECT_TRUE(spawner->started);
 }
 
 // ---- CreatePrefabsByTime ------------------------------------------------------
@@ -176,7 +182,7 @@ protected:
         spawner->allPrefabs = std::move(templates);
         return spawner;
     }
-    int ActiveBrains() const {
+    int ActiveBrains() {
         int n = 0;
         for (auto& o : h.engine().objects()) n += !o->destroyed() && o->activeInHierarchy() && o->CompareTag("brain");
         return n;
@@ -429,7 +435,7 @@ protected:
         ops->brainStart = start;
         ops->brainEnd = end;
     }
-    std::vector<GameObject*> Made() const {
+    std::vector<GameObject*> Made() {
         std::vector<GameObject*> out;
         for (auto& o : h.engine().objects())
             if (!o->destroyed() && (o->CompareTag("brain") || o->CompareTag("rock"))) out.push_back(o.get());

@@ -25,8 +25,8 @@ protected:
         return MakeMeter(canvas, 100, startValue);
     }
     // A bullet wired to the meter as the cannon wires it.
-    ProjectileScript* Fire(const Meter& m, BulletSpec spec, Vector3 at, Vector2 velocity) {
-        GameObject* go = Instantiate(BulletPrefab("Bullet", spec), at);
+    ProjectileScript* Fire(const Meter& m, BulletSettings kind, Vector3 at, Vector2 velocity) {
+        GameObject* go = Instantiate(BulletPrefab("Bullet", kind), at);
         auto* p = go->GetComponent<ProjectileScript>();
         p->cs = m.combo;
         m.bar->ps = p;
@@ -60,11 +60,11 @@ TEST_F(Projectile, SurvivesItsBouncesAndGoesAtTheNextWallContact) {
     Meter m = MakeBar(0, true);
     for (const Case& k : cases) {
         SCOPED_TRACE("bounceTimes " + std::to_string(k.bounceTimes) + (k.endless ? " endless" : ""));
-        BulletSpec spec;
-        spec.bounceTimes = k.bounceTimes;
-        spec.endlessBounce = k.endless;
-        spec.trigger = false;
-        ProjectileScript* p = Fire(m, spec, {0, 0, 0}, {10, 0});
+        BulletSettings kind;
+        kind.bounceTimes = k.bounceTimes;
+        kind.endlessBounce = k.endless;
+        kind.trigger = false;
+        ProjectileScript* p = Fire(m, kind, {0, 0, 0}, {10, 0});
         Ref<GameObject> bullet = p->gameObject();
         const int before = WallContacts();
         int destroyedAt = 0;
@@ -124,9 +124,9 @@ TEST_F(Projectile, InTheLevelModeEveryBrainTouchedIsCrushedAndScored) {
         Meter m = MakeBar(0, true);
         BrainScript* a = Brain("Brain A", {0, 1, 0});
         BrainScript* b = Brain("Brain B", {0, 3, 0});
-        BulletSpec spec;
-        spec.changeSize = grows;
-        ProjectileScript* p = Fire(m, spec, {0, 0, 0}, {0, 5});
+        BulletSettings kind;
+        kind.changeSize = grows;
+        ProjectileScript* p = Fire(m, kind, {0, 0, 0}, {0, 5});
         h.Seconds(0.4f);
         EXPECT_TRUE(a->crushed()) << "no press needed";
         EXPECT_FALSE(b->crushed());
@@ -168,6 +168,13 @@ TEST_F(Projectile, InTheDifficultyModeOnlyAnAttackCrushes) {
     EXPECT_EQ(ScoreScript::score, 1);
     EXPECT_FLOAT_EQ(m.slider->value(), 80) << "a hit refills 30";
     EXPECT_FALSE(p->currentBrain);
+
+    // Still in attack, the next brain it meets is crushed on contact.
+    BrainScript* c = Brain("Brain C", {0, 3.4f, 0});
+    p->GetComponent<Rigidbody2D>()->SetVelocity({0, 4});
+    h.Seconds(0.4f);
+    EXPECT_TRUE(c->crushed());
+    EXPECT_GT(ScoreScript::score, 1);
     m.bar->OnRelease();
     EXPECT_FALSE(p->attacking);
 }
@@ -175,9 +182,9 @@ TEST_F(Projectile, InTheDifficultyModeOnlyAnAttackCrushes) {
 TEST_F(Projectile, APressWithoutEnergyOrWithoutABulletDoesNothing) {
     Meter m = MakeBar(0, false);
     BrainScript* brain = Brain("Brain", {0, 0, 0});
-    BulletSpec spec;
-    spec.colour = Color::green();
-    ProjectileScript* p = Fire(m, spec, {0, 0, 0}, {0, 0.5f});
+    BulletSettings kind;
+    kind.colour = Color::green();
+    ProjectileScript* p = Fire(m, kind, {0, 0, 0}, {0, 0.5f});
     h.Frames(2);
     ASSERT_TRUE(p->currentBrain);
     m.bar->OnPress();
@@ -201,9 +208,9 @@ TEST_F(Projectile, TheAttackDoublesTheSpeedAndTurnsRedUntilTheReleaseInTheDiffic
     for (bool levelMode : {false, true}) {
         SCOPED_TRACE(levelMode ? "level mode" : "difficulty mode");
         Meter m = MakeBar(50, levelMode);
-        BulletSpec spec;
-        spec.colour = Color::magenta();
-        ProjectileScript* p = Fire(m, spec, {0, 0, 0}, {0.3f, 0.4f});
+        BulletSettings kind;
+        kind.colour = Color::magenta();
+        ProjectileScript* p = Fire(m, kind, {0, 0, 0}, {0.3f, 0.4f});
         h.Frames(1);
         m.bar->OnPress();
         EXPECT_TRUE(p->attacking);
@@ -315,9 +322,9 @@ TEST_F(Projectile, ASpeedUpOverlappingAnAttackLeavesTheBulletRed) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         Meter m = MakeBar(100, false);
-        BulletSpec spec;
-        spec.colour = Color::magenta();
-        ProjectileScript* p = Fire(m, spec, {0, 0, 0}, {0, 0.5f});
+        BulletSettings kind;
+        kind.colour = Color::magenta();
+        ProjectileScript* p = Fire(m, kind, {0, 0, 0}, {0, 0.5f});
         h.Frames(1);
         for (const std::string& s : k.steps) {
             if (s == "speedup") p->SpeedUp();
@@ -367,12 +374,12 @@ TEST_F(Projectile, AtEachWallANormalBulletTakesANewColourAndAComboBulletKeepsIts
         for (bool combo : {false, true}) {
             SCOPED_TRACE("seed " + std::to_string(seed) + (combo ? " combo bullet" : " normal bullet"));
             Random::InitState(seed);
-            BulletSpec spec;
-            spec.endlessBounce = true;
-            spec.changeColor = true;
-            spec.trigger = false;
-            spec.colour = Color::magenta();
-            ProjectileScript* p = Fire(m, spec, {0, 0, 0}, {12, 0});
+            BulletSettings kind;
+            kind.endlessBounce = true;
+            kind.changeColor = true;
+            kind.trigger = false;
+            kind.colour = Color::magenta();
+            ProjectileScript* p = Fire(m, kind, {0, 0, 0}, {12, 0});
             p->isComboProjectile = combo;
             const int before = WallContacts();
             Color last = Colour(p);

@@ -33,7 +33,7 @@ struct Cannon {
 
 // A cannon at (0, -3) turned by `angle` degrees, its muzzle 0.6 up the barrel,
 // and a shoot control with a full reload bar.
-Cannon MakeCannon(SceneHarness& h, GameObject* canvas, const Meter& m, BulletSpec normal = {}, BulletSpec combo = {},
+Cannon MakeCannon(SceneHarness& h, GameObject* canvas, const Meter& m, BulletSettings normal = {}, BulletSettings combo = {},
                   float angle = 0, bool multipleShots = true) {
     Cannon c;
     BuildScope scope(h.engine());
@@ -157,7 +157,7 @@ TEST_F(Shoot, WhatAShotFiresDependsOnTheModeTheBarAndTheBouncySkill) {
         SetMode(k.levelMode);
         PlayerPrefs::SetString("bouncyProjectile", k.bouncy ? "buyed" : "notBuyed");
         Meter m = MakeBar(k.barFull ? 100 : 0);
-        BulletSpec combo;
+        BulletSettings combo;
         combo.mass = k.comboMass;
         Cannon c = MakeCannon(h, canvas, m, {}, combo, angle);
         m.barImage->color = kBarColour;

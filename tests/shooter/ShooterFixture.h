@@ -47,7 +47,7 @@ inline int AllCues() {
     return static_cast<int>(std::count_if(r.begin(), r.end(), [](const AudioRecord& a) { return a.action == "oneshot"; }));
 }
 
-struct BulletSpec {
+struct BulletSettings {
     int bounceTimes = 3;
     bool endlessBounce = false;
     bool changeColor = false;
@@ -60,7 +60,7 @@ struct BulletSpec {
 };
 
 // A bullet template as the game makes them: no gravity, a lossless bounce.
-inline Prefab BulletPrefab(const std::string& name, BulletSpec s = {}) {
+inline Prefab BulletPrefab(const std::string& name, BulletSettings s = {}) {
     return Prefab(name, [s](GameObject& go) {
         go.SetTag("projectile");
         go.AddComponent<SpriteRenderer>()->color = s.colour;
