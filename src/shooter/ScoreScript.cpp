@@ -32,7 +32,10 @@ void ScoreScript::ShowScore() {
     Text* t = ScoreText.get();
     if (!t) return;
     t->text = std::to_string(score);
-    if (LevelScript::gameThree) t->text += "/" + std::to_string(neededBrains);
+    if (LevelScript::gameThree) {
+        t->text += '/';
+        t->text += std::to_string(neededBrains);
+    }
 }
 
 void ScoreScript::AddPoint(int add) {
@@ -50,7 +53,7 @@ void ScoreScript::YouWin() {
     // A won level pays its level bonus, shown on the win screen.
     const int bonus = LevelScript::levelBonus > 0 ? LevelScript::levelBonus : 0;
     staticTapjoyAdsHelper::OnCoinsChanged(bonus);
-    if (Text* t = LevelBonus.get()) t->text = "+" + std::to_string(bonus);
+    if (Text* t = LevelBonus.get()) t->text = std::string(1, '+').append(std::to_string(bonus));
     if (Text* t = EarnedCoins.get()) t->text = earnedcoins + std::to_string(bonus);
     if (Text* t = YourCoins.get()) t->text = yourcoins + std::to_string(PlayerPrefs::GetInt("coins", 0));
     if (YouWinScreen) YouWinScreen->SetActive(true);
