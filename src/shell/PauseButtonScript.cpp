@@ -30,6 +30,11 @@ void PauseButtonScript::Resume() {
 
 void PauseButtonScript::Menu() {
     staticSoundScript::PlayButtonSound();
+    // Without a menu to go to, the game stays paused behind its screen.
+    if (!SceneManager::Has("Menu")) {
+        SceneManager::LoadScene("Menu");  // says why nothing happens
+        return;
+    }
     UnPause();
     SceneManager::LoadScene("Menu");
 }

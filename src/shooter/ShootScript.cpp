@@ -82,6 +82,7 @@ void ShootScript::SetUpAttributes() {
 }
 
 float ShootScript::LaunchSpeed(bool combo) const {
-    // A force applied for one physics step to a bullet of mass 1.
-    return (combo ? force * 2 : force) * Time::fixedDeltaTime;
+    // A force applied for one physics step, on a bullet as heavy as the last one fired.
+    const float mass = clone && clone->mass() > 0 ? clone->mass() : 1.0f;
+    return (combo ? force * 2 : force) * Time::fixedDeltaTime / mass;
 }

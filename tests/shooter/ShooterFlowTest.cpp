@@ -278,7 +278,14 @@ TEST_F(ShooterFlow, PausingFreezesTheGameAndRestartComesBackRunning) {
     ASSERT_TRUE(h.Click("Resume"));
     EXPECT_FALSE(Active("Pause Screen"));
     EXPECT_EQ(Time::timeScale, 1);
+    // Until the menu exists, its button leaves the game paused behind the pause screen.
     ASSERT_TRUE(h.Click("Pause Button"));
+    ASSERT_TRUE(h.Click("Pause Menu"));
+    h.Frames(2);
+    EXPECT_TRUE(h.Logged("Menu"));
+    EXPECT_TRUE(PauseButtonScript::pause);
+    EXPECT_EQ(Time::timeScale, 0);
+    EXPECT_TRUE(Active("Pause Screen"));
     ASSERT_TRUE(h.Click("Restart"));
     h.Frames(2);
     EXPECT_EQ(Time::timeScale, 1);
