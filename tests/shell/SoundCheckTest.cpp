@@ -4,25 +4,15 @@
 
 #include "platform/Audio.h"
 #include "platform/Settings.h"
+#include "support/FakeAudio.h"
 #include "support/SceneHarness.h"
 
 using namespace engine;
 
 namespace {
 
-// Clips with the game's names, so the sound object finds them.
-void fakeClips() {
-    for (const char* n : {"standardMusicLoop", "gameMusicLoop", "clickS", "crushS", "explosionS", "shootS", "buyS", "gameoverS",
-                          "winS", "loselifeS"}) {
-        AudioClip c;
-        c.name = n;
-        c.samples.assign(4410, 0.2f);
-        AudioLibrary::Add(c);
-    }
-}
-
 TEST(SoundCheck, EachButtonPlaysItsCueAndTheSwitchesWork) {
-    fakeClips();
+    test_audio::FakeGameClips();
     Audio::SetOutput(nullptr);
     SceneHarness h;
     ASSERT_TRUE(h.Load("SoundCheck"));

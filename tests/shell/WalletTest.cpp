@@ -12,31 +12,19 @@
 #include "platform/UI.h"
 #include "shell/staticSoundScript.h"
 #include "shell/staticTapjoyAdsHelper.h"
+#include "support/FakeAudio.h"
 #include "support/SceneHarness.h"
 
 using namespace engine;
 
 namespace {
 
-void FakeClips() {
-    for (const char* n : {"clickS", "loselifeS", "gameoverS"}) {
-        AudioClip c;
-        c.name = n;
-        c.samples.assign(441, 0.2f);
-        AudioLibrary::Add(c);
-    }
-}
-
-int Cues(const std::string& clip) {
-    int n = 0;
-    for (const auto& r : Audio::recording()->records) n += r.action == "oneshot" && r.clip == clip;
-    return n;
-}
+using test_audio::Cues;
 
 class Wallet : public ::testing::Test {
 protected:
     void SetUp() override {
-        FakeClips();
+        test_audio::FakeGameClips();
         Audio::SetOutput(nullptr);
         Instantiate(SoundObjectPrefab());
         canvas = h.AddCameraAndCanvas();

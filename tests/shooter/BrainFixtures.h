@@ -3,6 +3,7 @@
 // that does not fall by itself (so every speed comes from the game's pushes),
 // trigger areas with a tag, and the game's sound clips as short fakes.
 #include <memory>
+#include "support/FakeAudio.h"
 #include <string>
 #include <vector>
 
@@ -61,21 +62,6 @@ inline engine::GameObject* Area(const std::string& tag, engine::Vector3 at, engi
     return go;
 }
 
-// Clips under the game's names, so the sound object's cues sound.
-inline void FakeClips() {
-    for (const char* n : {"standardMusicLoop", "gameMusicLoop", "clickS", "crushS", "explosionS", "shootS", "buyS",
-                          "gameoverS", "winS", "loselifeS"}) {
-        engine::AudioClip c;
-        c.name = n;
-        c.samples.assign(4410, 0.2f);
-        engine::AudioLibrary::Add(c);
-    }
-}
-
-inline int Count(const std::vector<engine::AudioRecord>& records, const std::string& clip) {
-    int n = 0;
-    for (const auto& r : records) n += r.action == "oneshot" && r.clip == clip;
-    return n;
-}
+using test_audio::FakeGameClips;
 
 }  // namespace shooter_test

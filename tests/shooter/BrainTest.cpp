@@ -29,7 +29,7 @@ namespace {
 class Brains : public ::testing::Test {
 protected:
     void SetUp() override {
-        shooter_test::FakeClips();
+        test_audio::FakeGameClips();
         Audio::SetOutput(nullptr);  // a fresh recording
         h.AddCameraAndCanvas();
         Instantiate(SoundObjectPrefab());
@@ -48,7 +48,7 @@ protected:
         if (!b->GetComponent<PrefabScript>()) b->AddComponent<PrefabScript>();
         return b;
     }
-    int Crushes() const { return shooter_test::Count(Audio::recording()->records, "crushS"); }
+    int Crushes() const { return test_audio::Cues("crushS"); }
     static BrainScript* Of(GameObject* b) { return b->GetComponent<BrainScript>(); }
     static Rigidbody2D* Body(GameObject* b) { return b->GetComponent<Rigidbody2D>(); }
     static SpriteRenderer* Sprite(GameObject* b) { return b->GetComponent<SpriteRenderer>(); }

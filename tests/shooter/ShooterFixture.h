@@ -20,32 +20,17 @@
 #include "shooter/LevelScript.h"
 #include "shooter/ProjectileScript.h"
 #include "shooter/ScoreScript.h"
+#include "support/FakeAudio.h"
 #include "support/SceneHarness.h"
 
 namespace shooter_test {
 
 using namespace engine;
 
-// Clips under the game's names, so the sound object has a clip for every cue.
-inline void FakeClips() {
-    for (const char* n : {"standardMusicLoop", "gameMusicLoop", "clickS", "crushS", "explosionS", "shootS", "buyS", "gameoverS",
-                          "winS", "loselifeS"}) {
-        AudioClip c;
-        c.name = n;
-        c.samples.assign(441, 0.2f);
-        AudioLibrary::Add(c);
-    }
-}
+using test_audio::FakeGameClips;
+using test_audio::Cues;
 
-// How often a cue has sounded so far.
-inline int Cues(const std::string& clip) {
-    const auto& r = Audio::recording()->records;
-    return static_cast<int>(std::count_if(r.begin(), r.end(), [&](const AudioRecord& a) { return a.action == "oneshot" && a.clip == clip; }));
-}
-inline int AllCues() {
-    const auto& r = Audio::recording()->records;
-    return static_cast<int>(std::count_if(r.begin(), r.end(), [](const AudioRecord& a) { return a.action == "oneshot"; }));
-}
+inline int AllCues() { return Cues(); }
 
 struct BulletSettings {
     int bounceTimes = 3;
@@ -196,7 +181,7 @@ inline Meter MakeMeter(GameObject* canvas, float maxValue, float startValue, boo
 class ShooterTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        FakeClips();
+        FakeGameClips();
         Audio::SetOutput(nullptr);
         Instantiate(SoundObjectPrefab());
         canvas = h.AddCameraAndCanvas();

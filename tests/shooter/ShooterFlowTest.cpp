@@ -23,6 +23,7 @@
 #include "shooter/ProjectileScript.h"
 #include "shooter/ScoreScript.h"
 #include "shooter/ShootScript.h"
+#include "support/FakeAudio.h"
 #include "support/SceneHarness.h"
 
 using namespace engine;
@@ -43,11 +44,7 @@ protected:
         for (int i = 0; i < maxSeconds * 60 && !CollectorScript::gameOver; ++i) h.Frames(1);
     }
     int Lives() const { return FindObjectOfType<LifeScript>()->lives(); }
-    int LoseLifeCues() const {
-        int n = 0;
-        for (const auto& r : Audio::recording()->records) n += r.action == "oneshot" && r.clip == "loselifeS";
-        return n;
-    }
+    int LoseLifeCues() const { return test_audio::Cues("loselifeS"); }
 
     SceneHarness h{7};
 };
