@@ -69,6 +69,17 @@ private:
     float age_ = 0;
 };
 
+// The field's hold ends with the field: a finger lifted while the field is
+// hidden (the save-me offer) is heard by nobody, and the bullet would stay in
+// attack, draining the energy behind the offer.
+class ReleaseWhenHidden : public Component {
+public:
+    Ref<ComboBar> bar;
+    void OnDisable() override {
+        if (ComboBar* b = bar.get()) b->OnRelease();
+    }
+};
+
 // Calls a member of a component through a handle, so a button outliving its target does nothing.
 template <class T>
 std::function<void()> Call(T* target, void (T::*op)()) {
@@ -452,6 +463,7 @@ void BuildDisplay(Shooter& s, GameObject* cannonEffect, GameObject* cannon) {
         trigger->pointerUp.AddListener([bar = s.comboBar](const PointerEvent&) {
             if (ComboBar* b = bar.get()) b->OnRelease();
         });
+        field->AddComponent<ReleaseWhenHidden>()->bar = s.comboBar;
         Button* fire = scene::IconButton(canvas, "Fire Button", "bullet", {0.925f, 0.30f}, 170);
         scene::Label(fire->gameObject(), "Fire Caption", "FIRE", {0.5f, -0.12f}, {200, 50}, 36)->color = kCream;
         fire->onClick.AddListener(Call(shooter, &ShootButtonScript::ButtonPressed));
@@ -569,9 +581,9 @@ void BuildScreens(Shooter& s) {
     wallet->notEnoughGemsScreen = negs;
     Image* free = nullptr;
     GameObject* fp = Popup(popups, "Free Coins", "FREE COINS", "WATCH A VIDEO OR TRY AN OFFER TO EARN COINS.", &free);
-    ScreenButton(fp, "Watch Video", "WATCH VIDEO", {0.5f, 0.36f}, Call(wallet, &staticTapjoyAdsHelper::ButtonVideo), {560, 130});
-    ScreenButton(fp, "Offers", "OFFERS", {0.5f, 0.2f}, Call(wallet, &staticTapjoyAdsHelper::ButtonOffers), {560, 130});
-    ScreenButton(fp, "Free Coins Close", "CLOSE", {0.5f, 0.05f}, hide(free), {400, 110});
+    ScreenButton(fp, "Watch Video", "WATCH VIDEO", {0.5f, 0.42f}, Call(wallet, &staticTapjoyAdsHelper::ButtonVideo), {560, 130});
+    ScreenButton(fp, "Offers", "OFFERS", {0.5f, 0.24f}, Call(wallet, &staticTapjoyAdsHelper::ButtonOffers), {560, 130});
+    ScreenButton(fp, "Free Coins Close", "CLOSE", {0.5f, 0.08f}, hide(free), {400, 110});
     wallet->freeGemsScreen = free;
     Image* earned = nullptr;
     GameObject* ep = Popup(popups, "Earned", "YOU EARNED", "", &earned);
@@ -596,6 +608,9 @@ void BuildScreens(Shooter& s) {
     Text* coinLabel = scene::Label(coins, "Coin Label", "0", {0.62f, 0.5f}, {190, 70}, 48);
     coinLabel->alignment = TextAnchor::MiddleLeft;
     coinLabel->color = kGold;
+    coinLabel->resizeTextForBestFit = true;  // a ten-digit balance still fits
+    coinLabel->resizeTextMaxSize = 48;
+    coinLabel->resizeTextMinSize = 20;
     coinLabel->gameObject()->AddComponent<gemTextScript>();
 }
 
