@@ -1,32 +1,15 @@
 // Heap allocations when a parked body is taken back into play (the way the
 // brain pools reuse brains), and per frame of a busy scene once warm. Counted
-// with a replacement operator new; the figures are counters, the time is a bonus.
+// with replacement allocation functions; the figures are counters, the time is a bonus.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
+#include "CountingAllocator.h"
 #include "platform/Engine.h"
 #include "platform/Physics.h"
 #include "platform/Random.h"
 #include "platform/Render.h"
-
-namespace {
-std::atomic<long long> gAllocs{0};
-}
-
-// These replace the global allocation functions; GCC takes the malloc/free
-// pairing inside them for a mismatch.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-    ++gAllocs;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 using namespace engine;
 
@@ -75,13 +58,13 @@ void BM_ReuseParkedBody(benchmark::State& state) {
         engine.Frame(1 / 60.0f);
     };
     for (int i = 0; i < 2000; ++i) reuse();  // warm: buffers at their working size
-    const long long before = gAllocs.load();
+    const AllocCount before = AllocCount::Now();
     long long frames = 0;
     for (auto _ : state) {
         reuse();
         ++frames;
     }
-    state.counters["allocsPerReuse"] = static_cast<double>(gAllocs.load() - before) / static_cast<double>(frames);
+    state.counters["allocsPerReuse"] = static_cast<double>((AllocCount::Now() - before).news) / static_cast<double>(frames);
 }
 BENCHMARK(BM_ReuseParkedBody);
 

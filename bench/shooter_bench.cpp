@@ -15,18 +15,14 @@
 // first N allocations inside a counted window (resolve the addresses with
 // addr2line -f -C -e shooter_bench).
 #include <benchmark/benchmark.h>
-#include <execinfo.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <new>
 #include <vector>
 
 #include "assets/Assets.h"
@@ -46,77 +42,7 @@
 #include "shooter/ShootScript.h"
 #include "shooter/SimpleObjectPool.h"
 
-// ---------------------------------------------------------------- counting allocation
-
-extern "C" {
-void* __libc_malloc(std::size_t);
-void* __libc_calloc(std::size_t, std::size_t);
-void* __libc_realloc(void*, std::size_t);
-}
-
-namespace {
-// One thread: the game runs on the main thread and the benchmark library
-// does not allocate from others while a benchmark runs.
-long long gNews = 0;      // operator new
-long long gMallocs = 0;   // every C heap request, those behind operator new included
-bool gTracing = false;    // inside a counted window with MM_TRACE_ALLOCS set
-int gTraceLeft = 0;
-bool gInTrace = false;
-
-void Trace(const char* kind, std::size_t n) {
-    if (!gTracing || gTraceLeft <= 0 || gInTrace) return;
-    gInTrace = true;
-    --gTraceLeft;
-    char head[96];
-    const int len = std::snprintf(head, sizeof head, "--- %s of %zu bytes\n", kind, n);
-    if (len > 0) (void)!write(STDERR_FILENO, head, static_cast<size_t>(len));
-    void* frames[32];
-    const int depth = backtrace(frames, 32);
-    backtrace_symbols_fd(frames, depth, STDERR_FILENO);
-    gInTrace = false;
-}
-}  // namespace
-
-extern "C" {
-void* malloc(std::size_t n) noexcept {
-    ++gMallocs;
-    Trace("malloc", n);
-    return __libc_malloc(n);
-}
-void* calloc(std::size_t count, std::size_t n) noexcept {
-    ++gMallocs;
-    Trace("calloc", count * n);
-    return __libc_calloc(count, n);
-}
-void* realloc(void* p, std::size_t n) noexcept {
-    ++gMallocs;
-    Trace("realloc", n);
-    return __libc_realloc(p, n);
-}
-}
-
-// GCC takes the malloc/free pairing inside these for a mismatch.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-    ++gNews;
-    Trace("operator new", n);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void* operator new(std::size_t n, std::align_val_t a) {
-    ++gNews;
-    Trace("aligned operator new", n);
-    const std::size_t al = static_cast<std::size_t>(a);
-    if (void* p = std::aligned_alloc(al, (n + al - 1) / al * al)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+#include "CountingAllocator.h"
 
 using namespace engine;
 using Clock = std::chrono::steady_clock;
@@ -134,12 +60,6 @@ constexpr float kNever = 1e9f;
 // a little early: touching the boundary costs a life, and three end the game.
 // The margin is more than a brain falls in one physics step.
 constexpr float kCollectAtY = shooter_layout::kCollectorTop + shooter_layout::kBrainRadius + 0.25f;
-
-struct AllocCount {
-    long long news = 0, mallocs = 0;
-    static AllocCount Now() { return {gNews, gMallocs}; }
-    AllocCount operator-(const AllocCount& o) const { return {news - o.news, mallocs - o.mallocs}; }
-};
 
 // Stamps the moment the frame reaches its updates. It is made before the
 // scene and survives the load, so its Update runs ahead of every scene
@@ -231,16 +151,6 @@ private:
 };
 
 // ---------------------------------------------------------------- frame time
-
-void StartTrace() {
-    if (const char* n = std::getenv("MM_TRACE_ALLOCS")) {
-        gTraceLeft = std::atoi(n);
-        void* warm[2];
-        backtrace(warm, 2);  // its first call loads the unwinder, which allocates
-        gTracing = gTraceLeft > 0;
-    }
-}
-void StopTrace() { gTracing = false; }
 
 
 // Holds the field at 200 brains and 10 bullets between frames, through the
@@ -465,10 +375,11 @@ void ReportQuietFrames(benchmark::State& state, GameThree& game) {
     state.counters["heapPerQuietFrame"] = static_cast<double>(d.mallocs) / 60.0;
 }
 
-// Spawned, a couple of frames in play, then collected as at the bottom.
-void BM_SpawnFromWarmPool(benchmark::State& state) {
-    GameThree game;
-    auto brains = WarmPools(game, false);
+// Allocations per spawn from warm pools: each round spawns a batch, lets it
+// play two frames, then ends it the way the brains of that benchmark end.
+template <class End>
+void MeasureSpawns(benchmark::State& state, GameThree& game, bool crushed, End end) {
+    auto brains = WarmPools(game, crushed);
     ReportQuietFrames(state, game);
     const size_t made = game.AllBrains().size();
     long long spawns = 0;
@@ -477,13 +388,21 @@ void BM_SpawnFromWarmPool(benchmark::State& state) {
     for (auto _ : state) {
         for (int i = 0; i < kBatch; ++i) game.spawner().CreateClone();
         game.Frames(2);
-        ForEachLive(brains, [](GameObject* go) { go->GetComponent<PrefabScript>()->CollectMe(); });
-        game.Frame();
+        end(brains);
         spawns += kBatch;
     }
     const AllocCount d = AllocCount::Now() - before;
     StopTrace();
     ReportAllocs(state, d, spawns, static_cast<long long>(game.AllBrains().size() - made));
+}
+
+// Spawned, a couple of frames in play, then collected as at the bottom.
+void BM_SpawnFromWarmPool(benchmark::State& state) {
+    GameThree game;
+    MeasureSpawns(state, game, false, [&game](auto& brains) {
+        ForEachLive(brains, [](GameObject* go) { go->GetComponent<PrefabScript>()->CollectMe(); });
+        game.Frame();
+    });
 }
 BENCHMARK(BM_SpawnFromWarmPool)->Iterations(100)->Unit(benchmark::kMicrosecond);
 
@@ -494,22 +413,10 @@ void BM_SpawnCrushCollect(benchmark::State& state) {
     // The headless engine records every cue, up to a cap; a long game has
     // filled that list. The device output keeps nothing per cue.
     if (RecordingAudio* rec = Audio::recording()) rec->records.reserve(20001);
-    auto brains = WarmPools(game, true);
-    ReportQuietFrames(state, game);
-    const size_t made = game.AllBrains().size();
-    long long spawns = 0;
-    StartTrace();
-    const AllocCount before = AllocCount::Now();
-    for (auto _ : state) {
-        for (int i = 0; i < kBatch; ++i) game.spawner().CreateClone();
-        game.Frames(2);
+    MeasureSpawns(state, game, true, [&game](auto& brains) {
         ForEachLive(brains, [](GameObject* go) { go->GetComponent<BrainScript>()->Hit(); });
         game.Frames(62);
-        spawns += kBatch;
-    }
-    const AllocCount d = AllocCount::Now() - before;
-    StopTrace();
-    ReportAllocs(state, d, spawns, static_cast<long long>(game.AllBrains().size() - made));
+    });
 }
 BENCHMARK(BM_SpawnCrushCollect)->Iterations(50)->Unit(benchmark::kMicrosecond);
 

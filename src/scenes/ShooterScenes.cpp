@@ -92,20 +92,18 @@ GameObject* Wall(const std::string& name, Vector3 at, Vector2 size, bool visible
     GameObject* w = GameObject::Create(name);
     w->SetTag("wall");
     w->transform()->SetPosition(at);
-    w->transform()->SetLocalScale({size.x, size.y, 1});
+    // The box takes the picture's size (an invisible wall: one unit) and the
+    // scale stretches both over the wall.
+    Vector2 unit{1, 1};
     if (visible) {
         auto* sr = w->AddComponent<SpriteRenderer>();
         sr->sprite = SpriteLibrary::Get("wall");
         sr->sortingOrder = 1;
-        // The picture is 0.5 x 4 units; the scale stretches it over the wall.
-        w->transform()->SetLocalScale({size.x / 0.5f, size.y / 4.0f, 1});
-        auto* box = w->AddComponent<BoxCollider2D>();
-        box->SetSize({0.5f, 4.0f});
-        box->SetBounciness(1);
-        box->SetFriction(0);
-        return w;
+        unit = {sr->sprite->width(), sr->sprite->height()};
     }
+    w->transform()->SetLocalScale({size.x / unit.x, size.y / unit.y, 1});
     auto* box = w->AddComponent<BoxCollider2D>();
+    box->SetSize(unit);
     box->SetBounciness(1);
     box->SetFriction(0);
     return w;
@@ -179,14 +177,28 @@ Text* Counter(GameObject* button, const std::string& name) {
     return t;
 }
 
-GameObject* Popup(GameObject* canvas, const std::string& name, const std::string& title, const std::string& message,
-                  Image** screenOut) {
-    Image* screen = scene::Screen(canvas, name);
-    *screenOut = screen;
+GameObject* ScreenButton(GameObject* panel, const std::string& name, const std::string& text, Vector2 at,
+                         std::function<void()> onClick, Vector2 size = {600, 150}) {
+    Button* b = scene::TextButton(panel, name, text, at, size, 56);
+    b->onClick.AddListener(std::move(onClick));
+    return b->gameObject();
+}
+
+// One of the wallet's popup screens, put in its slot: a title, a message and
+// a button at the bottom ("<name> OK") that closes it. Returns the panel.
+GameObject* Popup(GameObject* parent, staticTapjoyAdsHelper* wallet, Ref<Image>& slot, const std::string& name,
+                  const std::string& title, const std::string& message, const std::string& close = "OK") {
+    Image* screen = scene::Screen(parent, name);
+    slot = screen;
     Image* panel = scene::Panel(screen->gameObject(), name + " Panel", {0.5f, 0.52f}, {900, 760});
     scene::Label(panel->gameObject(), name + " Title", title, {0.5f, 0.84f}, {800, 120}, 72)->color = kInk;
     Text* m = scene::Label(panel->gameObject(), name + " Message", message, {0.5f, 0.58f}, {780, 220}, 46, false);
     m->color = kInk;
+    ScreenButton(panel->gameObject(), name + " OK", close, {0.5f, 0.08f},
+                 [wallet = Ref<staticTapjoyAdsHelper>(wallet), screen = Ref<Image>(screen)] {
+                     if (wallet) wallet->HideScreen(screen.get());
+                 },
+                 {400, 110});
     return panel->gameObject();
 }
 
@@ -198,7 +210,9 @@ struct Shooter {
     Ref<ShootButtonScript> shootButton;
     Ref<ComboBar> comboBar;
     Ref<CannonTurn> aim;
-    Ref<staticTapjoyAdsHelper> wallet;
+    Ref<GameObject> cannon, cannonEffect;
+    Ref<PauseButtonScript> pauser;
+    Ref<ScoreScript> score;
     Ref<CommonButtonScript> buttons;
 };
 
@@ -230,7 +244,7 @@ void BuildField(Shooter& s) {
 
 // The cannon: a carriage on the rail carrying the housing (a wall the
 // bullet starts in), and the barrel that turns, with the muzzle at its tip.
-GameObject* BuildCannon(Shooter& s) {
+void BuildCannon(Shooter& s) {
     GameObject* carriage = GameObject::Create("Cannon");
     carriage->SetTag("wall");
     carriage->transform()->SetPosition({0, kCannonY, 0});
@@ -262,7 +276,7 @@ GameObject* BuildCannon(Shooter& s) {
 
     GameObject* helpLine = GameObject::Create("Help Line", barrel->transform());
     helpLine->transform()->SetLocalPosition({0, kMuzzleDistance + 3.5f, 0});
-    helpLine->transform()->SetLocalScale({0.03f / 1.0f * 4, 7.0f * 4 / 4, 1});
+    helpLine->transform()->SetLocalScale({0.12f, 7, 1});  // the white picture is one unit square
     auto* line = helpLine->AddComponent<SpriteRenderer>();
     line->sprite = SpriteLibrary::Get("white");
     line->color = {1, 1, 1, 0.25f};
@@ -288,10 +302,11 @@ GameObject* BuildCannon(Shooter& s) {
     shoot->HelpLine = helpLine;
     shoot->multipleShots = true;
     s.shoot = shoot;
-    return glow;
+    s.cannon = carriage;
+    s.cannonEffect = glow;
 }
 
-void BuildEffects(Shooter& s, ActivateScript* items) {
+void BuildEffects(ActivateScript* items) {
     GameObject* blast = GameObject::Create("Bomb Blast");
     blast->transform()->SetPosition({0, (kCeilingY + kCollectorTop) / 2, 0});
     blast->transform()->SetLocalScale({2 * kHalfWidth, kCeilingY - kCollectorTop + 0.4f, 1});
@@ -329,15 +344,14 @@ void BuildEffects(Shooter& s, ActivateScript* items) {
     fx2->fadeSeconds = 1e9f;
     slow->SetActive(false);
     items->SlowTime = slow;
-    (void)s;
 }
 
 // Everything drawn on the canvas, from the bottom layer up.
-void BuildDisplay(Shooter& s, GameObject* cannonEffect, GameObject* cannon) {
+void BuildDisplay(Shooter& s) {
     GameObject* canvas = scene::Canvas();
     s.canvas = canvas;
     s.buttons = canvas->AddComponent<CommonButtonScript>();
-    std::vector<Ref<GameObject>> hideOnGameOver{cannon};
+    std::vector<Ref<GameObject>> hideOnGameOver{s.cannon};
 
     // The play field control, under everything else.
     GameObject* field = GameObject::Create("Play Field", canvas->transform());
@@ -373,7 +387,7 @@ void BuildDisplay(Shooter& s, GameObject* cannonEffect, GameObject* cannon) {
 
     Text* score = scene::Label(canvas, "Score", "0", {0.5f, 0.962f}, {420, 110}, 80);
     score->color = kGold;
-    auto* scoreScript = score->gameObject()->AddComponent<ScoreScript>();
+    s.score = score->gameObject()->AddComponent<ScoreScript>();
     Text* levelName = scene::Label(canvas, "Level Name", "", {0.5f, 0.912f}, {420, 60}, 44, false);
     levelName->color = kCream;
     levelName->gameObject()->AddComponent<LevelNameScript>()->levelMode = s.levelMode;
@@ -381,6 +395,7 @@ void BuildDisplay(Shooter& s, GameObject* cannonEffect, GameObject* cannon) {
     Button* pause = scene::IconButton(canvas, "Pause Button", "pauseIcon", {0.925f, 0.958f}, 120);
     auto* pauser = pause->gameObject()->AddComponent<PauseButtonScript>();
     pause->onClick.AddListener(Call(pauser, &PauseButtonScript::Pause));
+    s.pauser = pauser;
     hideOnGameOver.push_back(pause->gameObject());
 
     // The combo label pops in the middle of the field.
@@ -401,8 +416,8 @@ void BuildDisplay(Shooter& s, GameObject* cannonEffect, GameObject* cannon) {
                                      s.levelMode ? 0 : barMax, s.levelMode ? Color{1, 0.82f, 0.25f, 1} : Color{0.3f, 0.95f, 0.55f, 1});
     scene::Label(comboSlider->gameObject(), "Bar Caption", s.levelMode ? "COMBO" : "ENERGY", {0.5f, 0.5f}, {400, 44}, 30)->color = kInk;
     auto* bar = comboSlider->gameObject()->AddComponent<ComboBar>();
-    bar->image = comboSlider->transform()->Find(comboSlider->gameObject()->name() + " Fill")->gameObject()->GetComponent<Image>();
-    bar->CannonEffect = cannonEffect;
+    bar->image = comboSlider->fillRect->GetComponent<Image>();
+    bar->CannonEffect = s.cannonEffect;
     bar->cs = s.collector;
     meter->cb = bar;
     s.comboBar = bar;
@@ -420,7 +435,7 @@ void BuildDisplay(Shooter& s, GameObject* cannonEffect, GameObject* cannon) {
     Button* left = scene::IconButton(canvas, "Move Left", "playIcon", {0.08f, 0.095f}, 150);
     left->transform()->Find("Move Left Icon")->SetLocalEulerAngles({0, 0, 180});
     Button* right = scene::IconButton(canvas, "Move Right", "playIcon", {0.92f, 0.095f}, 150);
-    auto* rail = cannon->GetComponent<CannonMoveScript>();
+    auto* rail = s.cannon->GetComponent<CannonMoveScript>();
     auto* l = left->gameObject()->AddComponent<MoveButtonScript>();
     l->IsMoveUpButton = false;
     l->cms = rail;
@@ -440,24 +455,26 @@ void BuildDisplay(Shooter& s, GameObject* cannonEffect, GameObject* cannon) {
     slow->onClick.AddListener(Call(items, &ActivateScript::ActivateSlowTimeEffect));
     hideOnGameOver.push_back(bomb->gameObject());
     hideOnGameOver.push_back(slow->gameObject());
-    BuildEffects(s, items);
+    BuildEffects(items);
 
+    // A press on the field turns the cannon there, and dragging keeps aiming.
+    trigger->pointerDown.AddListener([aim = s.aim](const PointerEvent&) {
+        if (CannonTurn* a = aim.get()) {
+            a->Press();
+            a->Drag();
+        }
+    });
+    trigger->drag.AddListener([aim = s.aim](const PointerEvent&) {
+        if (CannonTurn* a = aim.get()) a->Drag();
+    });
     if (s.levelMode) {
-        // A press anywhere on the field aims there and fires; dragging keeps aiming.
-        trigger->pointerDown.AddListener([aim = s.aim, shooter = s.shootButton](const PointerEvent&) {
-            if (CannonTurn* a = aim.get()) {
-                a->Press();
-                a->Drag();
-            }
+        // ... and fires at once.
+        trigger->pointerDown.AddListener([shooter = s.shootButton](const PointerEvent&) {
             if (ShootButtonScript* b = shooter.get()) b->ButtonPressed();
         });
     } else {
-        // Holding the field aims the cannon and puts the bullet in attack; FIRE fires.
-        trigger->pointerDown.AddListener([aim = s.aim, bar = s.comboBar](const PointerEvent&) {
-            if (CannonTurn* a = aim.get()) {
-                a->Press();
-                a->Drag();
-            }
+        // ... and holding it puts the bullet in attack; FIRE fires.
+        trigger->pointerDown.AddListener([bar = s.comboBar](const PointerEvent&) {
             if (ComboBar* b = bar.get()) b->OnPress();
         });
         trigger->pointerUp.AddListener([bar = s.comboBar](const PointerEvent&) {
@@ -469,19 +486,8 @@ void BuildDisplay(Shooter& s, GameObject* cannonEffect, GameObject* cannon) {
         fire->onClick.AddListener(Call(shooter, &ShootButtonScript::ButtonPressed));
         hideOnGameOver.push_back(fire->gameObject());
     }
-    trigger->drag.AddListener([aim = s.aim](const PointerEvent&) {
-        if (CannonTurn* a = aim.get()) a->Drag();
-    });
 
     s.collector->DestroyOnGameOver = hideOnGameOver;
-    (void)scoreScript;
-}
-
-GameObject* ScreenButton(GameObject* panel, const std::string& name, const std::string& text, Vector2 at,
-                         std::function<void()> onClick, Vector2 size = {600, 150}) {
-    Button* b = scene::TextButton(panel, name, text, at, size, 56);
-    b->onClick.AddListener(std::move(onClick));
-    return b->gameObject();
 }
 
 void BuildScreens(Shooter& s) {
@@ -490,7 +496,7 @@ void BuildScreens(Shooter& s) {
 
     // Pause.
     Image* pauseScreen = scene::Screen(canvas, "Pause Screen");
-    auto* pauser = canvas->transform()->Find("Pause Button")->gameObject()->GetComponent<PauseButtonScript>();
+    PauseButtonScript* pauser = s.pauser.get();
     pauser->pauseScreen = pauseScreen->gameObject();
     GameObject* pp = scene::Panel(pauseScreen->gameObject(), "Pause Panel", {0.5f, 0.5f}, {820, 860})->gameObject();
     scene::Label(pp, "Pause Title", "PAUSED", {0.5f, 0.85f}, {700, 130}, 90)->color = kInk;
@@ -523,7 +529,7 @@ void BuildScreens(Shooter& s) {
 
     // The win screen (level mode).
     Image* winScreen = scene::Screen(canvas, "You Win Screen");
-    auto* score = canvas->transform()->Find("Score")->gameObject()->GetComponent<ScoreScript>();
+    ScoreScript* score = s.score.get();
     score->YouWinParent = winScreen;
     GameObject* wp = scene::Panel(winScreen->gameObject(), "You Win Panel", {0.5f, 0.5f}, {920, 1240})->gameObject();
     scene::Label(wp, "You Win Title", "LEVEL COMPLETE!", {0.5f, 0.9f}, {860, 130}, 76)->color = kInk;
@@ -568,38 +574,19 @@ void BuildScreens(Shooter& s) {
     GameObject* popups = GameObject::Create("Popups", canvas->transform());
     popups->AddComponent<RectTransform>()->Fill();
     auto* wallet = popups->AddComponent<staticTapjoyAdsHelper>();
-    s.wallet = wallet;
-    auto hide = [wallet = Ref<staticTapjoyAdsHelper>(wallet)](Image* screen) {
-        return [wallet, screen = Ref<Image>(screen)] {
-            if (wallet) wallet->HideScreen(screen.get());
-        };
-    };
-    Image* negs = nullptr;
-    GameObject* np = Popup(popups, "Not Enough Coins", "NOT ENOUGH COINS", "YOU NEED MORE COINS FOR THIS.", &negs);
+    GameObject* np = Popup(popups, wallet, wallet->notEnoughGemsScreen, "Not Enough Coins", "NOT ENOUGH COINS",
+                           "YOU NEED MORE COINS FOR THIS.");
     ScreenButton(np, "Not Enough Coins Free", "FREE COINS", {0.5f, 0.3f}, Call(wallet, &staticTapjoyAdsHelper::ButtonFreeGems));
-    ScreenButton(np, "Not Enough Coins OK", "OK", {0.5f, 0.1f}, hide(negs), {400, 130});
-    wallet->notEnoughGemsScreen = negs;
-    Image* free = nullptr;
-    GameObject* fp = Popup(popups, "Free Coins", "FREE COINS", "WATCH A VIDEO OR TRY AN OFFER TO EARN COINS.", &free);
+    GameObject* fp = Popup(popups, wallet, wallet->freeGemsScreen, "Free Coins", "FREE COINS",
+                           "WATCH A VIDEO OR TRY AN OFFER TO EARN COINS.", "CLOSE");
     ScreenButton(fp, "Watch Video", "WATCH VIDEO", {0.5f, 0.42f}, Call(wallet, &staticTapjoyAdsHelper::ButtonVideo), {560, 130});
     ScreenButton(fp, "Offers", "OFFERS", {0.5f, 0.24f}, Call(wallet, &staticTapjoyAdsHelper::ButtonOffers), {560, 130});
-    ScreenButton(fp, "Free Coins Close", "CLOSE", {0.5f, 0.08f}, hide(free), {400, 110});
-    wallet->freeGemsScreen = free;
-    Image* earned = nullptr;
-    GameObject* ep = Popup(popups, "Earned", "YOU EARNED", "", &earned);
+    GameObject* ep = Popup(popups, wallet, wallet->earnedScreen, "Earned", "YOU EARNED", "");
     wallet->earnedText = scene::Label(ep, "Earned Amount", "0", {0.5f, 0.52f}, {500, 160}, 120);
     wallet->earnedText->color = {0.85f, 0.5f, 0.05f, 1};
     scene::Label(ep, "Earned Caption", "COINS!", {0.5f, 0.34f}, {500, 80}, 56)->color = kInk;
-    ScreenButton(ep, "Earned OK", "OK", {0.5f, 0.1f}, hide(earned), {400, 130});
-    wallet->earnedScreen = earned;
-    Image* outOfAds = nullptr;
-    GameObject* op = Popup(popups, "Out Of Ads", "NO VIDEOS RIGHT NOW", "PLEASE TRY AGAIN LATER.", &outOfAds);
-    ScreenButton(op, "Out Of Ads OK", "OK", {0.5f, 0.1f}, hide(outOfAds), {400, 130});
-    wallet->outOfAdsScreen = outOfAds;
-    Image* error = nullptr;
-    GameObject* xp = Popup(popups, "Error", "SOMETHING WENT WRONG", "PLEASE CHECK YOUR CONNECTION AND TRY AGAIN.", &error);
-    ScreenButton(xp, "Error OK", "OK", {0.5f, 0.1f}, hide(error), {400, 130});
-    wallet->errorScreen = error;
+    Popup(popups, wallet, wallet->outOfAdsScreen, "Out Of Ads", "NO VIDEOS RIGHT NOW", "PLEASE TRY AGAIN LATER.");
+    Popup(popups, wallet, wallet->errorScreen, "Error", "SOMETHING WENT WRONG", "PLEASE CHECK YOUR CONNECTION AND TRY AGAIN.");
 
     // The coin balance stays in view over every screen.
     GameObject* coins = GameObject::Create("Coins", canvas->transform());
@@ -625,8 +612,8 @@ void BuildShooter(bool levelMode) {
     ls->gameNum = levelMode ? 0 : 2;
 
     BuildField(s);
-    GameObject* cannonEffect = BuildCannon(s);
-    BuildDisplay(s, cannonEffect, s.shoot->transform()->parent()->gameObject());
+    BuildCannon(s);
+    BuildDisplay(s);
     BuildScreens(s);
 }
 

@@ -7,16 +7,13 @@
 using engine::SceneManager;
 
 namespace {
-void Load(const char* scene) {
+void Load(const std::string& scene) {
     staticSoundScript::PlayButtonSound();
     SceneManager::LoadScene(scene);
 }
 }  // namespace
 
-void CommonButtonScript::Restart() {
-    staticSoundScript::PlayButtonSound();
-    SceneManager::LoadScene(SceneManager::GetActiveSceneName());
-}
+void CommonButtonScript::Restart() { Load(SceneManager::GetActiveSceneName()); }
 void CommonButtonScript::Menu() { Load("Menu"); }
 void CommonButtonScript::Play() { Load("Game"); }
 void CommonButtonScript::Shop() { Load("Shop"); }

@@ -39,24 +39,29 @@ constexpr float kHoldTail = 0.45f;
 // People hold rather than tap: a hold lasts at least this long.
 constexpr float kMinHold = 0.6f;
 
-constexpr float kBrainFall = 9.81f * kBrainGravityScale;  // a brain's downward acceleration
-
-struct Brain {
-    Vector2 pos, vel;
-    float secondsLeft;
-};
-
-// Seconds until a brain at height y falling at vy (negative down) reaches the bottom.
-float SecondsToBottom(float y, float vy) {
+// Seconds until a brain at height y falling at vy (negative down) with
+// acceleration `fall` reaches the bottom.
+float SecondsToBottom(float y, float vy, float fall) {
     const float h = y - kCollectorTop;
     if (h <= 0) return 0;
     const float down = std::max(-vy, 0.0f);
-    // h = down * t + a t^2 / 2
-    return (-down + std::sqrt(down * down + 2 * kBrainFall * h)) / kBrainFall;
+    if (fall <= 0) return h / std::max(down, 0.01f);
+    // h = down * t + fall t^2 / 2
+    return (-down + std::sqrt(down * down + 2 * fall * h)) / fall;
 }
 
-std::vector<Brain> LiveBrains() {
-    std::vector<Brain> out;
+}  // namespace
+
+void AutoplayBot::Start() {
+    shoot_ = FindObjectOfType<ShootScript>();
+    button_ = FindObjectOfType<ShootButtonScript>();
+    items_ = FindObjectOfType<ActivateScript>();
+    life_ = FindObjectOfType<LifeScript>();
+    brainFall_ = -Physics2D::gravity().y * kBrainGravityScale;
+}
+
+void AutoplayBot::SeeBrains() {
+    brains_.clear();
     for (GameObject* go : GameObject::FindGameObjectsWithTag("brain")) {
         auto* b = go->GetComponent<BrainScript>();
         if (!b || b->crushed()) continue;
@@ -64,13 +69,10 @@ std::vector<Brain> LiveBrains() {
         const Vector3 p = go->transform()->position();
         const Vector2 v = rb ? rb->velocity() : Vector2{};
         if (p.y > kCeilingY + 1) continue;  // not in the field yet
-        out.push_back({p, v, SecondsToBottom(p.y, v.y)});
+        brains_.push_back({p, v, SecondsToBottom(p.y, v.y, brainFall_)});
     }
-    std::sort(out.begin(), out.end(), [](const Brain& a, const Brain& b) { return a.secondsLeft < b.secondsLeft; });
-    return out;
+    std::sort(brains_.begin(), brains_.end(), [](const Brain& a, const Brain& b) { return a.secondsLeft < b.secondsLeft; });
 }
-
-}  // namespace
 
 GameObject* AutoplayBot::AttachIfShooter() {
     if (!FindObjectOfType<ShootScript>()) return nullptr;
@@ -119,18 +121,18 @@ bool AutoplayBot::TapElement(const char* name) {
 }
 
 bool AutoplayBot::PlanShot(Target& out) const {
-    ShootScript* shoot = FindObjectOfType<ShootScript>();
+    ShootScript* shoot = shoot_.get();
     Camera* cam = Camera::main();
     if (!shoot || !cam) return false;
     const Vector2 pivot = shoot->transform()->position();
     const float speed = std::max(shoot->LaunchSpeed(shoot->ComboArmed()), 0.1f);
-    for (const Brain& b : LiveBrains()) {
+    for (const Brain& b : brains_) {
         // Lead the brain: where will it be when a bullet fired now gets there?
         Vector2 at = b.pos;
         float t = 0;
         for (int i = 0; i < 6; ++i) {
             t = std::max(0.0f, (Vector2::Distance(at, pivot) - kMuzzleDistance) / speed);
-            at = b.pos + b.vel * t + Vector2{0, -0.5f * kBrainFall * t * t};
+            at = b.pos + b.vel * t + Vector2{0, -0.5f * brainFall_ * t * t};
         }
         if (at.y < pivot.y + 0.9f || at.y > kCeilingY - 0.3f) continue;
         if (std::fabs(at.x) > kHalfWidth - 0.3f) continue;
@@ -143,8 +145,7 @@ bool AutoplayBot::PlanShot(Target& out) const {
 }
 
 bool AutoplayBot::BulletAboutToMeetBrain() const {
-    ShootScript* shoot = FindObjectOfType<ShootScript>();
-    ProjectileScript* ps = shoot ? shoot->ps.get() : nullptr;
+    ProjectileScript* ps = shoot_ ? shoot_->ps.get() : nullptr;
     if (!ps || !ps->rb) return false;
     if (ps->currentBrain) return true;
     const Vector2 p = ps->transform()->position();
@@ -152,7 +153,7 @@ bool AutoplayBot::BulletAboutToMeetBrain() const {
     if (!ps->attacking) u = u * 2;  // holding doubles its speed
     const float reach = kBulletRadius * ps->transform()->localScale().x + kBrainRadius + 0.05f;
     const float lookAhead = ps->attacking ? kHoldTail : kHoldLead;
-    for (const Brain& b : LiveBrains()) {
+    for (const Brain& b : brains_) {
         const Vector2 d = b.pos - p, w = b.vel - u;
         // Closest approach within the look-ahead.
         float t = w.sqrMagnitude() > 1e-6f ? -Vector2::Dot(d, w) / w.sqrMagnitude() : 0;
@@ -163,21 +164,19 @@ bool AutoplayBot::BulletAboutToMeetBrain() const {
 }
 
 void AutoplayBot::UseItems() {
-    auto* items = FindObjectOfType<ActivateScript>();
+    ActivateScript* items = items_.get();
     if (!items || items->ActiveEffect || Time::time < nextItemAt_) return;
-    const std::vector<Brain> brains = LiveBrains();
     int low = 0, danger = 0;
-    for (const Brain& b : brains) {
+    for (const Brain& b : brains_) {
         low += b.pos.y < -1.5f;
         danger += b.secondsLeft < 1.0f;
     }
-    int lives = 3;
-    if (auto* life = FindObjectOfType<LifeScript>()) lives = life->lives();
+    const int lives = life_ ? life_->lives() : 3;
     if (PlayerPrefs::GetInt("bombs", 0) > 0 && (low >= 4 || (lives == 1 && danger >= 1 && low >= 2))) {
         if (TapElement("Bomb Button")) nextItemAt_ = Time::time + 1.5f;
         return;
     }
-    if (PlayerPrefs::GetInt("slowtimes", 0) > 0 && (static_cast<int>(brains.size()) >= 8 || (lives <= 2 && low >= 3))) {
+    if (PlayerPrefs::GetInt("slowtimes", 0) > 0 && (static_cast<int>(brains_.size()) >= 8 || (lives <= 2 && low >= 3))) {
         if (TapElement("Slow Time Button")) nextItemAt_ = Time::time + 5.5f;
     }
 }
@@ -206,6 +205,7 @@ void AutoplayBot::Update() {
         if (--fireIn_ == 0) TapElement("Fire Button");
         return;
     }
+    SeeBrains();
     UseItems();
     if (releaseIn_ > 0) return;
 
@@ -219,8 +219,8 @@ void AutoplayBot::Update() {
         if (holding_) return;
     }
 
-    auto* button = FindObjectOfType<ShootButtonScript>();
-    ShootScript* shoot = FindObjectOfType<ShootScript>();
+    ShootButtonScript* button = button_.get();
+    ShootScript* shoot = shoot_.get();
     if (!button || !shoot || !button->shootTime) return;
     Target t{};
     if (!PlanShot(t)) return;

@@ -11,20 +11,32 @@
 #include "platform/Math.h"
 #include "platform/Object.h"
 
+class ActivateScript;
+class LifeScript;
+class ShootButtonScript;
+class ShootScript;
+
 class AutoplayBot : public engine::Component {
 public:
     // Adds a bot to the current scene when it is a cannon mode; returns its
     // object, or null for any other scene.
     static engine::GameObject* AttachIfShooter();
 
+    void Start() override;
     void Update() override;
 
 private:
+    struct Brain {
+        engine::Vector2 pos, vel;
+        float secondsLeft;  // before it reaches the bottom
+    };
     struct Target {
         engine::Vector3 aim;  // where to point the cannon
         float secondsLeft;    // before the brain reaches the bottom
         float flight;         // bullet time to the aim point
     };
+    // The uncrushed brains in the field, the most urgent first; once a frame.
+    void SeeBrains();
     bool PlanShot(Target& out) const;
     bool BulletAboutToMeetBrain() const;
     void UseItems();
@@ -33,6 +45,14 @@ private:
     // Taps the centre of the active UI element of that name; false when there is none.
     bool TapElement(const char* name);
     void Tap(engine::Vector2 screen);
+
+    // What it plays with, found once: the scene keeps them until it ends.
+    engine::Ref<ShootScript> shoot_;
+    engine::Ref<ShootButtonScript> button_;
+    engine::Ref<ActivateScript> items_;
+    engine::Ref<LifeScript> life_;
+    std::vector<Brain> brains_;
+    float brainFall_ = 0;  // a brain's downward acceleration
 
     // The bot's own dice, so its aim errors leave the game's random sequence alone.
     float Noise();  // roughly normal, mean 0, deviation 1

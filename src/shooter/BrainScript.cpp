@@ -28,7 +28,6 @@ void BrainScript::OnEnable() {
     if (!ps) ps = GetComponent<PrefabScript>();
     const bool reused = wasCollected || (ps && ps->wasCollected);
     if (!reused) return;
-    crushed_ = false;
     if (spriteR) spriteR->sprite = normalImage;
     Tint();
     if (myCollider) myCollider->SetEnabled(true);
@@ -36,7 +35,6 @@ void BrainScript::OnEnable() {
 
 void BrainScript::Hit() {
     staticSoundScript::PlayCrushSound();
-    crushed_ = true;
     if (rb) rb->Sleep();
     if (myCollider) myCollider->SetEnabled(false);
     if (spriteR && image) spriteR->sprite = image;

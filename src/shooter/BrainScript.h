@@ -40,12 +40,11 @@ public:
     void Hit();
     void AddPoint();
     void CollectMe();
-    // The brain has been crushed and not yet collected.
-    bool crushed() const { return crushed_; }
+    // The brain has been crushed and not yet collected: its collider is off.
+    bool crushed() const { return myCollider && !myCollider->enabled(); }
 
 private:
     void Tint();
-    bool crushed_ = false;
 };
 
 // A trigger area that crushes every brain entering it, one point each (the bomb).

@@ -8,7 +8,6 @@ using namespace engine;
 
 // The bar is found as early as possible: a hit may come before the first frame.
 void ComboBar::Awake() { comboSlider = GetComponent<Slider>(); }
-void ComboBar::Start() { comboSlider = GetComponent<Slider>(); }
 
 float ComboBar::value() const { return comboSlider ? comboSlider->value() : 0; }
 float ComboBar::maxValue() const { return comboSlider ? comboSlider->maxValue() : 0; }

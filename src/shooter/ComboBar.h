@@ -21,7 +21,6 @@ public:
     engine::Ref<CollectorScript> cs;
 
     void Awake() override;
-    void Start() override;
 
     float value() const;
     float maxValue() const;

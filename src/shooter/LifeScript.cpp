@@ -25,7 +25,6 @@ void LifeScript::LoseALife() {
     } else {
         Set(Heart1, false);
         playerIsDead = true;
-        ShooterReport::Update();
         if (CollectorScript* c = collectorScript.get()) c->GameOver();
     }
     ShooterReport::Update();

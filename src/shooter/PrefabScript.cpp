@@ -10,7 +10,7 @@ void PrefabScript::Start() {
     if (auto* marker = GetComponent<PooledObject>()) sop = marker->pool;
     sr = GetComponent<SpriteRenderer>();
     rb = GetComponent<Rigidbody2D>();
-    Push({0, -1});
+    Push(-1);
     ResetPos();
 }
 
@@ -19,16 +19,12 @@ void PrefabScript::OnEnable() {
     if (Rigidbody2D* body = rb.get()) {
         if (body->IsSleeping()) body->WakeUp();
     }
-    Push({0, -1});
+    Push(-1);
 }
 
-void PrefabScript::Push(Vector2 ownDirection) {
-    Rigidbody2D* body = rb.get();
-    if (!body) return;
-    // The object's own rotation applied to the direction.
-    const float a = transform()->rotationZ() * Mathf::Deg2Rad;
-    const Vector2 d{ownDirection.x * std::cos(a) - ownDirection.y * std::sin(a), ownDirection.x * std::sin(a) + ownDirection.y * std::cos(a)};
-    body->AddForce(d * static_cast<float>(LevelScript::brainForce), ForceMode2D::Force);
+void PrefabScript::Push(float alongUp) {
+    if (Rigidbody2D* body = rb.get())
+        body->AddForce(Vector2(transform()->up()) * (alongUp * static_cast<float>(LevelScript::brainForce)), ForceMode2D::Force);
 }
 
 void PrefabScript::ResetPos() {
@@ -43,7 +39,7 @@ void PrefabScript::OnTriggerEnter2D(Collider2D* other) {
 
 void PrefabScript::CollectMe() {
     wasCollected = true;
-    Push({0, 1});
+    Push(1);
     ResetPos();
     if (SimpleObjectPool* pool = sop.get()) pool->ReturnObject(gameObject());
 }

@@ -24,5 +24,6 @@ public:
     void ResetPos();
 
 private:
-    void Push(engine::Vector2 ownDirection);
+    // The level's brain force along the object's own up axis (-1: down).
+    void Push(float alongUp);
 };

@@ -44,9 +44,7 @@ void ProjectileScript::SetColour(Color c) {
 Vector3 ProjectileScript::maxSize() const { return startSize * 4; }
 
 void ProjectileScript::DestroyMe() {
-    if (destroyed_) return;
-    destroyed_ = true;
-    Destroy(gameObject());
+    if (!gameObject()->destroyed()) Destroy(gameObject());
 }
 
 void ProjectileScript::DestroyInvoked(float invokeTime) { Invoke("DestroyMe", invokeTime); }
@@ -84,7 +82,7 @@ void ProjectileScript::OnTriggerExit2D(Collider2D* other) {
 }
 
 void ProjectileScript::AttackBrain(Collider2D* other) {
-    if (!currentBrain || !other || destroyed_) return;
+    if (!currentBrain || !other || gameObject()->destroyed()) return;
     if (auto* brain = other->gameObject()->GetComponent<BrainScript>()) brain->Hit();
     if (ComboScript* meter = cs.get()) meter->Combo(this);
     if (changeSize) IncreaseBulletSize();
@@ -134,7 +132,7 @@ void ProjectileScript::EndComboEffect() { transform()->SetLocalScale(transform()
 
 void ProjectileScript::OnPress() {
     ComboBar* bar = BarOf(cs);
-    if (!bar || bar->value() <= 0 || attacking || destroyed_) return;
+    if (!bar || bar->value() <= 0 || attacking || gameObject()->destroyed()) return;
     attacking = true;
     cs->psIsAttacking = true;
     lastColor = Colour();

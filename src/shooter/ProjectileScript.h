@@ -66,5 +66,4 @@ public:
 private:
     engine::Color Colour() const;
     void SetColour(engine::Color c);
-    bool destroyed_ = false;
 };

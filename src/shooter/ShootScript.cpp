@@ -47,13 +47,12 @@ void ShootScript::Shoot() {
     }
 }
 
-GameObject* ShootScript::Fire(const Prefab& bullet, float withForce) {
+void ShootScript::Fire(const Prefab& bullet, float withForce) {
     GameObject* muzzle = bulletPos ? bulletPos.get() : gameObject();
     GameObject* go = Instantiate(bullet, muzzle->transform()->position(), muzzle->transform()->eulerAngles());
     clone = go->GetComponent<Rigidbody2D>();
     SetUpAttributes();
     if (Rigidbody2D* body = clone.get()) body->AddForce(Vector2(muzzle->transform()->up()) * withForce, ForceMode2D::Force);
-    return go;
 }
 
 void ShootScript::ShootThe(const Prefab& bullet) {
@@ -62,13 +61,12 @@ void ShootScript::ShootThe(const Prefab& bullet) {
 }
 
 void ShootScript::ShootTheComboBullet() {
-    GameObject* muzzle = bulletPos ? bulletPos.get() : gameObject();
-    GameObject* go = Instantiate(biggerObject, muzzle->transform()->position(), muzzle->transform()->eulerAngles());
-    clone = go->GetComponent<Rigidbody2D>();
-    SetUpAttributes();
-    if (ProjectileScript* p = ps.get()) p->bounceTimes *= 3;
-    if (Rigidbody2D* body = clone.get()) body->AddForce(Vector2(muzzle->transform()->up()) * (force * 2), ForceMode2D::Force);
-    if (ProjectileScript* p = ps.get()) p->isComboProjectile = true;
+    // The push only acts at the next step, so the bounces can be set after it.
+    Fire(biggerObject, force * 2);
+    if (ProjectileScript* p = ps.get()) {
+        p->bounceTimes *= 3;
+        p->isComboProjectile = true;
+    }
     if (ComboBar* bar = cb.get()) bar->ComboBulletShot();
 }
 

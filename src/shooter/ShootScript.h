@@ -38,5 +38,6 @@ public:
     bool ComboArmed() const;
 
 private:
-    engine::GameObject* Fire(const engine::Prefab& bullet, float withForce);
+    // A copy of the template at the muzzle, wired up and pushed along the muzzle's up axis.
+    void Fire(const engine::Prefab& bullet, float withForce);
 };

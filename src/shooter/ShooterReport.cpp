@@ -19,12 +19,8 @@ const char* ShooterReport::Result() {
 void ShooterReport::Update() {
     RunReport::Set("score", static_cast<long long>(ScoreScript::score));
     RunReport::Set("level", static_cast<long long>(LevelScript::level));
-    int lives = 0;
-    if (CollectorScript* c = CollectorScript::collectorReference.get())
-        if (LifeScript* l = c->lifeScript.get()) lives = l->lives();
-    if (!CollectorScript::collectorReference)
-        if (LifeScript* l = FindObjectOfType<LifeScript>()) lives = l->lives();
-    RunReport::Set("lives", static_cast<long long>(lives));
+    const LifeScript* life = FindObjectOfType<LifeScript>();
+    RunReport::Set("lives", static_cast<long long>(life ? life->lives() : 0));
     RunReport::Set("coins", static_cast<long long>(PlayerPrefs::GetInt("coins", 0)));
     RunReport::Set("result", Result());
 }

@@ -5,14 +5,12 @@
 using namespace engine;
 
 namespace {
-constexpr float kPi = 3.1415927f;
-
 void Turn(Transform* t, Vector3 target, float offset) {
     if (!t) return;
     t->SetEulerAngles({0, 0, 0});
     const Vector3 p = t->position();
     const float a = std::atan2(p.y - target.y, p.x - target.x);
-    t->Rotate({0, 0, a * 180 / kPi - offset});
+    t->Rotate({0, 0, a * 180 / Mathf::PI - offset});
 }
 }  // namespace
 

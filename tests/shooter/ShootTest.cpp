@@ -56,11 +56,8 @@ Cannon MakeCannon(SceneHarness& h, GameObject* canvas, const Meter& m, BulletSet
     shoot->cb = m.bar;
     shoot->multipleShots = multipleShots;
 
-    GameObject* control = GameObject::Create("Shoot Control", canvas->transform());
-    control->AddComponent<RectTransform>()->Place({0.5f, 0.06f}, {300, 24});
-    auto* reload = control->AddComponent<Slider>();
-    reload->SetMaxValue(1);
-    reload->SetValue(1);
+    Slider* reload = scene::Bar(canvas, "Shoot Control", {0.5f, 0.06f}, {300, 24}, 1, 1, Color::white());
+    GameObject* control = reload->gameObject();
     auto* button = control->AddComponent<ShootButtonScript>();
     button->shootScript = shoot;
     button->slider = reload;

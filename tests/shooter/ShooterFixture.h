@@ -12,6 +12,7 @@
 #include "platform/Physics.h"
 #include "platform/Render.h"
 #include "platform/UI.h"
+#include "scenes/SceneParts.h"
 #include "shell/staticSoundScript.h"
 #include "shooter/BrainScript.h"
 #include "shooter/CollectorScript.h"
@@ -139,15 +140,9 @@ inline Meter MakeMeter(GameObject* canvas, float maxValue, float startValue, boo
     m.collector = collector;
     m.saveScreen = save;
 
-    GameObject* barGo = GameObject::Create("Combo Bar", canvas->transform());
-    barGo->AddComponent<RectTransform>()->Place({0.5f, 0.02f}, {800, 40});
-    auto* slider = barGo->AddComponent<Slider>();
-    slider->SetMaxValue(maxValue);
-    slider->SetValue(startValue);
-    GameObject* fill = GameObject::Create("Combo Bar Fill", barGo->transform());
-    fill->AddComponent<RectTransform>()->Fill();
-    auto* fillImage = fill->AddComponent<Image>();
-    fillImage->color = kBarColour;
+    Slider* slider = scene::Bar(canvas, "Combo Bar", {0.5f, 0.02f}, {800, 40}, maxValue, startValue, kBarColour);
+    GameObject* barGo = slider->gameObject();
+    auto* fillImage = slider->fillRect->GetComponent<Image>();
     GameObject* effect = GameObject::Create("Cannon Effect");
     effect->SetActive(false);
     auto* bar = barGo->AddComponent<ComboBar>();
