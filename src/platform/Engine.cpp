@@ -174,17 +174,14 @@ void Engine::SetSurviveLoads(GameObject* go) {
     go->surviveLoads_ = true;
 }
 
-void Engine::BroadcastFocus(bool hasFocus) {
+void Engine::Broadcast(void (Component::*message)(bool), bool value) {
+    // Components added by a handler hear the next message, not this one.
     const size_t n = components_.size();
     for (size_t i = 0; i < n; ++i)
-        if (components_[i]->isActiveAndEnabled()) components_[i]->OnApplicationFocus(hasFocus);
+        if (components_[i]->isActiveAndEnabled()) (components_[i]->*message)(value);
 }
-
-void Engine::BroadcastPause(bool paused) {
-    const size_t n = components_.size();
-    for (size_t i = 0; i < n; ++i)
-        if (components_[i]->isActiveAndEnabled()) components_[i]->OnApplicationPause(paused);
-}
+void Engine::BroadcastFocus(bool hasFocus) { Broadcast(&Component::OnApplicationFocus, hasFocus); }
+void Engine::BroadcastPause(bool paused) { Broadcast(&Component::OnApplicationPause, paused); }
 
 // ---------------------------------------------------------------- frame
 
@@ -366,17 +363,13 @@ void Engine::RunRoutines(bool endOfFrame) {
 // ---------------------------------------------------------------- destruction
 
 void Engine::MarkDestroyed(GameObject* go) {
-    if (go->destroyed_) return;
-    std::vector<GameObject*> stack{go};
-    while (!stack.empty()) {
-        GameObject* g = stack.back();
-        stack.pop_back();
-        g->destroyed_ = true;
-        // Each one is torn down on its own too: a child taken off its parent
-        // before the end of the frame would otherwise be missed.
-        pendingDestroy_.push_back(g);
-        for (Transform* ch : g->transform_.children_) stack.push_back(ch->owner_);
-    }
+    if (go->destroyed_) return;  // already listed, with everything below it
+    go->destroyed_ = true;
+    // Each object is listed on its own, children before their parent: a child
+    // taken off its parent before the end of the frame still goes, and
+    // OnDestroy runs bottom-up.
+    for (Transform* ch : go->transform_.children_) MarkDestroyed(ch->owner_);
+    pendingDestroy_.push_back(go);
 }
 
 void Engine::MarkDestroyed(Component* c) {
@@ -397,7 +390,7 @@ void Engine::TearDown(Component* c) {
 }
 
 void Engine::DestroyNow(GameObject* go) {
-    for (Transform* ch : std::vector<Transform*>(go->transform_.children_)) DestroyNow(ch->owner_);
+    // Its children are listed on their own (MarkDestroyed), ahead of it.
     for (size_t i = 0; i < go->components_.size(); ++i) TearDown(go->components_[i].get());
 }
 

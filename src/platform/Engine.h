@@ -116,8 +116,9 @@ private:
     void RunRoutines(bool endOfFrame);
     bool ResumeRoutine(RoutineEntry& r);  // false once finished
     void DestroyPending();
-    void DestroyNow(GameObject* go);
+    void DestroyNow(GameObject* go);  // its own components; not its children
     void TearDown(Component* c);  // OnDisable and OnDestroy, once
+    void Broadcast(void (Component::*message)(bool), bool value);
     void DoLoad(const std::string& name);
     void RecomputeActive(GameObject* go, bool parentActive, std::vector<GameObject*>& turnedOn,
                          std::vector<GameObject*>& turnedOff);

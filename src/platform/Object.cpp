@@ -236,22 +236,33 @@ Prefab Prefab::Get(const std::string& name) {
     return it->second;
 }
 
-GameObject* Instantiate(const Prefab& prefab, Vector3 position, Vector3 eulerAngles, Transform* parent) {
+namespace {
+// `place` runs inside the build, so Awake sees the copy where it will stand.
+template <class Place>
+GameObject* build(const Prefab& prefab, Transform* parent, Place place) {
     Engine& e = *Engine::current();
     if (!prefab) {
         Debug::LogWarning("Instantiate: empty template");
         return nullptr;
     }
-    GameObject* go;
-    {
-        BuildScope scope(e);
-        go = e.CreateObject(prefab.name(), nullptr);
-        prefab.Build(*go);
-        if (parent) go->transform()->SetParent(parent, false);
-        go->transform()->SetPosition(position);
-        go->transform()->SetEulerAngles(eulerAngles);
-    }
+    BuildScope scope(e);
+    GameObject* go = e.CreateObject(prefab.name(), nullptr);
+    prefab.Build(*go);
+    if (parent) go->transform()->SetParent(parent, false);
+    place(*go->transform());
     return go;
+}
+}  // namespace
+
+GameObject* Instantiate(const Prefab& prefab, Transform* parent) {
+    return build(prefab, parent, [](Transform&) {});
+}
+
+GameObject* Instantiate(const Prefab& prefab, Vector3 position, Vector3 eulerAngles, Transform* parent) {
+    return build(prefab, parent, [&](Transform& t) {
+        t.SetPosition(position);
+        t.SetEulerAngles(eulerAngles);
+    });
 }
 
 void Destroy(GameObject* go, float delay) {

@@ -342,9 +342,12 @@ private:
 template <class T>
 T* FindObjectOfType(bool includeInactive = false);
 
-// Makes a copy of the template at a world position and rotation; Awake and
-// OnEnable run once the whole copy is built.
-GameObject* Instantiate(const Prefab& prefab, Vector3 position = {}, Vector3 eulerAngles = {}, Transform* parent = nullptr);
+// Makes a copy of the template, placed where the template's builder puts it
+// (under `parent`, if given, at that local placement); Awake and OnEnable run
+// once the whole copy is built.
+GameObject* Instantiate(const Prefab& prefab, Transform* parent = nullptr);
+// The same, then moved to a world position and rotation.
+GameObject* Instantiate(const Prefab& prefab, Vector3 position, Vector3 eulerAngles = {}, Transform* parent = nullptr);
 // Destroys the object (and its children) at the end of this frame, or after `delay` seconds of game clock.
 void Destroy(GameObject* go, float delay = 0);
 void Destroy(Component* c);

@@ -165,6 +165,8 @@ void PhysicsWorld::Advance(float scaledSeconds) {
 
 void PhysicsWorld::Step() {
     SyncTransformsToBodies();
+    // Where this step begins, after any jump made by the game (not smoothed):
+    // drawing between steps starts here.
     for (b2Body* b = impl_->world.GetBodyList(); b; b = b->GetNext()) recOf(b)->prevPos = b->GetPosition();
     impl_->inStep = true;
     impl_->world.Step(Time::fixedDeltaTime, 8, 3);
@@ -195,7 +197,6 @@ void PhysicsWorld::SyncTransformsToBodies() {
         if (reshaped || pos != rec->lastPos || angle != rec->lastAngle) {
             b->SetTransform(pos, angle);  // also refreshes the broad-phase boxes
             rec->lastPos = pos;
-            rec->prevPos = pos;  // a jump made by the game is not smoothed
             rec->lastAngle = angle;
             if (reshaped)
                 if (auto* rb = rec->go->GetComponent<Rigidbody2D>()) rb->ApplyMass();
@@ -270,10 +271,6 @@ void Physics2D::IgnoreLayerCollision(int a, int b, bool ignore) {
         for (b2Body* body = static_cast<b2World*>(e->physics().world())->GetBodyList(); body; body = body->GetNext())
             for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext())
                 f->SetFilterData(filterFor(colliderOf(f)->gameObject()->layer()));
-}
-
-bool Physics2D::GetIgnoreLayerCollision(int a, int b) {
-    return a >= 0 && a <= 15 && b >= 0 && b <= 15 && !(gMask[a] & (1u << b));
 }
 
 Vector2 Physics2D::gravity() { return world().gravity(); }

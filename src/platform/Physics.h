@@ -222,7 +222,6 @@ struct Physics2D {
     // Colliders on these two layers pass through each other without events
     // (brains that never need to sense each other, say). Global, like the time scale.
     static void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);
-    static bool GetIgnoreLayerCollision(int layerA, int layerB);
     static Vector2 gravity();
     static void SetGravity(Vector2 g);
     // The collider under a world point, or null.

@@ -27,7 +27,6 @@ EnabledList<Canvas>& canvases() {
 
 void Canvas::OnEnable() { canvases().Add(this); }
 void Canvas::OnDisable() { canvases().Remove(this); }
-const std::vector<Canvas*>& Canvas::enabledCanvases() { return canvases().items(); }
 
 Vector2 Canvas::size() const {
     const float s = scaleFactor();
@@ -207,12 +206,8 @@ void Slider::LateUpdate() {
 
 namespace {
 // Characters, not bytes: a limit never cuts a letter like "ü" in half.
-int characters(const std::string& s) {
-    int n = 0;
-    for (char c : s) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    return n;
-}
 bool startsCharacter(char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }
+int characters(const std::string& s) { return static_cast<int>(std::count_if(s.begin(), s.end(), startsCharacter)); }
 }  // namespace
 
 void InputField::SetText(const std::string& t) {
@@ -322,16 +317,16 @@ void collect(GameObject* go, std::vector<Graphic*>& out) {
 }  // namespace
 
 std::vector<Graphic*> GraphicsInDrawOrder() {
-    std::vector<Canvas*> canvases;
-    for (Canvas* c : Canvas::enabledCanvases()) {
+    std::vector<Canvas*> tops;
+    for (Canvas* c : canvases().items()) {
         if (!c->isActiveAndEnabled()) continue;
         // Only top canvases; nested ones draw inside their parent's order.
         const Transform* p = c->transform()->parent();
-        if (!p || !CanvasOf(p->gameObject())) canvases.push_back(c);
+        if (!p || !CanvasOf(p->gameObject())) tops.push_back(c);
     }
-    std::stable_sort(canvases.begin(), canvases.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    std::stable_sort(tops.begin(), tops.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     std::vector<Graphic*> out;
-    for (Canvas* c : canvases) collect(c->gameObject(), out);
+    for (Canvas* c : tops) collect(c->gameObject(), out);
     return out;
 }
 

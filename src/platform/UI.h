@@ -71,8 +71,6 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
-    // Enabled canvases, in the order they came on.
-    static const std::vector<Canvas*>& enabledCanvases();
 };
 
 // Anything drawn on a canvas.

@@ -1,25 +1,8 @@
 #include "shooter/SimpleObjectPool.h"
 
-#include "platform/Engine.h"
 #include "platform/Log.h"
 
 using namespace engine;
-
-namespace {
-// A new copy stays where its template puts it (brains: off screen) until the
-// caller places it; Instantiate would move it to the origin, in sight and in
-// the way of the bullets for a frame.
-GameObject* MakeCopy(const Prefab& prefab) {
-    if (!prefab) {
-        Debug::LogWarning("a pool without a template has nothing to hand out");
-        return nullptr;
-    }
-    BuildScope scope(*Engine::current());
-    GameObject* go = GameObject::Create(prefab.name());
-    prefab.Build(*go);
-    return go;
-}
-}  // namespace
 
 GameObject* SimpleObjectPool::GetObject() {
     GameObject* go = nullptr;
@@ -30,8 +13,13 @@ GameObject* SimpleObjectPool::GetObject() {
         if (go && go->destroyed()) go = nullptr;
     }
     if (!go) {
-        go = MakeCopy(prefab);
-        if (!go) return nullptr;
+        if (!prefab) {
+            Debug::LogWarning("a pool without a template has nothing to hand out");
+            return nullptr;
+        }
+        // A new copy stays where its template puts it (brains: off screen) until
+        // the caller places it, not at the origin, in sight and in the bullets' way.
+        go = Instantiate(prefab);
         go->AddComponent<PooledObject>()->pool = this;
     }
     if (auto* marker = go->GetComponent<PooledObject>()) marker->parked = false;

@@ -162,6 +162,32 @@ TEST_F(Lifecycle, PrefabSettingsAreInPlaceBeforeAwake) {
     EXPECT_NE(second, copy) << "each copy is a fresh object";
 }
 
+TEST_F(Lifecycle, CopyWithoutAPositionKeepsTheTemplatesPlacement) {
+    struct Seen : Component {
+        Vector3 atAwake;
+        void Awake() override { atAwake = transform()->position(); }
+    };
+    Prefab p("Parked", [](GameObject& go) {
+        go.transform()->SetPosition({0, 20, 0});
+        go.transform()->SetEulerAngles({0, 0, 30});
+        go.AddComponent<Seen>();
+    });
+    GameObject* holder = GameObject::Create("Holder");
+    holder->transform()->SetPosition({5, 0, 0});
+    struct Case {
+        Transform* parent;
+        Vector3 world;
+    };
+    for (const Case& c : {Case{nullptr, {0, 20, 0}}, Case{holder->transform(), {5, 20, 0}}}) {
+        GameObject* copy = Instantiate(p, c.parent);
+        EXPECT_EQ(copy->transform()->parent(), c.parent);
+        EXPECT_EQ(copy->transform()->position(), c.world);
+        EXPECT_EQ(copy->GetComponent<Seen>()->atAwake, c.world) << "placed before Awake";
+        EXPECT_FLOAT_EQ(copy->transform()->eulerAngles().z, 30);
+    }
+    EXPECT_EQ(Instantiate(p, {1, 2, 0})->transform()->position(), (Vector3{1, 2, 0})) << "a position given still wins";
+}
+
 TEST_F(Lifecycle, SceneLoadHappensAtTheEndOfTheFrameAndKeepsSurvivors) {
     SceneManager::Register("One", [] { make("InOne"); });
     SceneManager::Register("Two", [] { make("InTwo"); });

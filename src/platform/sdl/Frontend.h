@@ -25,8 +25,6 @@ public:
     virtual bool Screenshot(const std::string& path) = 0;
     // Real seconds since the window opened.
     virtual double Now() const = 0;
-    virtual bool vsync() const = 0;
-    virtual bool softwareRenderer() const = 0;
 };
 
 // Draws the engine's current frame with the software renderer into an

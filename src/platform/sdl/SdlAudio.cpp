@@ -59,9 +59,8 @@ public:
         }
     }
     void Forget(const AudioSource& s) override {
+        Stop(s);
         if (auto it = own_.find(&s); it != own_.end()) {
-            Mix_HaltChannel(it->second);
-            held_.erase(it->second);
             free_.push_back(it->second);  // the channel goes back for the next source
             own_.erase(it);
         }

@@ -62,7 +62,6 @@ public:
         SDL_RendererInfo info;
         SDL_GetRendererInfo(renderer_, &info);
         vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-        software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
         Debug::Log(std::string("window: ") + info.name + " renderer" + (vsync_ ? ", vsync" : ""));
         scene_ = std::make_unique<sdl::SceneRenderer>(renderer_);
         origin_ = SDL_GetPerformanceCounter();
@@ -140,8 +139,6 @@ public:
     double Now() const override {
         return static_cast<double>(SDL_GetPerformanceCounter() - origin_) / static_cast<double>(SDL_GetPerformanceFrequency());
     }
-    bool vsync() const override { return vsync_; }
-    bool softwareRenderer() const override { return software_; }
 
 private:
     void UpdateViewport() {
@@ -167,7 +164,7 @@ private:
     std::unique_ptr<sdl::SceneRenderer> scene_;
     SDL_Rect view_{0, 0, 1, 1};
     float scaleX_ = 1, scaleY_ = 1;
-    bool vsync_ = false, software_ = false;
+    bool vsync_ = false;
     Uint64 origin_ = 0;
     double nextFrame_ = 0;
 };
