@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <ctime>
 #include <fstream>
 #include <memory>
@@ -206,20 +207,15 @@ int RunGame(const RunOptions& o, std::ostream& out, std::ostream& err) {
     SettingsStore store(o.dataDir.empty() ? DefaultDataDir() : o.dataDir);
     PlayerPrefs::Use(&store);
     Random::InitState(o.seedGiven ? o.seed : (o.headless ? 1 : static_cast<std::uint64_t>(std::time(nullptr))));
-    const double started = SecondsSinceProcessStart();
 
     // The pictures and sounds are drawn on a second thread while the window
     // opens; nothing reads the libraries until the scene is built.
     double assetsMs = 0;
-    std::thread assets([&assetsMs] {
-        const double from = SecondsSinceProcessStart();
+    std::jthread assets([&assetsMs] {
+        const auto from = std::chrono::steady_clock::now();
         GenerateAssets();
-        assetsMs = (SecondsSinceProcessStart() - from) * 1000.0;
+        assetsMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from).count();
     });
-    struct Joiner {
-        std::thread& t;
-        ~Joiner() { if (t.joinable()) t.join(); }
-    } joiner{assets};
 
     std::unique_ptr<Frontend> fe;
     if (o.headless) {
@@ -259,7 +255,11 @@ int RunGame(const RunOptions& o, std::ostream& out, std::ostream& err) {
         engine.LoadSceneNow(scene);
         if (script) script->SetScreenshotHook([&engine, f](const std::string& path) { return f->Screenshot(engine, path); });
         const double windowStart = f->Now();
-        Ref<GameObject> bot;  // the autoplay bot of the current scene; a scene load removes it
+        // The autoplay bot joins a scene with a cannon once, after its load;
+        // a load removes the bot of the scene before.
+        Ref<GameObject> bot;
+        bool botJoined = false;
+        std::string botLookedIn;  // the scene last searched for a cannon
         while ((frames < 0 || ran < frames) && !Application::quitRequested()) {
             if (!f->Pump(engine)) break;
             if (!o.headless && o.seconds >= 0 && f->Now() - windowStart >= o.seconds) break;
@@ -268,12 +268,16 @@ int RunGame(const RunOptions& o, std::ostream& out, std::ostream& err) {
                 if (script->failed()) break;
                 if (script->done() && !lengthGiven) break;
             }
-            if (o.autoplay && !bot) bot = AutoplayBot::AttachIfShooter();
+            if (o.autoplay && !bot && (botJoined || engine.activeScene() != botLookedIn)) {
+                botLookedIn = engine.activeScene();
+                bot = AutoplayBot::AttachIfShooter();
+                botJoined = static_cast<bool>(bot);
+            }
             engine.Frame(f->FrameSeconds());
             f->Show(engine);
             ++ran;
             if (firstFrameMs < 0) {
-                firstFrameMs = (SecondsSinceProcessStart() - started) * 1000.0;
+                firstFrameMs = SecondsSinceProcessStart() * 1000.0;
                 // The sound device opens once the first frame shows: finding out
                 // that there is none can take a while. What plays carries over.
                 if (!o.headless) frontend::OpenAudio();

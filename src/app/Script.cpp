@@ -220,12 +220,10 @@ std::optional<ScriptPlayer> ScriptPlayer::Parse(const std::string& text, const s
             if (c.arg.empty()) return bad("expect-text wants the TEXT a label shows");
         } else if (command == "expect-setting") {
             c.op = Op::ExpectSetting;
-            std::string_view r = rest;
-            while (!r.empty() && blank(r.front())) r.remove_prefix(1);
-            std::size_t end = 0;
-            while (end < r.size() && !blank(r[end])) ++end;
-            c.arg = r.substr(0, end);
-            if (end < r.size()) c.value = r.substr(end + 1);  // a text value exactly, spaces included
+            std::string_view key, value;
+            splitCommand(rest, key, value);  // a text value exactly, spaces included
+            c.arg = key;
+            c.value = value;
             if (c.arg.empty() || c.value.empty()) return bad("expect-setting wants KEY VALUE");
         } else if (command == "dump") {
             c.op = Op::Dump;
@@ -295,6 +293,14 @@ void ScriptPlayer::Step(Engine& engine, double realNow, std::ostream& out) {
     done_ = true;
 }
 
+// The press goes now, the release with the next Step.
+ScriptPlayer::Outcome ScriptPlayer::PressThenRelease(Engine& engine, Vector2 pixels) {
+    engine.input().QueuePointer(InputSystem::Phase::Down, pixels);
+    releasePending_ = true;
+    releaseAt_ = pixels;
+    return Outcome::Hold;
+}
+
 ScriptPlayer::Outcome ScriptPlayer::Run(const Command& c, Engine& engine, double realNow, std::ostream& out) {
     switch (c.op) {
         case Op::Wait:
@@ -306,11 +312,7 @@ ScriptPlayer::Outcome ScriptPlayer::Run(const Command& c, Engine& engine, double
             waiting_ = false;
             return Outcome::Next;
 
-        case Op::Tap:
-            releaseAt_ = toPixels(c.fraction);
-            releasePending_ = true;
-            engine.input().QueuePointer(InputSystem::Phase::Down, releaseAt_);
-            return Outcome::Hold;
+        case Op::Tap: return PressThenRelease(engine, toPixels(c.fraction));
         case Op::Press: engine.input().QueuePointer(InputSystem::Phase::Down, toPixels(c.fraction)); return Outcome::NextAfterFrame;
         case Op::Drag: engine.input().QueuePointer(InputSystem::Phase::Move, toPixels(c.fraction)); return Outcome::NextAfterFrame;
         case Op::Release: engine.input().QueuePointer(InputSystem::Phase::Up, toPixels(c.fraction)); return Outcome::NextAfterFrame;
@@ -370,10 +372,7 @@ ScriptPlayer::Outcome ScriptPlayer::Run(const Command& c, Engine& engine, double
             if (!related(lands, meant))
                 Debug::Log(source_ + ":" + std::to_string(c.line) + ": click " + RunReport::Quote(c.arg) + ": the press lands on " +
                            (lands ? RunReport::Quote(lands->name()) : std::string("nothing")));
-            engine.input().QueuePointer(InputSystem::Phase::Down, pixels);
-            releasePending_ = true;
-            releaseAt_ = pixels;
-            return Outcome::Hold;
+            return PressThenRelease(engine, pixels);
         }
 
         case Op::KeyBack:

@@ -94,6 +94,7 @@ private:
         Hold,            // not finished (a wait, the release of a tap) or failed
     };
     Outcome Run(const Command& c, engine::Engine& engine, double realNow, std::ostream& out);
+    Outcome PressThenRelease(engine::Engine& engine, engine::Vector2 pixels);
     void Fail(const Command& c, const std::string& what);
 
     std::string source_;

@@ -56,17 +56,23 @@ struct Jitter {
     float Range(float a, float b) { return a + (b - a) * Next(); }
 };
 
-void Add(const Canvas& c, const std::string& name, float ppu, P pivot = {0.5f, 0.5f},
-         std::array<float, 4> border = {0, 0, 0, 0}, bool repeat = false) {
-    engine::TextureLibrary::Add(c.ToTexture(name, repeat));
+// The sprite over the whole texture of the same name.
+void AddSprite(const std::string& name, int width, int height, float ppu, P pivot = {0.5f, 0.5f},
+               std::array<float, 4> border = {0, 0, 0, 0}) {
     engine::Sprite s;
     s.name = name;
-    s.pixelWidth = c.width();
-    s.pixelHeight = c.height();
+    s.pixelWidth = width;
+    s.pixelHeight = height;
     s.pixelsPerUnit = ppu;
     s.pivot = {pivot.x, pivot.y};
     for (std::size_t i = 0; i < 4; ++i) s.border[i] = border[i];
     engine::SpriteLibrary::Add(s);
+}
+
+void Add(const Canvas& c, const std::string& name, float ppu, P pivot = {0.5f, 0.5f},
+         std::array<float, 4> border = {0, 0, 0, 0}, bool repeat = false) {
+    engine::TextureLibrary::Add(c.ToTexture(name, repeat));
+    AddSprite(name, c.width(), c.height(), ppu, pivot, border);
 }
 
 // ---------------------------------------------------------------- brains
@@ -612,12 +618,7 @@ void DrawBackground() {
     t.rgba.resize(2 * half);
     std::copy_n(t.rgba.begin(), half, t.rgba.begin() + static_cast<std::ptrdiff_t>(half));
     engine::TextureLibrary::Add(std::move(t));
-    engine::Sprite s;
-    s.name = "background";
-    s.pixelWidth = W;
-    s.pixelHeight = 2 * H;
-    s.pixelsPerUnit = 48;
-    engine::SpriteLibrary::Add(s);
+    AddSprite("background", W, 2 * H, 48);
 }
 
 void DrawWall() {

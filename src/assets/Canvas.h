@@ -110,6 +110,14 @@ inline float SegmentDistance(float x, float y, P a, P b) {
     return std::sqrt(dx * dx + dy * dy);
 }
 
+// The box round a list of points (empty for none).
+inline Box BoundsOf(const std::vector<P>& pts) {
+    if (pts.empty()) return {};
+    Box b{pts[0].x, pts[0].y, pts[0].x, pts[0].y};
+    for (const P& p : pts) b = Box::Union(b, {p.x, p.y, p.x, p.y});
+    return b;
+}
+
 // A thick line with round ends.
 struct Capsule {
     P a, b;
@@ -130,12 +138,7 @@ struct Polyline {
         if (pts.size() == 1) d = SegmentDistance(x, y, pts[0], pts[0]);
         return d - r;
     }
-    Box bounds() const {
-        if (pts.empty()) return {};
-        Box b{pts[0].x, pts[0].y, pts[0].x, pts[0].y};
-        for (const P& p : pts) b = Box::Union(b, {p.x, p.y, p.x, p.y});
-        return b.Grown(r);
-    }
+    Box bounds() const { return pts.empty() ? Box{} : BoundsOf(pts).Grown(r); }
 };
 
 // Any simple polygon (convex or not), by the winding of its edges.
@@ -153,12 +156,7 @@ struct Polygon {
         }
         return inside ? -d : d;
     }
-    Box bounds() const {
-        if (pts.empty()) return {};
-        Box b{pts[0].x, pts[0].y, pts[0].x, pts[0].y};
-        for (const P& p : pts) b = Box::Union(b, {p.x, p.y, p.x, p.y});
-        return b;
-    }
+    Box bounds() const { return BoundsOf(pts); }
 };
 
 // A heart whose bottom tip is at `tip`; `size` is about its height.

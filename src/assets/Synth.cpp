@@ -9,20 +9,18 @@ namespace assets::synth {
 
 namespace {
 
-constexpr int kTable = kTableSize;
-
 struct Tables {
-    std::array<std::array<float, kTable + 1>, 3> wave{};
+    std::array<std::array<float, kTableSize + 1>, 3> wave{};
     Tables() {
         auto& sine = wave[static_cast<std::size_t>(Wave::Sine)];
-        for (int i = 0; i < kTable; ++i) sine[static_cast<std::size_t>(i)] = std::sin(kTwoPi * static_cast<float>(i) / kTable);
+        for (int i = 0; i < kTableSize; ++i) sine[static_cast<std::size_t>(i)] = std::sin(kTwoPi * static_cast<float>(i) / kTableSize);
         // Harmonics read from the sine table; a sigma factor tames the ringing
         // of the cut-off series, and the low harmonic counts keep the waves
         // free of aliasing for the notes we play.
         auto build = [&](Wave w, int harmonics, bool oddOnly, bool alternate) {
             auto& t = wave[static_cast<std::size_t>(w)];
             float peak = 0;
-            for (int i = 0; i < kTable; ++i) {
+            for (int i = 0; i < kTableSize; ++i) {
                 float v = 0;
                 for (int n = 1; n <= harmonics; ++n) {
                     if (oddOnly && n % 2 == 0) continue;
@@ -30,16 +28,16 @@ struct Tables {
                     const float sigma = std::sin(x) / x;
                     float amp = alternate ? 1.0f / static_cast<float>(n * n) * (((n - 1) / 2) % 2 == 0 ? 1.0f : -1.0f)
                                           : 1.0f / static_cast<float>(n);
-                    v += amp * sigma * sine[static_cast<std::size_t>((i * n) % kTable)];
+                    v += amp * sigma * sine[static_cast<std::size_t>((i * n) % kTableSize)];
                 }
                 t[static_cast<std::size_t>(i)] = v;
                 peak = std::max(peak, std::abs(v));
             }
-            for (int i = 0; i < kTable; ++i) t[static_cast<std::size_t>(i)] /= peak;
+            for (int i = 0; i < kTableSize; ++i) t[static_cast<std::size_t>(i)] /= peak;
         };
         build(Wave::Square, 11, true, false);
         build(Wave::Triangle, 9, true, true);
-        for (auto& t : wave) t[kTable] = t[0];
+        for (auto& t : wave) t[kTableSize] = t[0];
     }
 };
 
@@ -181,13 +179,11 @@ const std::vector<float>& LoopMixer::Render(Instrument inst, int midi, std::size
     switch (inst) {
         case Instrument::Lead: {
             // Vibrato creeps in on held notes.
-            float vph = 0;
+            Voice vibrato(Wave::Sine);
             const float vinc = 5.5f / rate, onset = 0.15f * rate, ramp = 0.2f * rate;
             for (std::size_t i = 0; i < out.size(); ++i) {
                 const float depth = 0.005f * std::clamp((static_cast<float>(i) - onset) / ramp, 0.0f, 1.0f);
-                vph += vinc;
-                if (vph >= 1) vph -= 1;
-                step(inc * (1 + depth * Lookup(sine, vph)));
+                step(inc * (1 + depth * vibrato.Next(vinc)));
                 out[i] *= 0.55f * Lookup(square, ph) + 0.45f * Lookup(triangle, ph);
             }
             break;
