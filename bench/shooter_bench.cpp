@@ -412,7 +412,7 @@ void BM_SpawnCrushCollect(benchmark::State& state) {
     GameThree game;
     // The headless engine records every cue, up to a cap; a long game has
     // filled that list. The device output keeps nothing per cue.
-    if (RecordingAudio* rec = Audio::recording()) rec->records.reserve(20001);
+    if (RecordingAudio* rec = Audio::recording()) rec->records.reserve(RecordingAudio::kMaxRecords + 1);
     MeasureSpawns(state, game, true, [&game](auto& brains) {
         ForEachLive(brains, [](GameObject* go) { go->GetComponent<BrainScript>()->Hit(); });
         game.Frames(62);

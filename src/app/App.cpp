@@ -255,11 +255,9 @@ int RunGame(const RunOptions& o, std::ostream& out, std::ostream& err) {
         engine.LoadSceneNow(scene);
         if (script) script->SetScreenshotHook([&engine, f](const std::string& path) { return f->Screenshot(engine, path); });
         const double windowStart = f->Now();
-        // The autoplay bot joins a scene with a cannon once, after its load;
+        // The autoplay bot joins each scene with a cannon once, after its load;
         // a load removes the bot of the scene before.
-        Ref<GameObject> bot;
-        bool botJoined = false;
-        std::string botLookedIn;  // the scene last searched for a cannon
+        std::uint64_t botLoad = 0;
         while ((frames < 0 || ran < frames) && !Application::quitRequested()) {
             if (!f->Pump(engine)) break;
             if (!o.headless && o.seconds >= 0 && f->Now() - windowStart >= o.seconds) break;
@@ -268,10 +266,9 @@ int RunGame(const RunOptions& o, std::ostream& out, std::ostream& err) {
                 if (script->failed()) break;
                 if (script->done() && !lengthGiven) break;
             }
-            if (o.autoplay && !bot && (botJoined || engine.activeScene() != botLookedIn)) {
-                botLookedIn = engine.activeScene();
-                bot = AutoplayBot::AttachIfShooter();
-                botJoined = static_cast<bool>(bot);
+            if (o.autoplay && engine.sceneLoads() != botLoad) {
+                botLoad = engine.sceneLoads();
+                AutoplayBot::AttachIfShooter();
             }
             engine.Frame(f->FrameSeconds());
             f->Show(engine);

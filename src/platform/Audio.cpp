@@ -52,7 +52,7 @@ RecordingAudio* Audio::recording() { return dynamic_cast<RecordingAudio*>(out().
 namespace {
 // Long headless runs play thousands of cues: keep the recent ones only.
 void capRecords(std::vector<AudioRecord>& r) {
-    constexpr size_t kMax = 20000;
+    constexpr size_t kMax = RecordingAudio::kMaxRecords;
     if (r.size() > kMax) r.erase(r.begin(), r.begin() + static_cast<std::ptrdiff_t>(kMax / 2));
 }
 }  // namespace

@@ -3,6 +3,7 @@
 // number of one-shots over each other; the listener volume scales all sound.
 // The backend behind them is swappable: the window build mixes with the audio
 // device, headless runs and tests record what would be heard.
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -70,6 +71,8 @@ public:
     // The sources sounding now (or paused: true), for handing over to a device.
     std::vector<std::pair<const AudioSource*, bool>> playingNow() const;
 
+    // The oldest half goes once a long run has heard more than this.
+    static constexpr std::size_t kMaxRecords = 20000;
     std::vector<AudioRecord> records;
 
 private:

@@ -478,6 +478,7 @@ void Engine::DoLoad(const std::string& name) {
     DestroyPending();
     input_->OnSceneLoad();
     activeScene_ = name;
+    ++sceneLoads_;
     const SceneManager::Builder* build = SceneManager::Get(name);
     BuildScope scope(*this);
     (*build)();
@@ -495,7 +496,7 @@ const SceneManager::Builder* SceneManager::Get(const std::string& name) {
 }
 std::vector<std::string> SceneManager::Names() { return registry().order; }
 void SceneManager::ClearRegistry() { registry() = {}; }
-void SceneManager::LoadScene(const std::string& name) { Engine::current()->LoadScene(name); }
+bool SceneManager::LoadScene(const std::string& name) { return Engine::current()->LoadScene(name); }
 std::string SceneManager::GetActiveSceneName() { return Engine::current()->activeScene(); }
 
 }  // namespace engine

@@ -46,6 +46,8 @@ public:
     bool LoadScene(const std::string& name);
     bool LoadSceneNow(const std::string& name);
     const std::string& activeScene() const { return activeScene_; }
+    // Scenes loaded so far; it moves with every load, a reload of the same scene too.
+    std::uint64_t sceneLoads() const { return sceneLoads_; }
     bool loadPending() const { return !pendingScene_.empty(); }
 
     // Objects of the scene, in creation order (destroyed ones leave at the end of the frame).
@@ -152,6 +154,7 @@ private:
     std::vector<RunningRoutine> running_;
     std::vector<Invocation> dueNow_;
     std::string activeScene_;
+    std::uint64_t sceneLoads_ = 0;
     std::string pendingScene_;
 
     std::unique_ptr<PhysicsWorld> physics_;
@@ -180,7 +183,7 @@ struct SceneManager {
     static void ClearRegistry();
 
     // Loads at the end of this frame; an unknown name logs a line and nothing changes.
-    static void LoadScene(const std::string& name);
+    static bool LoadScene(const std::string& name);
     static std::string GetActiveSceneName();
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 // Small value types shared by the engine and the game: vectors, colours, rectangles.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace engine {
@@ -101,6 +102,9 @@ inline constexpr float Rad2Deg = 180.0f / PI;
 inline float Clamp(float v, float lo, float hi) { return std::clamp(v, lo, hi); }
 inline float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 inline float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
+// A wide integer held at the ends of the int range: sums of stored numbers
+// (which can be anything) never wrap.
+inline int ClampToInt(long long v) { return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX)); }
 inline float MoveTowards(float cur, float target, float maxDelta) {
     if (std::fabs(target - cur) <= maxDelta) return target;
     return cur + (target > cur ? maxDelta : -maxDelta);

@@ -214,14 +214,33 @@ private:
 };
 
 // Binds pointer events of a UI element (or a scene object with a collider) to operations.
+// A press it took ends with it: switched off mid-press (its screen hidden),
+// it hears the release at once, since the finger's own release will not reach it.
 class EventTrigger : public Component {
 public:
     Event<const PointerEvent&> pointerDown, pointerUp, drag, pointerClick;
     bool ReceivesPointer() const override { return true; }
-    void OnPointerDown(const PointerEvent& e) override { pointerDown.Invoke(e); }
-    void OnPointerUp(const PointerEvent& e) override { pointerUp.Invoke(e); }
-    void OnDrag(const PointerEvent& e) override { drag.Invoke(e); }
+    void OnPointerDown(const PointerEvent& e) override {
+        held_ = true;
+        last_ = e;
+        pointerDown.Invoke(e);
+    }
+    void OnPointerUp(const PointerEvent& e) override {
+        held_ = false;
+        pointerUp.Invoke(e);
+    }
+    void OnDrag(const PointerEvent& e) override {
+        last_ = e;
+        drag.Invoke(e);
+    }
     void OnPointerClick(const PointerEvent& e) override { pointerClick.Invoke(e); }
+    void OnDisable() override {
+        if (held_) OnPointerUp(last_);
+    }
+
+private:
+    bool held_ = false;
+    PointerEvent last_;
 };
 
 namespace ui {

@@ -69,17 +69,6 @@ private:
     float age_ = 0;
 };
 
-// The field's hold ends with the field: a finger lifted while the field is
-// hidden (the save-me offer) is heard by nobody, and the bullet would stay in
-// attack, draining the energy behind the offer.
-class ReleaseWhenHidden : public Component {
-public:
-    Ref<ComboBar> bar;
-    void OnDisable() override {
-        if (ComboBar* b = bar.get()) b->OnRelease();
-    }
-};
-
 // Calls a member of a component through a handle, so a button outliving its target does nothing.
 template <class T>
 std::function<void()> Call(T* target, void (T::*op)()) {
@@ -480,7 +469,6 @@ void BuildDisplay(Shooter& s) {
         trigger->pointerUp.AddListener([bar = s.comboBar](const PointerEvent&) {
             if (ComboBar* b = bar.get()) b->OnRelease();
         });
-        field->AddComponent<ReleaseWhenHidden>()->bar = s.comboBar;
         Button* fire = scene::IconButton(canvas, "Fire Button", "bullet", {0.925f, 0.30f}, 170);
         scene::Label(fire->gameObject(), "Fire Caption", "FIRE", {0.5f, -0.12f}, {200, 50}, 36)->color = kCream;
         fire->onClick.AddListener(Call(shooter, &ShootButtonScript::ButtonPressed));

@@ -30,13 +30,9 @@ void PauseButtonScript::Resume() {
 
 void PauseButtonScript::Menu() {
     staticSoundScript::PlayButtonSound();
-    // Without a menu to go to, the game stays paused behind its screen.
-    if (!SceneManager::Has("Menu")) {
-        SceneManager::LoadScene("Menu");  // says why nothing happens
-        return;
-    }
-    UnPause();
-    SceneManager::LoadScene("Menu");
+    // The load waits for the end of the frame, so unpausing after asking is
+    // the same; without a menu to go to, the game stays paused behind its screen.
+    if (SceneManager::LoadScene("Menu")) UnPause();
 }
 
 void PauseButtonScript::Restart() {

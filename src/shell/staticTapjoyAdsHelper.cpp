@@ -1,7 +1,5 @@
 #include "shell/staticTapjoyAdsHelper.h"
 
-#include <cstdint>
-
 #include "platform/Log.h"
 #include "platform/Settings.h"
 #include "shell/staticSoundScript.h"
@@ -27,10 +25,7 @@ void staticTapjoyAdsHelper::Start() {
 }
 
 void staticTapjoyAdsHelper::OnCoinsChanged(int value) {
-    coins = PlayerPrefs::GetInt("coins", 0);
-    // Held at the ends of the int range: a stored balance can be any number.
-    const long long sum = static_cast<long long>(coins) + value;
-    coins = sum > INT32_MAX ? INT32_MAX : sum < INT32_MIN ? INT32_MIN : static_cast<int>(sum);
+    coins = Mathf::ClampToInt(static_cast<long long>(PlayerPrefs::GetInt("coins", 0)) + value);
     PlayerPrefs::SetInt("coins", coins);
     if (Text* t = gemT.get()) t->text = std::to_string(coins);
 }

@@ -1,6 +1,5 @@
 #include "shooter/LevelScript.h"
 
-#include <climits>
 #include <cmath>
 
 #include "platform/Log.h"
@@ -15,12 +14,6 @@ float LevelScript::MulAdd(float a, float b, float c) {
     return product + c;
 }
 
-int LevelScript::Saturate(long long v) {
-    if (v > INT_MAX) return INT_MAX;
-    if (v < INT_MIN) return INT_MIN;
-    return static_cast<int>(v);
-}
-
 void LevelScript::Awake() {
     gameThree = pGameThree;
     gN = gameNum;
@@ -32,24 +25,24 @@ void LevelScript::Awake() {
 void LevelScript::SetUp() {
     minSpawnTime = MulAdd(static_cast<float>(maxLevel), -0.004f, 0.5f);
     maxCannonTurnSpeed = MulAdd(static_cast<float>(maxLevel), 0.02f, 1.0f);
-    maxBrainForce = Saturate(static_cast<long long>(maxLevel) + 75);
-    maxShootForce = Saturate(400 + 2LL * maxLevel);
+    maxBrainForce = Mathf::ClampToInt(static_cast<long long>(maxLevel) + 75);
+    maxShootForce = Mathf::ClampToInt(400 + 2LL * maxLevel);
 }
 
 void LevelScript::Refresh(bool levelMode) {
     level = levelMode ? PlayerPrefs::GetInt("level", 1) : kDifficultyModeLevel;
     const long long l = level;
-    brainsNeeded = Saturate(2 * l + 30);
-    brainForce = Saturate(l + 75);
+    brainsNeeded = Mathf::ClampToInt(2 * l + 30);
+    brainForce = Mathf::ClampToInt(l + 75);
     if (brainForce > maxBrainForce) brainForce = maxBrainForce;
     brainMinSpawnTime = MulAdd(static_cast<float>(level), -0.004f, 0.5f);
     if (brainMinSpawnTime < minSpawnTime) brainMinSpawnTime = minSpawnTime;
     brainMaxSpawnTime = brainMinSpawnTime + brainMinSpawnTime;
-    shootForce = Saturate(2 * l + 400);
+    shootForce = Mathf::ClampToInt(2 * l + 400);
     if (shootForce > maxShootForce) shootForce = maxShootForce;
     cannonTurnSpeed = MulAdd(static_cast<float>(level), 0.02f, 1.0f);
     if (cannonTurnSpeed > maxCannonTurnSpeed) cannonTurnSpeed = maxCannonTurnSpeed;
-    levelBonus = Saturate(2 * l + 8);
+    levelBonus = Mathf::ClampToInt(2 * l + 8);
 
     // The reload wait is the one the upgrade shop sells (stored "shootWaitTime").
     float wait = PlayerPrefs::GetFloat("shootWaitTime", kDefaultShootWaitTime);

@@ -46,7 +46,4 @@ public:
 
     // a * b + c, rounded after the multiply and again after the add (never fused).
     static float MulAdd(float a, float b, float c);
-    // Integer arithmetic on stored numbers, held at the ends of the int range
-    // instead of wrapping (a stored level can be any int).
-    static int Saturate(long long v);
 };

@@ -40,7 +40,7 @@ void ScoreScript::ShowScore() {
 
 void ScoreScript::AddPoint(int add) {
     if (won || CollectorScript::gameOver) return;
-    score = LevelScript::Saturate(static_cast<long long>(score) + add);
+    score = Mathf::ClampToInt(static_cast<long long>(score) + add);
     ShowScore();
     ShooterReport::Update();
     if (LevelScript::gameThree && score >= neededBrains) YouWin();
@@ -63,7 +63,7 @@ void ScoreScript::YouWin() {
 }
 
 void ScoreScript::SetNextLevelValues() {
-    PlayerPrefs::SetInt("level", LevelScript::Saturate(static_cast<long long>(PlayerPrefs::GetInt("level", 1)) + 1));
+    PlayerPrefs::SetInt("level", Mathf::ClampToInt(static_cast<long long>(PlayerPrefs::GetInt("level", 1)) + 1));
 }
 
 void ScoreScript::SetLanguage() {

@@ -83,6 +83,30 @@ TEST_F(Routing, HiddenScreensTakeNoPresses) {
     EXPECT_EQ(field->GetComponent<Presses>()->seen.size(), 3u);
 }
 
+// A control hidden while it is held (a screen coming up over it) hears the
+// release at once, and only once, although the finger lifts later.
+TEST_F(Routing, AHeldTriggerHiddenMidPressLetsGo) {
+    GameObject* go = GameObject::Create("Field", canvas->transform());
+    go->AddComponent<RectTransform>()->Fill();
+    go->AddComponent<Image>();
+    auto* trigger = go->AddComponent<EventTrigger>();
+    int downs = 0, ups = 0;
+    trigger->pointerDown.AddListener([&](const PointerEvent&) { ++downs; });
+    trigger->pointerUp.AddListener([&](const PointerEvent&) { ++ups; });
+    h.Press(0.5f, 0.5f);
+    h.Frames(1);
+    ASSERT_EQ(downs, 1);
+    go->SetActive(false);
+    EXPECT_EQ(ups, 1);
+    h.Release(0.5f, 0.5f);
+    h.Frames(1);
+    go->SetActive(true);
+    h.Frames(1);
+    EXPECT_EQ(ups, 1);
+    go->SetActive(false);
+    EXPECT_EQ(ups, 1) << "nothing is held any more";
+}
+
 TEST_F(Routing, TopMostSceneObjectByOrderTakesThePressAndKeepsTheDrag) {
     GameObject* back = sceneObject("Background", {0, 0, 0}, 20, 0);
     GameObject* brain = sceneObject("Brain", {0, 0, 0}, 1, 5);
