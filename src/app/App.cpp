@@ -14,6 +14,7 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "platform/Config.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
@@ -188,7 +189,8 @@ int RunGame(const RunOptions& o, std::ostream& out, std::ostream& err) {
     const auto names = SceneManager::Names();
     const std::string scene = o.scene.empty() ? (names.empty() ? "" : names.front()) : o.scene;
     if (!SceneManager::Has(scene)) {
-        err << "mindsmasher: no scene named \"" << scene << "\"; scenes:";
+        if (SceneManager::IsNamed(scene)) err << "mindsmasher: the scene \"" << scene << "\" is not built yet; scenes:";
+        else err << "mindsmasher: no scene named \"" << scene << "\"; scenes:";
         for (auto& n : names) err << " " << n;
         err << "\n";
         return 2;
@@ -206,6 +208,7 @@ int RunGame(const RunOptions& o, std::ostream& out, std::ostream& err) {
 
     SettingsStore store(o.dataDir.empty() ? DefaultDataDir() : o.dataDir);
     PlayerPrefs::Use(&store);
+    Config::Load(Config::DefaultFile());
     Random::InitState(o.seedGiven ? o.seed : (o.headless ? 1 : static_cast<std::uint64_t>(std::time(nullptr))));
 
     // The pictures and sounds are drawn on a second thread while the window

@@ -193,6 +193,7 @@ void Engine::Frame(float realSeconds) {
     clock_ += Time::deltaTime;
     Time::time = static_cast<float>(clock_);
 
+    RunPosted();
     input_->Dispatch();
     physics_->Advance(Time::deltaTime);
     RunStarts();
@@ -207,6 +208,16 @@ void Engine::Frame(float realSeconds) {
         DoLoad(name);
     }
     input_->EndFrame();
+}
+
+void Engine::Post(std::function<void()> callback) { posted_.push_back(std::move(callback)); }
+
+void Engine::RunPosted() {
+    if (posted_.empty()) return;
+    // A callback may post again; that one waits for the next frame.
+    std::vector<std::function<void()>> now;
+    now.swap(posted_);
+    for (auto& f : now) f();
 }
 
 void Engine::RunStarts() {
@@ -455,7 +466,8 @@ SceneRegistry& registry() {
 
 bool Engine::LoadScene(const std::string& name) {
     if (!SceneManager::Has(name)) {
-        Debug::Log("scene \"" + name + "\" is not in this build; staying in \"" + activeScene_ + "\"");
+        Debug::Log("scene \"" + name + "\" is not " + (SceneManager::IsNamed(name) ? "built yet" : "in this build") +
+                   "; staying in \"" + activeScene_ + "\"");
         return false;
     }
     pendingScene_ = name;
@@ -489,10 +501,11 @@ void SceneManager::Register(const std::string& name, Builder build) {
     if (!r.builders.count(name)) r.order.push_back(name);
     r.builders[name] = std::move(build);
 }
-bool SceneManager::Has(const std::string& name) { return registry().builders.count(name) > 0; }
+bool SceneManager::Has(const std::string& name) { return Get(name) != nullptr; }
+bool SceneManager::IsNamed(const std::string& name) { return registry().builders.count(name) > 0; }
 const SceneManager::Builder* SceneManager::Get(const std::string& name) {
     auto it = registry().builders.find(name);
-    return it == registry().builders.end() ? nullptr : &it->second;
+    return it == registry().builders.end() || !it->second ? nullptr : &it->second;
 }
 std::vector<std::string> SceneManager::Names() { return registry().order; }
 void SceneManager::ClearRegistry() { registry() = {}; }

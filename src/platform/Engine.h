@@ -84,6 +84,10 @@ public:
     void BroadcastFocus(bool hasFocus);
     void BroadcastPause(bool paused);
 
+    // Runs `callback` between frames, at the start of the next one: how the
+    // packages' asynchronous answers reach the game, on its own thread.
+    void Post(std::function<void()> callback);
+
     std::int64_t frame() const { return frameIndex_; }
     // The game clock in double precision; Time::time is its float copy.
     double gameClock() const { return clock_; }
@@ -112,6 +116,7 @@ private:
     void RunLifecycleOnDeactivation(GameObject* go);
     void EnableComponent(Component* c);
     void DisableComponent(Component* c);
+    void RunPosted();
     void RunStarts();
     void RunUpdates();
     void RunScheduled();
@@ -156,6 +161,7 @@ private:
     std::string activeScene_;
     std::uint64_t sceneLoads_ = 0;
     std::string pendingScene_;
+    std::vector<std::function<void()>> posted_;
 
     std::unique_ptr<PhysicsWorld> physics_;
     std::unique_ptr<InputSystem> input_;
@@ -174,10 +180,15 @@ private:
 };
 
 // Scene names and their builders. The first registered scene is the build's first scene.
+// A name registered without a builder is a scene of the game not built yet:
+// loading it logs a line and the current scene stays.
 struct SceneManager {
     using Builder = std::function<void()>;
     static void Register(const std::string& name, Builder build);
+    // True when the scene can be loaded.
     static bool Has(const std::string& name);
+    // True for every registered name, built or not.
+    static bool IsNamed(const std::string& name);
     static const Builder* Get(const std::string& name);
     static std::vector<std::string> Names();
     static void ClearRegistry();

@@ -1,0 +1,76 @@
+#include "platform/Config.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <system_error>
+
+#include "platform/Log.h"
+
+namespace engine {
+namespace {
+
+std::map<std::string, std::string>& values() {
+    static std::map<std::string, std::string> v;
+    return v;
+}
+
+std::string Trim(const std::string& s) {
+    const auto b = s.find_first_not_of(" \t\r");
+    if (b == std::string::npos) return {};
+    const auto e = s.find_last_not_of(" \t\r");
+    return s.substr(b, e - b + 1);
+}
+
+}  // namespace
+
+bool Config::Load(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    if (!in) {
+        Debug::Log("no configuration at " + file.string() + "; outside services have no ids");
+        return false;
+    }
+    std::map<std::string, std::string> read;
+    std::string line;
+    int number = 0, skipped = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        const std::string t = Trim(line);
+        if (t.empty() || t[0] == '#') continue;
+        const auto eq = t.find('=');
+        const std::string key = eq == std::string::npos ? "" : Trim(t.substr(0, eq));
+        if (key.empty()) {
+            ++skipped;
+            continue;
+        }
+        read[key] = Trim(t.substr(eq + 1));
+    }
+    if (skipped > 0) Debug::Log("configuration " + file.string() + ": " + std::to_string(skipped) + " line(s) without a key skipped");
+    values() = std::move(read);
+    return true;
+}
+
+std::filesystem::path Config::DefaultFile() {
+    if (const char* env = std::getenv("MINDSMASHER_CONFIG"); env && *env) return env;
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const auto beside = exe.parent_path() / "mindsmasher.conf";
+        if (std::filesystem::exists(beside, ec)) return beside;
+    }
+#ifdef MM_SOURCE_CONFIG
+    return MM_SOURCE_CONFIG;
+#else
+    return "mindsmasher.conf";
+#endif
+}
+
+std::string Config::Get(const std::string& key, const std::string& fallback) {
+    auto it = values().find(key);
+    return it == values().end() ? fallback : it->second;
+}
+
+void Config::Set(const std::string& key, const std::string& value) { values()[key] = value; }
+void Config::Clear() { values().clear(); }
+
+}  // namespace engine

@@ -1,0 +1,23 @@
+#pragma once
+// The build's configuration: ids, keys and addresses of the outside services
+// (leaderboards, adverts, offerwall, store and web pages). One text file of
+// `key = value` lines; `#` starts a comment. Nothing here is ever logged.
+#include <filesystem>
+#include <string>
+
+namespace engine {
+
+struct Config {
+    // Replaces the values with those of `file`. False (with a log line naming
+    // the file, never a value) when it cannot be read.
+    static bool Load(const std::filesystem::path& file);
+    // The file a run reads: $MINDSMASHER_CONFIG, else mindsmasher.conf beside
+    // the binary, else the one in the source tree.
+    static std::filesystem::path DefaultFile();
+
+    static std::string Get(const std::string& key, const std::string& fallback = "");
+    static void Set(const std::string& key, const std::string& value);  // tests
+    static void Clear();
+};
+
+}  // namespace engine
