@@ -505,6 +505,16 @@ void DrawButtons() {
         c.Fill(body & Ellipse{{48, 24}, 27, 13}, WithAlpha(kWhite, 0.3f));
         Add(c, "buttonRound", kUiPpu);
     }
+    {
+        // Near-white, made to be tinted: the menu's coloured buttons and the language chips.
+        Canvas c(128, 64);
+        const RoundRect lip{4, 10, 124, 60, 22}, body{4, 4, 124, 54, 22};
+        c.Fill(Grow(lip | body, 3), kInk);
+        c.Fill(lip, Hex(0xA9A3BF));
+        c.Fill(body, Vertical(4, 54, Stops{{0.0f, kWhite}, {0.6f, Hex(0xF1EEF8)}, {1.0f, Hex(0xD9D4E8)}}));
+        c.Fill(RoundRect{14, 8, 114, 24, 8}, WithAlpha(kWhite, 0.5f));
+        Add(c, "buttonLight", kUiPpu, {0.5f, 0.5f}, {28, 28, 28, 28});
+    }
 }
 
 void DrawPanel() {
@@ -554,6 +564,24 @@ void DrawIcons() {
     const auto note = Ellipse{{20, 46}, 7.5f, 5.5f} | Ellipse{{44, 42}, 7.5f, 5.5f} | Capsule{{26.5f, 46}, {26.5f, 16}, 2.2f} |
                       Capsule{{50.5f, 42}, {50.5f, 12}, 2.2f} | Polygon{{{24.5f, 13}, {52.5f, 9}, {52.5f, 17}, {24.5f, 21}}};
     Icon("musicIcon", note);
+
+    // The menu's icons.
+    const auto cup = Polygon{{{16, 12}, {48, 12}, {45, 30}, {38, 37}, {26, 37}, {19, 30}}} | Edge(Circle{{16, 21}, 7}, 2.2f) |
+                     Edge(Circle{{48, 21}, 7}, 2.2f) | RoundRect{29, 35, 35, 46, 1} | RoundRect{20, 45, 44, 52, 3};
+    Icon("trophyIcon", cup);
+    Icon("helpIcon", Polyline{Arc({32, 23}, 10, 180, 405, 14), 4.2f} | Capsule{{39.1f, 30.1f}, {32, 37}, 4.2f} |
+                         Capsule{{32, 37}, {32, 40}, 4.2f} | Circle{{32, 51}, 4.6f});
+    Icon("shareIcon", Circle{{44, 16}, 7} | Circle{{20, 32}, 7} | Circle{{44, 48}, 7} | Capsule{{20, 32}, {44, 16}, 2.5f} |
+                          Capsule{{20, 32}, {44, 48}, 2.5f});
+    Icon("starIcon", Grow(Star({32, 34}, 22, 9.5f), 1.5f));
+    const auto box = RoundRect{13, 28, 51, 53, 3} | RoundRect{10, 20, 54, 29, 3};
+    const auto bow = Edge(Ellipse{{25, 15}, 7, 4.5f}, 2.5f) | Edge(Ellipse{{39, 15}, 7, 4.5f}, 2.5f);
+    Icon("giftIcon", (box - RoundRect{29, 19, 35, 54, 0}) | bow);
+    Icon("cartIcon", Polyline{{{7, 14}, {15, 14}, {22, 40}, {48, 40}}, 3} | Polygon{{{16, 19}, {55, 19}, {50, 34}, {21, 34}}} |
+                         Circle{{25, 49}, 4.5f} | Circle{{45, 49}, 4.5f});
+    Icon("gamesIcon", RoundRect{12, 12, 29, 29, 4} | RoundRect{35, 12, 52, 29, 4} | RoundRect{12, 35, 29, 52, 4} |
+                          Circle{{43.5f, 43.5f}, 9});
+    Icon("cameraIcon", Edge(RoundRect{11, 11, 53, 53, 12}, 2.8f) | Edge(Circle{{32, 32}, 10}, 2.8f) | Circle{{44.5f, 19.5f}, 3});
 }
 
 void DrawPlainPieces() {

@@ -21,11 +21,13 @@
 //   cross               64 x  64 @ 128  0.5 u     the miss marker (an X)
 //   button             128 x  64 @ 100  9-slice, border 28 each side   orange, raised
 //   buttonPressed      128 x  64 @ 100  9-slice, border 28 each side   orange, pushed in
+//   buttonLight        128 x  64 @ 100  9-slice, border 28 each side   near-white, made to be tinted
 //   buttonRound         96 x  96 @ 100  round orange button for icons
 //   panel              128 x 128 @ 100  9-slice, border 40 each side   cream popup
 //   barBack             64 x  32 @ 100  9-slice, border 15 each side   dark track of a bar
 //   barFill             64 x  32 @ 100  9-slice, border 15 each side   near-white fill, made to be tinted
-//   pauseIcon, playIcon, soundOn, soundOff, musicIcon
+//   pauseIcon, playIcon, soundOn, soundOff, musicIcon, trophyIcon, helpIcon,
+//   shareIcon, starIcon, giftIcon, cartIcon, gamesIcon, cameraIcon
 //                       64 x  64 @ 100  white glyphs with a soft shadow, for buttonRound
 //   white                4 x   4 @ 4    1 x 1 u   plain white, for tinted rectangles
 //   dot                 32 x  32 @ 160  0.2 u     soft round particle, white

@@ -33,10 +33,29 @@ void Application::Quit() { gQuit = true; }
 bool Application::quitRequested() { return gQuit; }
 void Application::ClearQuit() { gQuit = false; }
 
+namespace {
+// Web and store links only: an address from a file must not start a local
+// program or open a local file through the system's opener.
+bool IsLink(const std::string& url) {
+    for (const char* scheme : {"https://", "http://", "market://"})
+        if (url.rfind(scheme, 0) == 0 && url.size() > std::char_traits<char>::length(scheme)) {
+            for (unsigned char ch : url)
+                if (ch <= ' ' || ch == 0x7f) return false;
+            return true;
+        }
+    return false;
+}
+}  // namespace
+
 void Application::OpenURL(const std::string& url) {
+    // Addresses are configuration and are not logged.
+    if (!IsLink(url)) {
+        Debug::Log("refused to open an address that is not a web or store link");
+        return;
+    }
     gLastUrl = url;
     if (opener()) opener()(url);
-    else Debug::Log("open address: " + url);
+    else Debug::Log("an address would open in the browser now (no system opener in this run)");
 }
 std::string Application::lastOpenedURL() { return gLastUrl; }
 

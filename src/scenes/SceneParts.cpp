@@ -1,6 +1,7 @@
 #include "scenes/SceneParts.h"
 
 #include "platform/Render.h"
+#include "shell/Translator.h"
 
 using namespace engine;
 
@@ -41,7 +42,9 @@ Text* Label(GameObject* parent, const std::string& name, const std::string& text
 
 Text* Caption(GameObject* parent, const std::string& name, const std::string& text, int fontSize) {
     GameObject* go = GameObject::Create(name, parent->transform());
-    go->AddComponent<RectTransform>()->Fill();
+    auto* rt = go->AddComponent<RectTransform>();
+    rt->Fill();
+    rt->sizeDelta = {-64, -8};  // clear of a button's rounded ends
     auto* t = go->AddComponent<Text>();
     t->text = text;
     t->fontSize = fontSize;
@@ -49,6 +52,7 @@ Text* Caption(GameObject* parent, const std::string& name, const std::string& te
     t->resizeTextForBestFit = true;
     t->resizeTextMaxSize = fontSize;
     t->resizeTextMinSize = 20;
+    t->wrap = false;  // a caption is one line; long words shrink instead
     return t;
 }
 
@@ -61,6 +65,42 @@ Button* TextButton(GameObject* parent, const std::string& name, const std::strin
     auto* b = go->AddComponent<Button>();
     Caption(go, name + " Label", text, fontSize);
     return b;
+}
+
+Translator* Translate(Text* label, const Words& words) {
+    auto* tr = label->gameObject()->AddComponent<Translator>();
+    tr->englishText = words.en;
+    tr->germanText = words.de;
+    tr->italianText = words.it;
+    label->text = words.en;
+    return tr;
+}
+
+TranslatorParent* Translated(GameObject* root) { return root->AddComponent<TranslatorParent>(); }
+
+Text* Label(GameObject* parent, const std::string& name, const Words& words, Vector2 at, Vector2 box, int fontSize, bool bold) {
+    Text* t = Label(parent, name, words.en, at, box, fontSize, bold);
+    Translate(t, words);
+    return t;
+}
+
+Text* Caption(GameObject* parent, const std::string& name, const Words& words, int fontSize) {
+    Text* t = Caption(parent, name, words.en, fontSize);
+    Translate(t, words);
+    return t;
+}
+
+Button* TextButton(GameObject* parent, const std::string& name, const Words& words, Vector2 at, Vector2 size, int fontSize) {
+    Button* b = TextButton(parent, name, words.en, at, size, fontSize);
+    Translate(b->transform()->Find(name + " Label")->gameObject()->GetComponent<Text>(), words);
+    return b;
+}
+
+GameObject* ScreenButton(GameObject* panel, const std::string& name, const Words& words, Vector2 at,
+                         std::function<void()> onClick, Vector2 size) {
+    Button* b = TextButton(panel, name, words, at, size, 56);
+    b->onClick.AddListener(std::move(onClick));
+    return b->gameObject();
 }
 
 }  // namespace scene

@@ -1,12 +1,39 @@
 #pragma once
 // Pieces most scenes are built from, so each builder reads like its screen.
+#include <functional>
 #include <string>
 
 #include "platform/Math.h"
 #include "platform/Object.h"
 #include "platform/UI.h"
 
+class Translator;
+class TranslatorParent;
+
 namespace scene {
+
+// The game's text colours: dark ink on panels, gold for numbers, cream on the field.
+constexpr engine::Color kInk{0.18f, 0.10f, 0.28f, 1};
+constexpr engine::Color kGold{1, 0.85f, 0.3f, 1};
+constexpr engine::Color kCream{1, 0.96f, 0.88f, 1};
+
+// A text placed in a scene, in English, German and Italian.
+struct Words {
+    std::string en, de, it;
+};
+
+// Gives a label its three versions; it shows English until its screen applies the language.
+Translator* Translate(engine::Text* label, const Words& words);
+// Makes `root` a translated screen: its texts switch together, in the stored language when it wakes.
+TranslatorParent* Translated(engine::GameObject* root);
+
+// Calls a member of a component through a handle, so a button outliving its target does nothing.
+template <class T>
+std::function<void()> Call(T* target, void (T::*op)()) {
+    return [ref = engine::Ref<T>(target), op] {
+        if (T* t = ref.get()) (t->*op)();
+    };
+}
 
 // The main camera at the origin (orthographic size 5) with its background colour.
 engine::GameObject* MainCamera(engine::Color background);
@@ -22,6 +49,15 @@ engine::Text* Caption(engine::GameObject* parent, const std::string& name, const
 // A raised orange button with a caption; its caption object is "<name> Label".
 engine::Button* TextButton(engine::GameObject* parent, const std::string& name, const std::string& text, engine::Vector2 at,
                            engine::Vector2 size, int fontSize = 52);
+// The same with placed (translated) words.
+engine::Text* Label(engine::GameObject* parent, const std::string& name, const Words& words, engine::Vector2 at,
+                    engine::Vector2 box, int fontSize, bool bold = true);
+engine::Text* Caption(engine::GameObject* parent, const std::string& name, const Words& words, int fontSize);
+engine::Button* TextButton(engine::GameObject* parent, const std::string& name, const Words& words, engine::Vector2 at,
+                           engine::Vector2 size, int fontSize = 52);
+// A button on a screen's panel that runs `onClick`; returns its object.
+engine::GameObject* ScreenButton(engine::GameObject* panel, const std::string& name, const Words& words, engine::Vector2 at,
+                                 std::function<void()> onClick, engine::Vector2 size = {600, 150});
 
 }  // namespace scene
 

@@ -2,15 +2,22 @@
 
 #include "platform/Engine.h"
 
+void BuildMenu();
 void BuildGameThree();
 void BuildGameTwo();
 void BuildEngineDemo();
 void BuildSoundCheck();
 
 void RegisterScenes() {
-    // The level mode opens the game until the menu exists.
-    engine::SceneManager::Register("GameThree", BuildGameThree);
-    engine::SceneManager::Register("GameTwo", BuildGameTwo);
-    engine::SceneManager::Register("EngineDemo", BuildEngineDemo);
-    engine::SceneManager::Register("SoundCheck", BuildSoundCheck);
+    using engine::SceneManager;
+    // The game opens on the menu, the first scene registered.
+    SceneManager::Register("Menu", BuildMenu);
+    SceneManager::Register("GameThree", BuildGameThree);
+    SceneManager::Register("GameTwo", BuildGameTwo);
+    // The game's scenes still to come: their buttons are there and say so in the log.
+    for (const char* later : {"Game", "TutorialTwo", "Shop", "CannonSkillsShop", "CannonUpgradeShop", "GameUpgradeShop", "ItemShop"})
+        SceneManager::Register(later, nullptr);
+    // Developer scenes.
+    SceneManager::Register("EngineDemo", BuildEngineDemo);
+    SceneManager::Register("SoundCheck", BuildSoundCheck);
 }

@@ -11,6 +11,7 @@
 #include "platform/Render.h"
 #include "platform/UI.h"
 #include "scenes/SceneParts.h"
+#include "scenes/ShellParts.h"
 #include "scenes/ShooterLayout.h"
 #include "shell/CommonButtonScript.h"
 #include "shell/PauseButtonScript.h"
@@ -25,6 +26,7 @@
 #include "shooter/ComboBar.h"
 #include "shooter/ComboScript.h"
 #include "shooter/CreatePrefabsByTime.h"
+#include "shooter/FocusPauseScript.h"
 #include "shooter/LevelNameScript.h"
 #include "shooter/LevelScript.h"
 #include "shooter/LifeScript.h"
@@ -36,12 +38,14 @@
 
 using namespace engine;
 using namespace shooter_layout;
+using scene::Call;
+using scene::kCream;
+using scene::kGold;
+using scene::kInk;
+using scene::ScreenButton;
+using W = scene::Words;
 
 namespace {
-
-constexpr Color kInk{0.18f, 0.10f, 0.28f, 1};
-constexpr Color kGold{1, 0.85f, 0.3f, 1};
-constexpr Color kCream{1, 0.96f, 0.88f, 1};
 
 // Plays its particle burst and fades its flash each time the effect object comes on.
 class EffectFlash : public Component {
@@ -68,14 +72,6 @@ private:
     }
     float age_ = 0;
 };
-
-// Calls a member of a component through a handle, so a button outliving its target does nothing.
-template <class T>
-std::function<void()> Call(T* target, void (T::*op)()) {
-    return [ref = Ref<T>(target), op] {
-        if (T* t = ref.get()) (t->*op)();
-    };
-}
 
 GameObject* Wall(const std::string& name, Vector3 at, Vector2 size, bool visible) {
     GameObject* w = GameObject::Create(name);
@@ -164,31 +160,6 @@ Text* Counter(GameObject* button, const std::string& name) {
     Text* t = scene::Label(button, name, "0", {0.78f, 0.18f}, {90, 64}, 44);
     t->color = kCream;
     return t;
-}
-
-GameObject* ScreenButton(GameObject* panel, const std::string& name, const std::string& text, Vector2 at,
-                         std::function<void()> onClick, Vector2 size = {600, 150}) {
-    Button* b = scene::TextButton(panel, name, text, at, size, 56);
-    b->onClick.AddListener(std::move(onClick));
-    return b->gameObject();
-}
-
-// One of the wallet's popup screens, put in its slot: a title, a message and
-// a button at the bottom ("<name> OK") that closes it. Returns the panel.
-GameObject* Popup(GameObject* parent, staticTapjoyAdsHelper* wallet, Ref<Image>& slot, const std::string& name,
-                  const std::string& title, const std::string& message, const std::string& close = "OK") {
-    Image* screen = scene::Screen(parent, name);
-    slot = screen;
-    Image* panel = scene::Panel(screen->gameObject(), name + " Panel", {0.5f, 0.52f}, {900, 760});
-    scene::Label(panel->gameObject(), name + " Title", title, {0.5f, 0.84f}, {800, 120}, 72)->color = kInk;
-    Text* m = scene::Label(panel->gameObject(), name + " Message", message, {0.5f, 0.58f}, {780, 220}, 46, false);
-    m->color = kInk;
-    ScreenButton(panel->gameObject(), name + " OK", close, {0.5f, 0.08f},
-                 [wallet = Ref<staticTapjoyAdsHelper>(wallet), screen = Ref<Image>(screen)] {
-                     if (wallet) wallet->HideScreen(screen.get());
-                 },
-                 {400, 110});
-    return panel->gameObject();
 }
 
 struct Shooter {
@@ -338,6 +309,7 @@ void BuildEffects(ActivateScript* items) {
 // Everything drawn on the canvas, from the bottom layer up.
 void BuildDisplay(Shooter& s) {
     GameObject* canvas = scene::Canvas();
+    scene::Translated(canvas);
     s.canvas = canvas;
     s.buttons = canvas->AddComponent<CommonButtonScript>();
     std::vector<Ref<GameObject>> hideOnGameOver{s.cannon};
@@ -385,6 +357,7 @@ void BuildDisplay(Shooter& s) {
     auto* pauser = pause->gameObject()->AddComponent<PauseButtonScript>();
     pause->onClick.AddListener(Call(pauser, &PauseButtonScript::Pause));
     s.pauser = pauser;
+    canvas->AddComponent<FocusPauseScript>()->pauseButton = pauser;
     hideOnGameOver.push_back(pause->gameObject());
 
     // The combo label pops in the middle of the field.
@@ -403,7 +376,7 @@ void BuildDisplay(Shooter& s) {
     const float barMax = 100;
     Slider* comboSlider = scene::Bar(canvas, s.levelMode ? "Combo Bar" : "Energy Bar", {0.5f, 0.022f}, {860, 46}, barMax,
                                      s.levelMode ? 0 : barMax, s.levelMode ? Color{1, 0.82f, 0.25f, 1} : Color{0.3f, 0.95f, 0.55f, 1});
-    scene::Label(comboSlider->gameObject(), "Bar Caption", s.levelMode ? "COMBO" : "ENERGY", {0.5f, 0.5f}, {400, 44}, 30)->color = kInk;
+    scene::Label(comboSlider->gameObject(), "Bar Caption", s.levelMode ? W{"COMBO", "COMBO", "COMBO"} : W{"ENERGY", "ENERGIE", "ENERGIA"}, {0.5f, 0.5f}, {400, 44}, 30)->color = kInk;
     auto* bar = comboSlider->gameObject()->AddComponent<ComboBar>();
     bar->image = comboSlider->fillRect->GetComponent<Image>();
     bar->CannonEffect = s.cannonEffect;
@@ -470,7 +443,7 @@ void BuildDisplay(Shooter& s) {
             if (ComboBar* b = bar.get()) b->OnRelease();
         });
         Button* fire = scene::IconButton(canvas, "Fire Button", "bullet", {0.925f, 0.30f}, 170);
-        scene::Label(fire->gameObject(), "Fire Caption", "FIRE", {0.5f, -0.12f}, {200, 50}, 36)->color = kCream;
+        scene::Label(fire->gameObject(), "Fire Caption", W{"FIRE", "FEUER", "FUOCO"}, {0.5f, -0.12f}, {200, 50}, 36)->color = kCream;
         fire->onClick.AddListener(Call(shooter, &ShootButtonScript::ButtonPressed));
         hideOnGameOver.push_back(fire->gameObject());
     }
@@ -487,10 +460,10 @@ void BuildScreens(Shooter& s) {
     PauseButtonScript* pauser = s.pauser.get();
     pauser->pauseScreen = pauseScreen->gameObject();
     GameObject* pp = scene::Panel(pauseScreen->gameObject(), "Pause Panel", {0.5f, 0.5f}, {820, 860})->gameObject();
-    scene::Label(pp, "Pause Title", "PAUSED", {0.5f, 0.85f}, {700, 130}, 90)->color = kInk;
-    ScreenButton(pp, "Resume", "RESUME", {0.5f, 0.6f}, Call(pauser, &PauseButtonScript::Resume));
-    ScreenButton(pp, "Restart", "RESTART", {0.5f, 0.38f}, Call(pauser, &PauseButtonScript::Restart));
-    ScreenButton(pp, "Pause Menu", "MENU", {0.5f, 0.16f}, Call(pauser, &PauseButtonScript::Menu));
+    scene::Label(pp, "Pause Title", W{"PAUSED", "PAUSE", "PAUSA"}, {0.5f, 0.85f}, {700, 130}, 90)->color = kInk;
+    ScreenButton(pp, "Resume", {"RESUME", "WEITER", "RIPRENDI"}, {0.5f, 0.6f}, Call(pauser, &PauseButtonScript::Resume));
+    ScreenButton(pp, "Restart", {"RESTART", "NEUSTART", "RICOMINCIA"}, {0.5f, 0.38f}, Call(pauser, &PauseButtonScript::Restart));
+    ScreenButton(pp, "Pause Menu", {"MENU", "MENÜ", "MENU"}, {0.5f, 0.16f}, Call(pauser, &PauseButtonScript::Menu));
     GameObject* soundButton = GameObject::Create("Sound Button", pp->transform());
     soundButton->AddComponent<RectTransform>()->Place({0.88f, 0.88f}, {110, 110});
     soundButton->AddComponent<Image>()->sprite = SpriteLibrary::Get("soundOn");
@@ -507,21 +480,21 @@ void BuildScreens(Shooter& s) {
     Image* saveScreen = scene::Screen(canvas, "Save Me Screen");
     collector->SaveGoScreen = saveScreen->gameObject();
     GameObject* sp = scene::Panel(saveScreen->gameObject(), "Save Me Panel", {0.5f, 0.5f}, {900, 1000})->gameObject();
-    scene::Label(sp, "Save Me Title", "SAVE ME?", {0.5f, 0.88f}, {800, 140}, 100)->color = kInk;
-    scene::Label(sp, "Save Me Message", "KEEP PLAYING WITH THREE NEW LIVES", {0.5f, 0.74f}, {780, 120}, 46, false)->color = kInk;
+    scene::Label(sp, "Save Me Title", W{"SAVE ME?", "RETTE MICH?", "SALVAMI?"}, {0.5f, 0.88f}, {800, 140}, 100)->color = kInk;
+    scene::Label(sp, "Save Me Message", W{"KEEP PLAYING WITH THREE NEW LIVES", "SPIEL WEITER MIT DREI NEUEN LEBEN", "CONTINUA A GIOCARE CON TRE NUOVE VITE"}, {0.5f, 0.74f}, {780, 120}, 46, false)->color = kInk;
     scene::Picture(sp, "Save Me Coin", "coin", {0.38f, 0.6f}, {100, 100});
     scene::Label(sp, "Save Me Price", std::to_string(collector->savemePrice), {0.56f, 0.6f}, {200, 100}, 72)->color = kInk;
-    ScreenButton(sp, "Save Me", "SAVE ME", {0.5f, 0.44f}, Call(collector, &CollectorScript::SaveMe));
-    ScreenButton(sp, "Save Me Free Coins", "FREE COINS", {0.5f, 0.27f}, Call(collector, &CollectorScript::ShowFreeCoinsScreen));
-    ScreenButton(sp, "Give Up", "GIVE UP", {0.5f, 0.1f}, Call(collector, &CollectorScript::GiveUp));
+    ScreenButton(sp, "Save Me", {"SAVE ME", "RETTE MICH", "SALVAMI"}, {0.5f, 0.44f}, Call(collector, &CollectorScript::SaveMe));
+    ScreenButton(sp, "Save Me Free Coins", {"FREE COINS", "GRATIS-COINS", "MONETE GRATIS"}, {0.5f, 0.27f}, Call(collector, &CollectorScript::ShowFreeCoinsScreen));
+    ScreenButton(sp, "Give Up", {"GIVE UP", "AUFGEBEN", "MI ARRENDO"}, {0.5f, 0.1f}, Call(collector, &CollectorScript::GiveUp));
 
     // The win screen (level mode).
     Image* winScreen = scene::Screen(canvas, "You Win Screen");
     ScoreScript* score = s.score.get();
     score->YouWinParent = winScreen;
     GameObject* wp = scene::Panel(winScreen->gameObject(), "You Win Panel", {0.5f, 0.5f}, {920, 1240})->gameObject();
-    scene::Label(wp, "You Win Title", "LEVEL COMPLETE!", {0.5f, 0.9f}, {860, 130}, 76)->color = kInk;
-    scene::Label(wp, "Level Bonus Caption", "LEVEL BONUS", {0.5f, 0.76f}, {700, 70}, 48, false)->color = kInk;
+    scene::Label(wp, "You Win Title", W{"LEVEL COMPLETE!", "LEVEL GESCHAFFT!", "LIVELLO COMPLETATO!"}, {0.5f, 0.9f}, {860, 130}, 76)->color = kInk;
+    scene::Label(wp, "Level Bonus Caption", W{"LEVEL BONUS", "LEVEL-BONUS", "BONUS LIVELLO"}, {0.5f, 0.76f}, {700, 70}, 48, false)->color = kInk;
     scene::Picture(wp, "Level Bonus Coin", "coin", {0.36f, 0.66f}, {100, 100});
     Text* bonus = scene::Label(wp, "Level Bonus", "", {0.56f, 0.66f}, {260, 110}, 80);
     bonus->color = {0.85f, 0.5f, 0.05f, 1};
@@ -530,20 +503,20 @@ void BuildScreens(Shooter& s) {
     score->earnedCoins->color = kInk;
     score->yourCoins = scene::Label(wp, "Your Coins", "", {0.5f, 0.48f}, {780, 70}, 44, false);
     score->yourCoins->color = kInk;
-    ScreenButton(wp, "Next Level", "NEXT LEVEL", {0.5f, 0.36f}, Call(nav, &CommonButtonScript::Restart));
-    score->FreeCoinsButton = ScreenButton(wp, "Win Free Coins", "FREE COINS", {0.5f, 0.225f}, Call(nav, &CommonButtonScript::ShowFreeCoinsScreen));
-    ScreenButton(wp, "Win Menu", "MENU", {0.5f, 0.09f}, Call(nav, &CommonButtonScript::Menu));
+    ScreenButton(wp, "Next Level", {"NEXT LEVEL", "NÄCHSTES LEVEL", "PROSSIMO LIVELLO"}, {0.5f, 0.36f}, Call(nav, &CommonButtonScript::Restart));
+    score->FreeCoinsButton = ScreenButton(wp, "Win Free Coins", {"FREE COINS", "GRATIS-COINS", "MONETE GRATIS"}, {0.5f, 0.225f}, Call(nav, &CommonButtonScript::ShowFreeCoinsScreen));
+    ScreenButton(wp, "Win Menu", {"MENU", "MENÜ", "MENU"}, {0.5f, 0.09f}, Call(nav, &CommonButtonScript::Menu));
 
     // The final game over.
     Image* goScreen = scene::Screen(canvas, "Game Over Screen");
     collector->goScreen = goScreen->gameObject();
     GameObject* gp = scene::Panel(goScreen->gameObject(), "Game Over Panel", {0.5f, 0.5f}, {900, 1000})->gameObject();
-    scene::Label(gp, "Game Over Title", "GAME OVER", {0.5f, 0.87f}, {800, 150}, 100)->color = kInk;
+    scene::Label(gp, "Game Over Title", W{"GAME OVER", "SPIEL VORBEI", "FINE PARTITA"}, {0.5f, 0.87f}, {800, 150}, 100)->color = kInk;
     if (s.levelMode) {
-        scene::Label(gp, "Game Over Message", "THREE BRAINS GOT AWAY. TRY THIS LEVEL AGAIN!", {0.5f, 0.6f}, {780, 220}, 50, false)->color = kInk;
+        scene::Label(gp, "Game Over Message", W{"THREE BRAINS GOT AWAY. TRY THIS LEVEL AGAIN!", "DREI GEHIRNE SIND ENTKOMMEN. VERSUCH DAS LEVEL NOCH EINMAL!", "TRE CERVELLI SONO SCAPPATI. RIPROVA QUESTO LIVELLO!"}, {0.5f, 0.6f}, {780, 220}, 50, false)->color = kInk;
     } else {
-        scene::Label(gp, "Score Caption", "SCORE", {0.3f, 0.68f}, {360, 70}, 48, false)->color = kInk;
-        scene::Label(gp, "Best Caption", "BEST", {0.7f, 0.68f}, {360, 70}, 48, false)->color = kInk;
+        scene::Label(gp, "Score Caption", W{"SCORE", "PUNKTE", "PUNTI"}, {0.3f, 0.68f}, {360, 70}, 48, false)->color = kInk;
+        scene::Label(gp, "Best Caption", W{"BEST", "REKORD", "RECORD"}, {0.7f, 0.68f}, {360, 70}, 48, false)->color = kInk;
         collector->scoreText = scene::Label(gp, "End Score", "0", {0.3f, 0.57f}, {360, 120}, 90);
         collector->scoreText->color = {0.85f, 0.5f, 0.05f, 1};
         collector->highscoreText = scene::Label(gp, "End Best", "0", {0.7f, 0.57f}, {360, 120}, 90);
@@ -551,42 +524,18 @@ void BuildScreens(Shooter& s) {
         GameObject* banner = scene::Picture(gp, "New Highscore", "white", {0.5f, 0.45f}, {700, 90})->gameObject();
         banner->GetComponent<Image>()->preserveAspect = false;
         banner->GetComponent<Image>()->color = {1, 0.3f, 0.45f, 1};
-        scene::Label(banner, "New Highscore Label", "NEW HIGHSCORE!", {0.5f, 0.5f}, {680, 80}, 56)->color = Color::white();
+        scene::Label(banner, "New Highscore Label", W{"NEW HIGHSCORE!", "NEUER REKORD!", "NUOVO RECORD!"}, {0.5f, 0.5f}, {680, 80}, 56)->color = Color::white();
         banner->SetActive(false);
         collector->newHighscore = banner;
     }
-    ScreenButton(gp, "Game Over Restart", "RESTART", {0.5f, 0.3f}, Call(nav, &CommonButtonScript::Restart));
-    ScreenButton(gp, "Game Over Menu", "MENU", {0.5f, 0.12f}, Call(nav, &CommonButtonScript::Menu));
+    ScreenButton(gp, "Game Over Restart", {"RESTART", "NEUSTART", "RICOMINCIA"}, {0.5f, 0.3f}, Call(nav, &CommonButtonScript::Restart));
+    ScreenButton(gp, "Game Over Menu", {"MENU", "MENÜ", "MENU"}, {0.5f, 0.12f}, Call(nav, &CommonButtonScript::Menu));
 
-    // The shared popups, over the game's own screens.
-    GameObject* popups = GameObject::Create("Popups", canvas->transform());
-    popups->AddComponent<RectTransform>()->Fill();
-    auto* wallet = popups->AddComponent<staticTapjoyAdsHelper>();
-    GameObject* np = Popup(popups, wallet, wallet->notEnoughGemsScreen, "Not Enough Coins", "NOT ENOUGH COINS",
-                           "YOU NEED MORE COINS FOR THIS.");
-    ScreenButton(np, "Not Enough Coins Free", "FREE COINS", {0.5f, 0.3f}, Call(wallet, &staticTapjoyAdsHelper::ButtonFreeGems));
-    GameObject* fp = Popup(popups, wallet, wallet->freeGemsScreen, "Free Coins", "FREE COINS",
-                           "WATCH A VIDEO OR TRY AN OFFER TO EARN COINS.", "CLOSE");
-    ScreenButton(fp, "Watch Video", "WATCH VIDEO", {0.5f, 0.42f}, Call(wallet, &staticTapjoyAdsHelper::ButtonVideo), {560, 130});
-    ScreenButton(fp, "Offers", "OFFERS", {0.5f, 0.24f}, Call(wallet, &staticTapjoyAdsHelper::ButtonOffers), {560, 130});
-    GameObject* ep = Popup(popups, wallet, wallet->earnedScreen, "Earned", "YOU EARNED", "");
-    wallet->earnedText = scene::Label(ep, "Earned Amount", "0", {0.5f, 0.52f}, {500, 160}, 120);
-    wallet->earnedText->color = {0.85f, 0.5f, 0.05f, 1};
-    scene::Label(ep, "Earned Caption", "COINS!", {0.5f, 0.34f}, {500, 80}, 56)->color = kInk;
-    Popup(popups, wallet, wallet->outOfAdsScreen, "Out Of Ads", "NO VIDEOS RIGHT NOW", "PLEASE TRY AGAIN LATER.");
-    Popup(popups, wallet, wallet->errorScreen, "Error", "SOMETHING WENT WRONG", "PLEASE CHECK YOUR CONNECTION AND TRY AGAIN.");
-
-    // The coin balance stays in view over every screen.
-    GameObject* coins = GameObject::Create("Coins", canvas->transform());
-    coins->AddComponent<RectTransform>()->Place({0.86f, 0.905f}, {260, 70});
-    scene::Picture(coins, "Coin Icon", "coin", {0.12f, 0.5f}, {64, 64});
-    Text* coinLabel = scene::Label(coins, "Coin Label", "0", {0.62f, 0.5f}, {190, 70}, 48);
-    coinLabel->alignment = TextAnchor::MiddleLeft;
-    coinLabel->color = kGold;
-    coinLabel->resizeTextForBestFit = true;  // a ten-digit balance still fits
-    coinLabel->resizeTextMaxSize = 48;
-    coinLabel->resizeTextMinSize = 20;
-    coinLabel->gameObject()->AddComponent<gemTextScript>();
+    // The shared popups over the game's own screens, the exit question over
+    // them, and the coin balance in view over every screen.
+    staticTapjoyAdsHelper* wallet = scene::WalletPopups(canvas);
+    scene::ExitQuestion(canvas, wallet);
+    scene::CoinDisplay(canvas, {0.86f, 0.905f});
 }
 
 void BuildShooter(bool levelMode) {

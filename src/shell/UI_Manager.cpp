@@ -1,8 +1,14 @@
 #include "shell/UI_Manager.h"
 
 #include "layout/Extensions.h"
+#include "platform/Config.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/Screen.h"
 #include "platform/Settings.h"
+#include "platform/Time.h"
 #include "shell/staticSoundScript.h"
+#include "shell/staticTapjoyAdsHelper.h"
 
 using namespace engine;
 
@@ -19,7 +25,13 @@ void showSwitch(bool isOn, const std::string& soundName, AudioSource* audio, But
 
 }  // namespace
 
+void UI_Manager::Awake() {
+    if (targetFrameRate >= 15) Application::targetFrameRate = targetFrameRate;
+}
+
 void UI_Manager::Start() {
+    staticShareScreen = shareScreen;
+    staticRateScreen = rateScreen;
     if (musicButton) {
         FindSoundLabels();
         SetUpSoundButtons();
@@ -77,3 +89,114 @@ void UI_Manager::MusicButton() {
 void UI_Manager::SfxButton() {
     SoundButtonClicked("sfx", sfxName, staticSoundScript::sfx.get(), sfxButton.get(), sfxText.get());
 }
+
+namespace {
+void SetShown(Image* i, bool shown) {
+    if (i) i->gameObject()->SetActive(shown);
+}
+
+// The maker's pages come from the configuration; only web addresses are opened.
+void OpenPage(const std::string& key) {
+    const std::string url = Config::Get(key);
+    if (url.empty()) Debug::Log("no address configured for " + key);
+    else Application::OpenURL(url);
+}
+}  // namespace
+
+void UI_Manager::Play(const std::string& scene) {
+    staticSoundScript::PlayButtonSound();
+    SetShown(loadingScreen.get(), true);
+    // A scene that is not there leaves the menu usable rather than under the loading screen.
+    if (!SceneManager::LoadScene(scene)) SetShown(loadingScreen.get(), false);
+}
+
+void UI_Manager::PlayMode(const std::string& mode) {
+    PlayerPrefs::SetString("mode", mode);
+    staticSoundScript::PlayButtonSound();
+    SetShown(loadingScreen.get(), true);
+    const char* scene = PlayerPrefs::GetInt("tutorialTwo", 0) != 0 ? "GameTwo" : "TutorialTwo";
+    if (!SceneManager::LoadScene(scene)) SetShown(loadingScreen.get(), false);
+}
+
+void UI_Manager::SetModeName(Text* t) {
+    if (t) PlayerPrefs::SetString("modeName", t->text);
+}
+
+void UI_Manager::TutorialThree() {
+    PlayerPrefs::SetString("tutorialThree", "notCompleted");
+    Play("GameThree");
+}
+
+void UI_Manager::Shop() {
+    staticSoundScript::PlayButtonSound();
+    SceneManager::LoadScene("Shop");
+}
+
+void UI_Manager::Menu() {
+    staticSoundScript::PlayButtonSound();
+    Time::timeScale = 1;
+    SceneManager::LoadScene("Menu");
+}
+
+void UI_Manager::Pause(Image* pauseScreen) {
+    staticSoundScript::PauseMusic();
+    staticSoundScript::PlayButtonSound();
+    SetShown(pauseScreen, true);
+    Time::timeScale = 0;
+    staticTapjoyAdsHelper::ShowPauseAd();
+}
+
+void UI_Manager::Continue() {
+    staticSoundScript::PlayButtonSound();
+    Time::timeScale = 1;
+    staticSoundScript::ResumeMusic();
+}
+
+void UI_Manager::ShowScreen(Image* i) {
+    staticSoundScript::PlayButtonSound();
+    SetShown(i, true);
+}
+
+void UI_Manager::HideScreen(Image* i) {
+    staticSoundScript::PlayButtonSound();
+    SetShown(i, false);
+}
+
+void UI_Manager::PlayButtonSound() { staticSoundScript::PlayButtonSound(); }
+
+void UI_Manager::ShowLeaderboard(int gameNum) {
+    staticSoundScript::PlayButtonSound();
+    Debug::Log("leaderboard " + std::to_string(gameNum) + ": the game services are not connected yet");
+}
+
+void UI_Manager::ShowOffers() {
+    staticSoundScript::PlayButtonSound();
+    staticTapjoyAdsHelper::ShowOffers();
+}
+
+void UI_Manager::ShowVideo() {
+    staticSoundScript::PlayButtonSound();
+    staticTapjoyAdsHelper::ShowVideo();
+}
+
+void UI_Manager::ShowFreeGemsScreen() {
+    staticSoundScript::PlayButtonSound();
+    staticTapjoyAdsHelper::ShowFreeGemsScreen();
+}
+
+void UI_Manager::Share() {
+    staticSoundScript::PlayButtonSound();
+    Debug::Log("share: comes with the online services");
+}
+
+void UI_Manager::Rate() {
+    staticSoundScript::PlayButtonSound();
+    Debug::Log("rate: comes with the online services");
+}
+
+void UI_Manager::QuorvelGames() {
+    staticSoundScript::PlayButtonSound();
+    OpenPage("links.developer_page");
+}
+
+void UI_Manager::OpenInstaPage() { OpenPage("links.social_page"); }

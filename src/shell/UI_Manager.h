@@ -1,7 +1,8 @@
 #pragma once
-// The menu-style manager of a scene. This file holds its sound switches: the
-// music and effects buttons, their labels in the chosen language, and the
-// restart of the music when a scene with a manager starts.
+// The menu-style manager of a scene: the menu's buttons (modes, difficulty,
+// shop, leaderboards, offers, links), the generic show/hide and pause
+// handlers, the music and effects switches with their labels in the chosen
+// language, and the restart of the music when a scene with a manager starts.
 #include <string>
 
 #include "platform/Audio.h"
@@ -10,6 +11,13 @@
 
 class UI_Manager : public engine::Component {
 public:
+    // Set in the scene. The loading screen is shown while a mode scene loads.
+    engine::Ref<engine::Image> loadingScreen;
+    int targetFrameRate = 0;  // 15 or more becomes the application's frame rate
+    engine::Ref<engine::Image> shareScreen, rateScreen;
+    // The question screens, for code without a reference to the manager.
+    inline static engine::Ref<engine::Image> staticShareScreen, staticRateScreen;
+
     // Set in the scene; empty in scenes without the switches.
     engine::Ref<engine::Button> musicButton;
     engine::Ref<engine::Button> sfxButton;
@@ -23,7 +31,32 @@ public:
     inline static std::string on;
     inline static std::string off;
 
+    void Awake() override;
     void Start() override;
+
+    // Scene and mode choice.
+    void Play(const std::string& scene);
+    void PlayMode(const std::string& mode);
+    void SetModeName(engine::Text* t);
+    void TutorialThree();
+    void Shop();
+    void Menu();
+    // The menu-style pause: freezes the time scale, leaves the pause flag down.
+    void Pause(engine::Image* pauseScreen);
+    void Continue();
+    void ShowScreen(engine::Image* i);
+    void HideScreen(engine::Image* i);
+    void PlayButtonSound();
+    // Posts the stored best of the mode and shows its board.
+    void ShowLeaderboard(int gameNum);
+    void ShowOffers();
+    void ShowVideo();
+    void ShowFreeGemsScreen();
+    void Share();
+    void Rate();
+    // The maker's pages.
+    void QuorvelGames();
+    void OpenInstaPage();
 
     // Label parts for the stored "language".
     static void SetUpStrings();

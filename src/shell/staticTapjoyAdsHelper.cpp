@@ -2,6 +2,7 @@
 
 #include "platform/Log.h"
 #include "platform/Settings.h"
+#include "shell/Translator.h"
 #include "shell/staticSoundScript.h"
 
 using namespace engine;
@@ -21,6 +22,8 @@ void staticTapjoyAdsHelper::Start() {
     freeGemsS = RootOf(freeGemsScreen);
     earnedT = earnedText;
     coins = PlayerPrefs::GetInt("coins", 0);
+    allTs.clear();
+    for (Translator* t : gameObject()->GetComponentsInChildren<Translator>(true)) allTs.emplace_back(t);
     SetLanguage();
 }
 
@@ -54,7 +57,11 @@ void staticTapjoyAdsHelper::ShowOffers() {
     Debug::Log("TryConnect1");
 }
 
-void staticTapjoyAdsHelper::SetLanguage() {}
+void staticTapjoyAdsHelper::SetLanguage() {
+    const std::string language = PlayerPrefs::GetString("language");
+    for (auto& t : allTs)
+        if (Translator* x = t.get()) x->SetLanguage(language);
+}
 
 void staticTapjoyAdsHelper::ButtonVideo() { staticSoundScript::PlayButtonSound(); }
 void staticTapjoyAdsHelper::ButtonOffers() {

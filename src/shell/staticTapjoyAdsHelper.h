@@ -8,6 +8,8 @@
 #include "platform/Object.h"
 #include "platform/UI.h"
 
+class Translator;
+
 class staticTapjoyAdsHelper : public engine::Component {
 public:
     // Set in the scene: the popup roots and the label inside the earned screen.
@@ -18,8 +20,8 @@ public:
     inline static engine::Ref<engine::Text> earnedT;
     inline static int coins = 0;
     inline static engine::Ref<engine::Text> gemT;  // the coin label of the current scene
-    // The translated texts of the popup screens; filled by the language code.
-    inline static std::vector<engine::Ref<engine::Component>> allTs;
+    // The translated texts of the popup screens (hidden ones too).
+    inline static std::vector<engine::Ref<Translator>> allTs;
 
     void Start() override;
 

@@ -1,0 +1,249 @@
+// "Menu": the title screen. The three modes (the difficulty mode as two
+// buttons, easy and hard), the shop and the help, offers and free coins,
+// share and rate, one leaderboard per mode, the music and effects switches,
+// the global sound button, the three languages and the maker's two pages.
+// Brains drift down behind it all; the back key raises the exit question.
+#include <cmath>
+#include <string>
+
+#include "platform/Engine.h"
+#include "platform/Random.h"
+#include "platform/Render.h"
+#include "platform/Time.h"
+#include "platform/UI.h"
+#include "scenes/SceneParts.h"
+#include "scenes/ShellParts.h"
+#include "shell/CommonButtonScript.h"
+#include "shell/SoundButtonScript.h"
+#include "shell/Translator.h"
+#include "shell/UI_Manager.h"
+#include "shell/staticSoundScript.h"
+#include "shell/staticTapjoyAdsHelper.h"
+
+using namespace engine;
+using scene::Call;
+using scene::kCream;
+using scene::kGold;
+using scene::kInk;
+using W = scene::Words;
+
+namespace {
+
+// A brain of the title screen: falls slowly, sways and turns, and starts
+// again above the top once it has left the bottom.
+class DriftingBrain : public Component {
+public:
+    float speed = 0.6f;
+    float phase = 0;
+    void Update() override {
+        Transform* t = transform();
+        Vector3 p = t->position();
+        p.y -= speed * Time::deltaTime;
+        phase += Time::deltaTime;
+        p.x += std::sin(phase * 0.9f) * 0.25f * Time::deltaTime;
+        if (p.y < -6) {
+            p.y = 6;
+            p.x = Random::Range(-2.4f, 2.4f);
+        }
+        t->SetPosition(p);
+        t->SetLocalEulerAngles({0, 0, std::sin(phase * 0.7f) * 20});
+    }
+};
+
+void BrainRain() {
+    for (int i = 0; i < 7; ++i) {
+        GameObject* b = GameObject::Create("Drifting Brain " + std::to_string(i + 1));
+        b->transform()->SetPosition({Random::Range(-2.4f, 2.4f), -5.5f + 1.8f * static_cast<float>(i), 1});
+        const float scale = Random::Range(0.7f, 1.2f);
+        b->transform()->SetLocalScale({scale, scale, 1});
+        auto* sr = b->AddComponent<SpriteRenderer>();
+        sr->sprite = SpriteLibrary::Get("brain" + std::to_string(i % 4 + 1));
+        sr->color = {1, 1, 1, 0.55f};
+        sr->sortingOrder = -5;
+        auto* d = b->AddComponent<DriftingBrain>();
+        d->speed = Random::Range(0.35f, 0.8f);
+        d->phase = Random::Range(0.0f, 6.0f);
+    }
+}
+
+// A tinted wide button for the modes.
+Button* ModeButton(GameObject* parent, const std::string& name, const W& words, Vector2 at, Vector2 size, Color tint,
+                   int fontSize = 64) {
+    Button* b = scene::TextButton(parent, name, words, at, size, fontSize);
+    auto* img = b->GetComponent<Image>();
+    img->sprite = SpriteLibrary::Get("buttonLight");
+    img->color = tint;
+    b->transform()->Find(name + " Label")->gameObject()->GetComponent<Text>()->color = Color::white();
+    return b;
+}
+
+// A round icon button with its caption under it.
+Button* IconWithCaption(GameObject* parent, const std::string& name, const std::string& icon, const W& caption, Vector2 at,
+                        float size = 130) {
+    Button* b = scene::IconButton(parent, name, icon, at, size);
+    Text* t = scene::Label(b->gameObject(), name + " Caption", caption, {0.5f, -0.28f}, {164, 46}, 30);
+    t->color = kCream;
+    t->resizeTextForBestFit = true;
+    t->resizeTextMaxSize = 30;
+    t->resizeTextMinSize = 14;
+    t->wrap = false;
+    return b;
+}
+
+Text* Heading(GameObject* parent, const std::string& name, const W& words, Vector2 at) {
+    Text* t = scene::Label(parent, name, words, at, {900, 64}, 40);
+    t->color = kGold;
+    return t;
+}
+
+}  // namespace
+
+void BuildMenu() {
+    Instantiate(SoundObjectPrefab());
+    scene::MainCamera({0.10f, 0.08f, 0.20f, 1});
+    scene::PlayFieldBackground();
+    BrainRain();
+
+    GameObject* canvas = scene::Canvas();
+    TranslatorParent* translated = scene::Translated(canvas);
+    auto* ui = canvas->AddComponent<UI_Manager>();
+    ui->targetFrameRate = 60;
+    auto* nav = canvas->AddComponent<CommonButtonScript>();
+
+    // A soft shade so the buttons read over the brains.
+    Image* shade = scene::Picture(canvas, "Shade", "white", {0.5f, 0.5f}, {0, 0});
+    shade->rectTransform()->Fill();
+    shade->preserveAspect = false;
+    shade->color = {0.08f, 0.04f, 0.16f, 0.35f};
+
+    // Top bar: the global sound button and the maker's pages; the coins.
+    GameObject* soundButton = GameObject::Create("Sound Button", canvas->transform());
+    soundButton->AddComponent<RectTransform>()->Place({0.075f, 0.958f}, {110, 110});
+    soundButton->AddComponent<Image>()->sprite = SpriteLibrary::Get("soundOn");
+    auto* sb = soundButton->AddComponent<Button>();
+    auto* sound = soundButton->AddComponent<SoundButtonScript>();
+    sound->sButton = sb;
+    sound->buttonOn = SpriteLibrary::Get("soundOn");
+    sound->buttonOff = SpriteLibrary::Get("soundOff");
+    sb->onClick.AddListener(Call(sound, &SoundButtonScript::Sound));
+    Button* games = scene::IconButton(canvas, "More Games", "gamesIcon", {0.19f, 0.958f}, 100);
+    games->onClick.AddListener(Call(ui, &UI_Manager::QuorvelGames));
+    Button* insta = scene::IconButton(canvas, "Follow Us", "cameraIcon", {0.29f, 0.958f}, 100);
+    insta->onClick.AddListener(Call(ui, &UI_Manager::OpenInstaPage));
+
+    // The title.
+    scene::Picture(canvas, "Title Brain", "brain1", {0.5f, 0.865f}, {250, 250});
+    Text* shadow = scene::Label(canvas, "Title Shadow", W{"MINDSMASHER", "MINDSMASHER", "MINDSMASHER"}, {0.503f, 0.758f}, {1000, 180}, 150);
+    shadow->color = {0.1f, 0.03f, 0.15f, 0.85f};
+    shadow->resizeTextForBestFit = true;
+    shadow->resizeTextMaxSize = 150;
+    Text* title = scene::Label(canvas, "Title", W{"MINDSMASHER", "MINDSMASHER", "MINDSMASHER"}, {0.5f, 0.762f}, {1000, 180}, 150);
+    title->color = kGold;
+    title->resizeTextForBestFit = true;
+    title->resizeTextMaxSize = 150;
+    scene::Label(canvas, "Tagline", W{"CRUSH THEM ALL!", "ZERQUETSCH SIE ALLE!", "SCHIACCIALI TUTTI!"}, {0.5f, 0.715f}, {900, 60}, 44, false)
+        ->color = kCream;
+
+    // The modes.
+    Button* level = ModeButton(canvas, "Level Mode", {"LEVEL MODE", "LEVEL-MODUS", "MODALITÀ LIVELLI"}, {0.5f, 0.635f}, {820, 170},
+                               {0.35f, 0.85f, 0.35f, 1}, 70);
+    level->onClick.AddListener([ui = Ref<UI_Manager>(ui)] {
+        if (ui) ui->Play("GameThree");
+    });
+    Heading(canvas, "Difficulty Heading", {"DIFFICULTY MODE", "SCHWIERIGKEITS-MODUS", "MODALITÀ DIFFICOLTÀ"}, {0.5f, 0.565f});
+    const struct {
+        const char* name;
+        const char* mode;
+        W words;
+        Vector2 at;
+        Color tint;
+    } difficulties[] = {
+        {"Easy", "easy", {"EASY", "LEICHT", "FACILE"}, {0.29f, 0.51f}, {0.3f, 0.8f, 1, 1}},
+        {"Hard", "hard", {"HARD", "SCHWER", "DIFFICILE"}, {0.71f, 0.51f}, {1, 0.35f, 0.4f, 1}},
+    };
+    for (const auto& d : difficulties) {
+        Button* b = ModeButton(canvas, d.name, d.words, d.at, {400, 150}, d.tint);
+        Text* label = b->transform()->Find(std::string(d.name) + " Label")->gameObject()->GetComponent<Text>();
+        b->onClick.AddListener([ui = Ref<UI_Manager>(ui), label = Ref<Text>(label), mode = std::string(d.mode)] {
+            if (!ui) return;
+            ui->SetModeName(label.get());
+            ui->PlayMode(mode);
+        });
+    }
+    Button* tap = ModeButton(canvas, "Tap Mode", {"TAP MODE", "TIPP-MODUS", "MODALITÀ TAP"}, {0.5f, 0.425f}, {820, 150},
+                             {0.7f, 0.5f, 1, 1}, 64);
+    tap->onClick.AddListener(Call(nav, &CommonButtonScript::Play));
+
+    // The shop, help, offers, free coins, share and rate.
+    const float row = 0.33f;
+    IconWithCaption(canvas, "Shop", "cartIcon", {"SHOP", "SHOP", "NEGOZIO"}, {0.1f, row})
+        ->onClick.AddListener(Call(ui, &UI_Manager::Shop));
+    IconWithCaption(canvas, "Help", "helpIcon", {"HELP", "HILFE", "AIUTO"}, {0.26f, row})
+        ->onClick.AddListener(Call(ui, &UI_Manager::TutorialThree));
+    IconWithCaption(canvas, "Offers", "giftIcon", {"OFFERS", "ANGEBOTE", "OFFERTE"}, {0.42f, row})
+        ->onClick.AddListener(Call(ui, &UI_Manager::ShowOffers));
+    IconWithCaption(canvas, "Free Coins", "coin", {"FREE COINS", "GRATIS-COINS", "MONETE GRATIS"}, {0.58f, row})
+        ->onClick.AddListener(Call(ui, &UI_Manager::ShowFreeGemsScreen));
+    IconWithCaption(canvas, "Share", "shareIcon", {"SHARE", "TEILEN", "CONDIVIDI"}, {0.74f, row})
+        ->onClick.AddListener(Call(ui, &UI_Manager::Share));
+    IconWithCaption(canvas, "Rate", "starIcon", {"RATE", "BEWERTEN", "VOTA"}, {0.9f, row})
+        ->onClick.AddListener(Call(ui, &UI_Manager::Rate));
+
+    // One board per mode.
+    Heading(canvas, "Leaderboards Heading", {"LEADERBOARDS", "BESTENLISTEN", "CLASSIFICHE"}, {0.5f, 0.24f});
+    const struct {
+        const char* name;
+        int gameNum;
+        W caption;
+        float x;
+    } boards[] = {
+        {"Level Board", 0, {"LEVELS", "LEVEL", "LIVELLI"}, 0.25f},
+        {"Difficulty Board", 2, {"DIFFICULTY", "SCHWIERIGKEIT", "DIFFICOLTÀ"}, 0.5f},
+        {"Tap Board", 1, {"TAP MODE", "TIPP-MODUS", "MODALITÀ TAP"}, 0.75f},
+    };
+    for (const auto& b : boards) {
+        IconWithCaption(canvas, b.name, "trophyIcon", b.caption, {b.x, 0.185f}, 110)
+            ->onClick.AddListener([ui = Ref<UI_Manager>(ui), n = b.gameNum] {
+                if (ui) ui->ShowLeaderboard(n);
+            });
+    }
+
+    // The music and effects switches; their labels are built by the manager.
+    Button* music = scene::TextButton(canvas, "Music Switch", "MUSIC: ON", {0.3f, 0.095f}, {400, 100}, 44);
+    music->onClick.AddListener(Call(ui, &UI_Manager::MusicButton));
+    Button* sfx = scene::TextButton(canvas, "Sfx Switch", "SFX: ON", {0.7f, 0.095f}, {400, 100}, 44);
+    sfx->onClick.AddListener(Call(ui, &UI_Manager::SfxButton));
+    ui->musicButton = music;
+    ui->sfxButton = sfx;
+
+    // The languages, each in its own words.
+    const struct {
+        const char* name;
+        const char* word;
+        const char* label;
+        float x;
+    } languages[] = {
+        {"English", "english", "ENGLISH", 0.21f},
+        {"Deutsch", "deutsch", "DEUTSCH", 0.5f},
+        {"Italiano", "italiano", "ITALIANO", 0.79f},
+    };
+    for (const auto& l : languages) {
+        Button* b = scene::TextButton(canvas, l.name, W{l.label, l.label, l.label}, {l.x, 0.032f}, {290, 86}, 38);
+        b->GetComponent<Image>()->sprite = SpriteLibrary::Get("buttonLight");
+        b->transform()->Find(std::string(l.name) + " Label")->gameObject()->GetComponent<Text>()->color = kInk;
+        auto* lb = b->gameObject()->AddComponent<LanguageButton>();
+        lb->thisLanguage = l.word;
+        lb->tp = translated;
+        lb->ui_m = ui;
+        b->onClick.AddListener(Call(lb, &LanguageButton::ChangeLanguage));
+    }
+
+    // The loading screen of a mode, the wallet's popups, the exit question and the coins.
+    Image* loading = scene::Screen(canvas, "Loading Screen", {0.06f, 0.03f, 0.12f, 0.92f});
+    scene::Label(loading->gameObject(), "Loading Label", W{"LOADING...", "LÄDT...", "CARICAMENTO..."}, {0.5f, 0.5f}, {800, 140}, 80)
+        ->color = kGold;
+    ui->loadingScreen = loading;
+    staticTapjoyAdsHelper* wallet = scene::WalletPopups(canvas);
+    scene::ExitQuestion(canvas, wallet);
+    scene::CoinDisplay(canvas, {0.84f, 0.958f});
+}

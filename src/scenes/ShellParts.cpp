@@ -1,0 +1,93 @@
+#include "scenes/ShellParts.h"
+
+#include "platform/UI.h"
+#include "scenes/SceneParts.h"
+#include "shell/ExitScript.h"
+#include "shell/staticTapjoyAdsHelper.h"
+
+using namespace engine;
+
+namespace scene {
+namespace {
+
+// One popup, put in its wallet slot: a title, a message and a button at the
+// bottom ("<name> OK") that closes it. Returns the panel.
+GameObject* Popup(GameObject* parent, staticTapjoyAdsHelper* wallet, Ref<Image>& slot, const std::string& name,
+                  const Words& title, const Words& message, const Words& close = {"OK", "OK", "OK"}) {
+    Image* screen = Screen(parent, name);
+    slot = screen;
+    Image* panel = Panel(screen->gameObject(), name + " Panel", {0.5f, 0.52f}, {900, 760});
+    Label(panel->gameObject(), name + " Title", title, {0.5f, 0.84f}, {800, 120}, 72)->color = kInk;
+    if (!message.en.empty())
+        Label(panel->gameObject(), name + " Message", message, {0.5f, 0.58f}, {780, 220}, 46, false)->color = kInk;
+    ScreenButton(panel->gameObject(), name + " OK", close, {0.5f, 0.08f},
+                 [wallet = Ref<staticTapjoyAdsHelper>(wallet), screen = Ref<Image>(screen)] {
+                     if (wallet) wallet->HideScreen(screen.get());
+                 },
+                 {400, 110});
+    return panel->gameObject();
+}
+
+}  // namespace
+
+staticTapjoyAdsHelper* WalletPopups(GameObject* canvas) {
+    GameObject* popups = GameObject::Create("Popups", canvas->transform());
+    popups->AddComponent<RectTransform>()->Fill();
+    auto* wallet = popups->AddComponent<staticTapjoyAdsHelper>();
+    GameObject* np = Popup(popups, wallet, wallet->notEnoughGemsScreen, "Not Enough Coins",
+                           {"NOT ENOUGH COINS", "NICHT GENUG COINS", "MONETE INSUFFICIENTI"},
+                           {"YOU NEED MORE COINS FOR THIS.", "DAFÜR BRAUCHST DU MEHR COINS.", "TI SERVONO PIÙ MONETE."});
+    ScreenButton(np, "Not Enough Coins Free", {"FREE COINS", "GRATIS-COINS", "MONETE GRATIS"}, {0.5f, 0.3f},
+                 Call(wallet, &staticTapjoyAdsHelper::ButtonFreeGems));
+    GameObject* fp = Popup(popups, wallet, wallet->freeGemsScreen, "Free Coins", {"FREE COINS", "GRATIS-COINS", "MONETE GRATIS"},
+                           {"WATCH A VIDEO OR TRY AN OFFER TO EARN COINS.",
+                            "SIEH DIR EIN VIDEO AN ODER NIMM EIN ANGEBOT WAHR, UM COINS ZU VERDIENEN.",
+                            "GUARDA UN VIDEO O PROVA UN'OFFERTA PER GUADAGNARE MONETE."},
+                           {"CLOSE", "SCHLIESSEN", "CHIUDI"});
+    ScreenButton(fp, "Watch Video", {"WATCH VIDEO", "VIDEO ANSEHEN", "GUARDA IL VIDEO"}, {0.5f, 0.42f},
+                 Call(wallet, &staticTapjoyAdsHelper::ButtonVideo), {560, 130});
+    ScreenButton(fp, "Offers", {"OFFERS", "ANGEBOTE", "OFFERTE"}, {0.5f, 0.24f}, Call(wallet, &staticTapjoyAdsHelper::ButtonOffers),
+                 {560, 130});
+    GameObject* ep = Popup(popups, wallet, wallet->earnedScreen, "Earned", {"YOU EARNED", "DU HAST VERDIENT", "HAI GUADAGNATO"}, {});
+    wallet->earnedText = Label(ep, "Earned Amount", "0", {0.5f, 0.52f}, {500, 160}, 120);
+    wallet->earnedText->color = {0.85f, 0.5f, 0.05f, 1};
+    Label(ep, "Earned Caption", Words{"COINS!", "COINS!", "MONETE!"}, {0.5f, 0.34f}, {500, 80}, 56)->color = kInk;
+    Popup(popups, wallet, wallet->outOfAdsScreen, "Out Of Ads", {"NO VIDEOS RIGHT NOW", "GERADE KEINE VIDEOS", "NESSUN VIDEO DISPONIBILE"},
+          {"PLEASE TRY AGAIN LATER.", "BITTE VERSUCH ES SPÄTER NOCH EINMAL.", "RIPROVA PIÙ TARDI."});
+    Popup(popups, wallet, wallet->errorScreen, "Error", {"SOMETHING WENT WRONG", "ETWAS IST SCHIEFGELAUFEN", "QUALCOSA È ANDATO STORTO"},
+          {"PLEASE CHECK YOUR CONNECTION AND TRY AGAIN.", "BITTE PRÜF DEINE VERBINDUNG UND VERSUCH ES NOCH EINMAL.",
+           "CONTROLLA LA CONNESSIONE E RIPROVA."});
+    return wallet;
+}
+
+GameObject* CoinDisplay(GameObject* canvas, Vector2 at) {
+    GameObject* coins = GameObject::Create("Coins", canvas->transform());
+    coins->AddComponent<RectTransform>()->Place(at, {260, 70});
+    Picture(coins, "Coin Icon", "coin", {0.12f, 0.5f}, {64, 64});
+    Text* coinLabel = Label(coins, "Coin Label", "0", {0.62f, 0.5f}, {190, 70}, 48);
+    coinLabel->alignment = TextAnchor::MiddleLeft;
+    coinLabel->color = kGold;
+    coinLabel->resizeTextForBestFit = true;  // a ten-digit balance still fits
+    coinLabel->resizeTextMaxSize = 48;
+    coinLabel->resizeTextMinSize = 20;
+    coinLabel->gameObject()->AddComponent<gemTextScript>();
+    return coins;
+}
+
+ExitScript* ExitQuestion(GameObject* canvas, staticTapjoyAdsHelper* wallet) {
+    Image* screen = Screen(canvas, "Exit Screen");
+    GameObject* panel = Panel(screen->gameObject(), "Exit Panel", {0.5f, 0.5f}, {860, 640})->gameObject();
+    Label(panel, "Exit Title", Words{"QUIT THE GAME?", "SPIEL BEENDEN?", "VUOI USCIRE DAL GIOCO?"}, {0.5f, 0.72f}, {780, 200}, 80)
+        ->color = kInk;
+    auto* exit = canvas->AddComponent<ExitScript>();
+    exit->exitScreen = screen->gameObject();
+    ScreenButton(panel, "Exit Yes", {"YES", "JA", "SÌ"}, {0.27f, 0.2f}, Call(exit, &ExitScript::Exit), {340, 140});
+    ScreenButton(panel, "Exit No", {"NO", "NEIN", "NO"}, {0.73f, 0.2f},
+                 [wallet = Ref<staticTapjoyAdsHelper>(wallet), screen = Ref<Image>(screen)] {
+                     if (wallet) wallet->HideScreen(screen.get());
+                 },
+                 {340, 140});
+    return exit;
+}
+
+}  // namespace scene

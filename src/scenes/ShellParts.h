@@ -1,0 +1,20 @@
+#pragma once
+// Screens every scene of the game carries: the wallet's five popups, the coin
+// display and the exit question of the back key.
+#include "platform/Math.h"
+#include "platform/Object.h"
+
+class staticTapjoyAdsHelper;
+class ExitScript;
+
+namespace scene {
+
+// The wallet with its popups (not enough coins, free coins, earned, out of
+// ads, error) on their own layer of `canvas`, over the scene's screens.
+staticTapjoyAdsHelper* WalletPopups(engine::GameObject* canvas);
+// The coin icon and the balance label, at a screen fraction of `canvas`.
+engine::GameObject* CoinDisplay(engine::GameObject* canvas, engine::Vector2 at);
+// The exit question ("YES" quits, "NO" closes it) and the back key that raises it.
+ExitScript* ExitQuestion(engine::GameObject* canvas, staticTapjoyAdsHelper* wallet);
+
+}  // namespace scene
