@@ -135,15 +135,16 @@ TEST_F(ShooterFlow, GivingUpEndsTheGameForGood) {
     h.Seconds(5);
     ScoreScript::AddPoint(3);
     EXPECT_EQ(ScoreScript::score, 0);
-    // The menu is not built yet: the button says so and the game-over screen stays.
-    ASSERT_TRUE(h.Click("Game Over Menu"));
-    h.Frames(2);
-    EXPECT_EQ(h.engine().activeScene(), "GameThree");
-    EXPECT_TRUE(h.Logged("Menu"));
     ASSERT_TRUE(h.Click("Game Over Restart"));
     h.Frames(2);
     EXPECT_FALSE(CollectorScript::gameOver);
     EXPECT_EQ(Lives(), 3);
+    // Lost again, the other way out leads to the menu.
+    LoseAllLives();
+    ASSERT_TRUE(h.Click("Give Up"));
+    ASSERT_TRUE(h.Click("Game Over Menu"));
+    h.Frames(2);
+    EXPECT_EQ(h.engine().activeScene(), "Menu");
 }
 
 // The difficulty mode keeps the best per setting: the key is the stored
@@ -275,19 +276,20 @@ TEST_F(ShooterFlow, PausingFreezesTheGameAndRestartComesBackRunning) {
     ASSERT_TRUE(h.Click("Resume"));
     EXPECT_FALSE(Active("Pause Screen"));
     EXPECT_EQ(Time::timeScale, 1);
-    // Until the menu exists, its button leaves the game paused behind the pause screen.
     ASSERT_TRUE(h.Click("Pause Button"));
-    ASSERT_TRUE(h.Click("Pause Menu"));
-    h.Frames(2);
-    EXPECT_TRUE(h.Logged("Menu"));
-    EXPECT_TRUE(PauseButtonScript::pause);
-    EXPECT_EQ(Time::timeScale, 0);
-    EXPECT_TRUE(Active("Pause Screen"));
     ASSERT_TRUE(h.Click("Restart"));
     h.Frames(2);
+    EXPECT_EQ(h.engine().activeScene(), "GameThree");
     EXPECT_EQ(Time::timeScale, 1);
     EXPECT_FALSE(PauseButtonScript::pause);
     EXPECT_FALSE(Active("Pause Screen"));
+    // The pause screen's way to the menu leaves the game running too.
+    ASSERT_TRUE(h.Click("Pause Button"));
+    ASSERT_TRUE(h.Click("Pause Menu"));
+    h.Frames(2);
+    EXPECT_EQ(h.engine().activeScene(), "Menu");
+    EXPECT_EQ(Time::timeScale, 1);
+    EXPECT_FALSE(PauseButtonScript::pause);
 }
 
 // A stored level at the very end of the int range still plays: the level's

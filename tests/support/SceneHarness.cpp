@@ -22,6 +22,9 @@ SceneHarness::SceneHarness(std::uint64_t seed, int width, int height) : log_(std
     store_ = std::make_unique<SettingsStore>(dir_);
     PlayerPrefs::Use(store_.get());
     Random::InitState(seed);
+    // The machine's own locale must not choose the language of a test.
+    setenv("LC_ALL", "C", 1);
+    Application::ClearQuit();
     Time::timeScale = 1;
     Time::SetRealClock([this] { return realNow_; });
     RegisterScenes();

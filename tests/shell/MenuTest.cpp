@@ -1,0 +1,197 @@
+// The menu and the ways between scenes: modes and difficulty, the scene
+// buttons, pause, the back key's exit question, the frame-rate rule, the
+// maker's pages, and the pause when the window loses focus.
+#include <gtest/gtest.h>
+
+#include "platform/Config.h"
+#include "platform/Engine.h"
+#include "platform/Screen.h"
+#include "platform/Time.h"
+#include "platform/UI.h"
+#include "shell/PauseButtonScript.h"
+#include "shell/UI_Manager.h"
+#include "shooter/CollectorScript.h"
+#include "shooter/ScoreScript.h"
+#include "support/SceneHarness.h"
+
+using namespace engine;
+
+namespace {
+
+class Menu : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // Stand-in for the tutorial scene, so the loads that lead there can be seen.
+        SceneManager::Register("TutorialTwo", [] { GameObject::Create("Tutorial Stand-in"); });
+        ASSERT_TRUE(h.Load("Menu"));
+        h.Frames(2);
+    }
+    bool Active(const std::string& name) const {
+        GameObject* o = h.Find(name);
+        return o && o->activeInHierarchy();
+    }
+    // Clicks a menu button and lets the load happen.
+    void Press(const std::string& name) {
+        ASSERT_TRUE(h.Click(name)) << name;
+        h.Frames(2);
+    }
+    SceneHarness h;
+};
+
+TEST_F(Menu, EachModeButtonLeadsToItsScene) {
+    struct Case {
+        const char* button;
+        const char* scene;  // the scene that opens; "Menu" when it is not built yet
+        const char* logged;
+    } cases[] = {
+        {"Level Mode", "GameThree", ""},
+        {"Easy", "TutorialTwo", ""},
+        {"Tap Mode", "Menu", "\"Game\" is not built yet"},
+        {"Shop", "Menu", "\"Shop\" is not built yet"},
+        {"Help", "GameThree", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        ASSERT_TRUE(h.Load("Menu"));
+        h.Frames(2);
+        Press(c.button);
+        EXPECT_EQ(h.engine().activeScene(), c.scene);
+        if (*c.logged) {
+            EXPECT_TRUE(h.Logged(c.logged));
+        }
+        // A refused load leaves the menu usable, not under the loading screen.
+        if (std::string(c.scene) == "Menu") {
+            EXPECT_FALSE(Active("Loading Screen"));
+        }
+    }
+}
+
+TEST_F(Menu, TheFirstDifficultyPressOpensTheTutorialAndLaterOnesTheGame) {
+    Press("Easy");
+    EXPECT_EQ(h.engine().activeScene(), "TutorialTwo");
+    EXPECT_EQ(h.store().GetString("mode"), "easy");
+    EXPECT_EQ(h.store().GetString("modeName"), "EASY");
+
+    h.store().SetInt("tutorialTwo", 1);  // the tutorial has started the real game once
+    ASSERT_TRUE(h.Load("Menu"));
+    h.Frames(2);
+    Press("Hard");
+    EXPECT_EQ(h.engine().activeScene(), "GameTwo");
+    EXPECT_EQ(h.store().GetString("mode"), "hard");
+    EXPECT_EQ(h.LabelText("Level Name"), "HARD");
+}
+
+TEST_F(Menu, TheDifficultyLivesInTheStoreAndSurvivesARestart) {
+    h.store().SetInt("tutorialTwo", 1);
+    Press("Hard");
+    ASSERT_EQ(h.engine().activeScene(), "GameTwo");
+    ASSERT_TRUE(h.Click("Pause Button"));
+    Press("Restart");
+    EXPECT_EQ(h.engine().activeScene(), "GameTwo");
+    EXPECT_EQ(h.store().GetString("mode"), "hard");
+    EXPECT_EQ(h.LabelText("Level Name"), "HARD");
+    EXPECT_EQ(Time::timeScale, 1);
+    EXPECT_FALSE(PauseButtonScript::pause);
+}
+
+TEST_F(Menu, TheHelpButtonBringsTheStepTutorialBack) {
+    h.store().SetString("tutorialThree", "completed");
+    Press("Help");
+    EXPECT_EQ(h.store().GetString("tutorialThree"), "notCompleted");
+    EXPECT_EQ(h.engine().activeScene(), "GameThree");
+}
+
+TEST_F(Menu, TheBackKeyAsksBeforeQuittingAndTheGameRunsOn) {
+    for (const char* scene : {"Menu", "GameThree"}) {
+        SCOPED_TRACE(scene);
+        ASSERT_TRUE(h.Load(scene));
+        h.Frames(2);
+        const float clock = Time::time;
+        h.Back();
+        h.Frames(1);
+        EXPECT_TRUE(Active("Exit Screen"));
+        h.Seconds(1);
+        EXPECT_GT(Time::time, clock + 0.9f) << "the game keeps running behind the question";
+        EXPECT_EQ(Time::timeScale, 1);
+        ASSERT_TRUE(h.Click("Exit No"));
+        EXPECT_FALSE(Active("Exit Screen"));
+        EXPECT_FALSE(Application::quitRequested());
+    }
+    h.Back();
+    h.Frames(1);
+    ASSERT_TRUE(h.Click("Exit Yes"));
+    EXPECT_TRUE(Application::quitRequested());
+}
+
+TEST_F(Menu, TheCoinBalanceIsShown) {
+    h.store().SetInt("coins", 250);
+    ASSERT_TRUE(h.Load("Menu"));
+    h.Frames(1);
+    EXPECT_EQ(h.LabelText("Coin Label"), "250");
+    Press("Free Coins");
+    EXPECT_TRUE(Active("Free Coins"));
+}
+
+TEST_F(Menu, AFrameRateBelowFifteenLeavesThePlatformDefault) {
+    struct Case {
+        int set;
+        int expected;
+    } cases[] = {{0, -1}, {14, -1}, {15, 15}, {60, 60}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.set);
+        Application::targetFrameRate = -1;
+        GameObject* go = GameObject::Create("Manager");
+        auto* m = go->AddComponent<UI_Manager>();
+        m->targetFrameRate = c.set;
+        m->Awake();
+        EXPECT_EQ(Application::targetFrameRate, c.expected);
+    }
+}
+
+TEST_F(Menu, TheMakersPagesOpenOnlyWebAddressesFromTheConfiguration) {
+    Config::Set("links.developer_page", "https://example.com/dev");
+    Press("More Games");
+    EXPECT_EQ(Application::lastOpenedURL(), "https://example.com/dev");
+    // An address that would start a program or open a local file is refused.
+    for (const char* bad : {"file:///etc/passwd", "/usr/bin/xterm", "https://a b", "javascript:alert(1)"}) {
+        SCOPED_TRACE(bad);
+        Config::Set("links.social_page", bad);
+        Press("Follow Us");
+        EXPECT_EQ(Application::lastOpenedURL(), "https://example.com/dev");
+    }
+    EXPECT_TRUE(h.Logged("refused to open an address"));
+    Config::Clear();
+    Press("Follow Us");
+    EXPECT_TRUE(h.Logged("no address configured for links.social_page"));
+}
+
+TEST_F(Menu, LosingFocusPausesOnlyARunningGame) {
+    h.engine().BroadcastFocus(false);  // the menu has nothing to pause
+    EXPECT_EQ(Time::timeScale, 1);
+
+    ASSERT_TRUE(h.Load("GameThree"));
+    h.Seconds(1);
+    h.engine().BroadcastFocus(false);
+    EXPECT_TRUE(PauseButtonScript::pause);
+    EXPECT_EQ(Time::timeScale, 0);
+    EXPECT_TRUE(Active("Pause Screen"));
+    h.engine().BroadcastFocus(true);  // coming back leaves it paused, as a phone does
+    EXPECT_TRUE(PauseButtonScript::pause);
+    ASSERT_TRUE(h.Click("Resume"));
+    EXPECT_EQ(Time::timeScale, 1);
+
+    h.engine().BroadcastPause(true);  // minimised
+    EXPECT_TRUE(PauseButtonScript::pause);
+    ASSERT_TRUE(h.Click("Resume"));
+
+    // Over (won, or waiting on save-me): nothing to pause, and the next game must not start frozen.
+    for (bool* over : {&ScoreScript::won, &CollectorScript::gameOver}) {
+        *over = true;
+        h.engine().BroadcastFocus(false);
+        EXPECT_FALSE(PauseButtonScript::pause);
+        EXPECT_EQ(Time::timeScale, 1);
+        *over = false;
+    }
+}
+
+}  // namespace
