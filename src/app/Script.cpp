@@ -205,6 +205,12 @@ std::optional<ScriptPlayer> ScriptPlayer::Parse(const std::string& text, const s
         } else if (command == "key") {
             c.op = Op::KeyBack;
             if (args.size() != 1 || args[0] != "back") return bad("key knows only \"back\", not " + RunReport::Quote(std::string(trimmed(rest))));
+        } else if (command == "focus") {
+            // The window losing or getting back focus (a call coming in, on a phone).
+            c.op = Op::Focus;
+            if (args.size() != 1 || (args[0] != "out" && args[0] != "in"))
+                return bad("focus wants \"out\" or \"in\", not " + RunReport::Quote(std::string(trimmed(rest))));
+            c.arg = args[0];
         } else if (command == "screenshot") {
             c.op = Op::Screenshot;
             if (args.size() != 1 || !endsWithPng(args[0]) || hasControlBytes(args[0]))
@@ -378,6 +384,10 @@ ScriptPlayer::Outcome ScriptPlayer::Run(const Command& c, Engine& engine, double
         case Op::KeyBack:
             engine.input().QueueKey(KeyCode::Back, true);
             engine.input().QueueKey(KeyCode::Back, false);
+            return Outcome::NextAfterFrame;
+
+        case Op::Focus:
+            engine.BroadcastFocus(c.arg == "in");
             return Outcome::NextAfterFrame;
 
         case Op::Screenshot:

@@ -56,7 +56,7 @@ public:
     // The path is outside input: a hook writes the file itself, never through a shell.
     using ScreenshotHook = std::function<bool(const std::string& path)>;
 
-    enum class Op { Wait, Tap, Press, Drag, Release, Click, KeyBack, Screenshot, ExpectScene, ExpectText, ExpectSetting, Dump };
+    enum class Op { Wait, Tap, Press, Drag, Release, Click, KeyBack, Focus, Screenshot, ExpectScene, ExpectText, ExpectSetting, Dump };
     struct Command {
         Op op = Op::Wait;
         int line = 0;          // 1-based line in the source

@@ -87,6 +87,7 @@ TEST(ScriptParse, BadLinesNameTheirLine) {
         {"release 1e39 0", "release wants X Y"},
         {"key enter", "key knows only \"back\""},
         {"key", "key knows only"},
+        {"focus away", "focus wants \"out\" or \"in\""},
         {"screenshot shot.jpg", "screenshot wants one FILE.png"},
         {"screenshot", "screenshot wants one FILE.png"},
         {"screenshot my shot.png", "screenshot wants one FILE.png"},
@@ -288,6 +289,7 @@ TEST_F(Script, FramesEachCommandTakes) {
         {"tap 0.5 0.5", 2},
         {"press 0.5 0.5\ndrag 0.6 0.5\nrelease 0.6 0.5", 3},
         {"key back", 1},
+        {"focus out\nfocus in", 2},
         {"dump\nexpect-text nothing here", 0},
     };
     for (const auto& [text, frames] : rows) {
