@@ -94,4 +94,16 @@ wait "$pid" || rc=$?
 [[ $rc -eq 0 ]] || { cat "$work/err5" >&2; fail "the level-mode run ended with $rc"; }
 grep -q '"name":"Bullet"' "$work/out5" || fail "a click on the play field fired no bullet"
 
+# 6. The game opens on the menu, and a real click on LEVEL MODE starts the level mode.
+printf 'wait 2.5\nexpect-scene GameThree\n' > "$work/menu.script"
+"$bin" --script "$work/menu.script" --data-dir "$work/menu" >"$work/out6" 2>"$work/err6" &
+pid=$!
+wid=$(wait_window)
+sleep 1
+# LEVEL MODE sits at 50% across, 63.5% up from the bottom of a 540 x 960 window.
+xdotool mousemove --window "$wid" 270 350 click 1
+rc=0
+wait "$pid" || rc=$?
+[[ $rc -eq 0 ]] || { cat "$work/err6" "$work/out6" >&2; fail "the menu run ended with $rc"; }
+
 echo "window test: ok ($colours colours on the screenshot; click cue peak $click; all eight cues heard)"
