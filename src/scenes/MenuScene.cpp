@@ -14,7 +14,6 @@
 #include "scenes/SceneParts.h"
 #include "scenes/ShellParts.h"
 #include "shell/CommonButtonScript.h"
-#include "shell/SoundButtonScript.h"
 #include "shell/Translator.h"
 #include "shell/UI_Manager.h"
 #include "shell/staticSoundScript.h"
@@ -117,15 +116,7 @@ void BuildMenu() {
     shade->color = {0.08f, 0.04f, 0.16f, 0.35f};
 
     // Top bar: the global sound button and the maker's pages; the coins.
-    GameObject* soundButton = GameObject::Create("Sound Button", canvas->transform());
-    soundButton->AddComponent<RectTransform>()->Place({0.075f, 0.958f}, {110, 110});
-    soundButton->AddComponent<Image>()->sprite = SpriteLibrary::Get("soundOn");
-    auto* sb = soundButton->AddComponent<Button>();
-    auto* sound = soundButton->AddComponent<SoundButtonScript>();
-    sound->sButton = sb;
-    sound->buttonOn = SpriteLibrary::Get("soundOn");
-    sound->buttonOff = SpriteLibrary::Get("soundOff");
-    sb->onClick.AddListener(Call(sound, &SoundButtonScript::Sound));
+    scene::SoundButton(canvas, {0.075f, 0.958f});
     Button* games = scene::IconButton(canvas, "More Games", "gamesIcon", {0.19f, 0.958f}, 100);
     games->onClick.AddListener(Call(ui, &UI_Manager::QuorvelGames));
     Button* insta = scene::IconButton(canvas, "Follow Us", "cameraIcon", {0.29f, 0.958f}, 100);

@@ -2,7 +2,9 @@
 
 #include "platform/UI.h"
 #include "scenes/SceneParts.h"
+#include "platform/Render.h"
 #include "shell/ExitScript.h"
+#include "shell/SoundButtonScript.h"
 #include "shell/staticTapjoyAdsHelper.h"
 
 using namespace engine;
@@ -72,6 +74,19 @@ GameObject* CoinDisplay(GameObject* canvas, Vector2 at) {
     coinLabel->resizeTextMinSize = 20;
     coinLabel->gameObject()->AddComponent<gemTextScript>();
     return coins;
+}
+
+Button* SoundButton(GameObject* parent, Vector2 at) {
+    GameObject* go = GameObject::Create("Sound Button", parent->transform());
+    go->AddComponent<RectTransform>()->Place(at, {110, 110});
+    go->AddComponent<Image>()->sprite = SpriteLibrary::Get("soundOn");
+    auto* b = go->AddComponent<Button>();
+    auto* sound = go->AddComponent<SoundButtonScript>();
+    sound->sButton = b;
+    sound->buttonOn = SpriteLibrary::Get("soundOn");
+    sound->buttonOff = SpriteLibrary::Get("soundOff");
+    b->onClick.AddListener(Call(sound, &SoundButtonScript::Sound));
+    return b;
 }
 
 ExitScript* ExitQuestion(GameObject* canvas, staticTapjoyAdsHelper* wallet) {

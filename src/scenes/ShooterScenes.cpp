@@ -15,7 +15,6 @@
 #include "scenes/ShooterLayout.h"
 #include "shell/CommonButtonScript.h"
 #include "shell/PauseButtonScript.h"
-#include "shell/SoundButtonScript.h"
 #include "shell/staticSoundScript.h"
 #include "shell/staticTapjoyAdsHelper.h"
 #include "shooter/ActivateScript.h"
@@ -464,15 +463,7 @@ void BuildScreens(Shooter& s) {
     ScreenButton(pp, "Resume", {"RESUME", "WEITER", "RIPRENDI"}, {0.5f, 0.6f}, Call(pauser, &PauseButtonScript::Resume));
     ScreenButton(pp, "Restart", {"RESTART", "NEUSTART", "RICOMINCIA"}, {0.5f, 0.38f}, Call(pauser, &PauseButtonScript::Restart));
     ScreenButton(pp, "Pause Menu", {"MENU", "MENÜ", "MENU"}, {0.5f, 0.16f}, Call(pauser, &PauseButtonScript::Menu));
-    GameObject* soundButton = GameObject::Create("Sound Button", pp->transform());
-    soundButton->AddComponent<RectTransform>()->Place({0.88f, 0.88f}, {110, 110});
-    soundButton->AddComponent<Image>()->sprite = SpriteLibrary::Get("soundOn");
-    auto* sb = soundButton->AddComponent<Button>();
-    auto* sound = soundButton->AddComponent<SoundButtonScript>();
-    sound->sButton = sb;
-    sound->buttonOn = SpriteLibrary::Get("soundOn");
-    sound->buttonOff = SpriteLibrary::Get("soundOff");
-    sb->onClick.AddListener(Call(sound, &SoundButtonScript::Sound));
+    scene::SoundButton(pp, {0.88f, 0.88f});
 
     CollectorScript* collector = s.collector.get();
 
