@@ -1,23 +1,17 @@
 #include "platform/Settings.h"
 
+#include "platform/DataFiles.h"
 #include "platform/Log.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <ctime>
 #include <ostream>
 #include <string_view>
-#include <system_error>
 
-#include <fcntl.h>
 #include <pwd.h>
-#include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace engine {
@@ -29,12 +23,9 @@ using Entries = std::vector<std::pair<std::string, SettingValue>>;
 
 constexpr std::string_view kHeader = "# mindsmasher settings 1";
 constexpr const char* kFileName = "settings.txt";
-constexpr const char* kTempName = "settings.txt.tmp";
 constexpr const char* kLockName = "settings.lock";
 // Far beyond any real settings file; a bigger one is not ours and is left alone.
 constexpr std::size_t kMaxFileBytes = 16u << 20;
-
-std::string ErrnoText(int e) { return std::generic_category().message(e); }
 
 // ---- in-memory entries (sorted by key) -------------------------------------
 
@@ -90,43 +81,6 @@ bool ParseFiniteFloat(std::string_view s, float& out) {
     return true;
 }
 
-// File escaping: only what would break the line/field structure.
-std::string Escape(std::string_view s) {
-    std::string out;
-    out.reserve(s.size());
-    for (char c : s) {
-        switch (c) {
-            case '\\': out += "\\\\"; break;
-            case '\t': out += "\\t"; break;
-            case '\r': out += "\\r"; break;
-            case '\n': out += "\\n"; break;
-            default: out += c;
-        }
-    }
-    return out;
-}
-
-bool Unescape(std::string_view s, std::string& out) {
-    out.clear();
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        char c = s[i];
-        if (c == '\r') return false;  // a raw CR is never written by us
-        if (c != '\\') {
-            out += c;
-            continue;
-        }
-        if (++i == s.size()) return false;
-        switch (s[i]) {
-            case '\\': out += '\\'; break;
-            case 't': out += '\t'; break;
-            case 'r': out += '\r'; break;
-            case 'n': out += '\n'; break;
-            default: return false;
-        }
-    }
-    return true;
-}
-
 // Display escaping for the command line: nothing a terminal would act on,
 // so a key holding a newline cannot pass for another entry.
 std::string Printable(std::string_view s, bool quoted) {
@@ -168,12 +122,12 @@ std::string Serialize(const Entries& entries) {
     for (const auto& [key, v] : entries) {
         out += KindWord(v.kind);
         out += '\t';
-        out += Escape(key);
+        out += files::EscapeField(key);
         out += '\t';
         switch (v.kind) {
             case SettingKind::Int: out += IntText(v.i); break;
             case SettingKind::Float: out += FloatText(v.f); break;
-            case SettingKind::Text: out += Escape(v.s); break;
+            case SettingKind::Text: out += files::EscapeField(v.s); break;
         }
         out += '\n';
     }
@@ -188,7 +142,7 @@ bool ParseEntry(std::string_view line, std::string& key, SettingValue& value) {
     std::string_view kind = line.substr(0, t1);
     std::string_view rawKey = line.substr(t1 + 1, t2 - t1 - 1);
     std::string_view rawValue = line.substr(t2 + 1);
-    if (!Unescape(rawKey, key)) return false;
+    if (!files::UnescapeField(rawKey, key)) return false;
     value = SettingValue{};
     if (kind == "int") {
         value.kind = SettingKind::Int;
@@ -200,7 +154,7 @@ bool ParseEntry(std::string_view line, std::string& key, SettingValue& value) {
     }
     if (kind == "text") {
         value.kind = SettingKind::Text;
-        return Unescape(rawValue, value.s);
+        return files::UnescapeField(rawValue, value.s);
     }
     return false;
 }
@@ -263,175 +217,17 @@ void Parse(Snapshot& snap) {
 
 Snapshot ReadSnapshot(const fs::path& file) {
     Snapshot snap;
-    // O_NONBLOCK: a FIFO in place of the file must not hang the game.
-    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) {
-        if (errno == ENOENT || errno == ENOTDIR) return snap;  // nothing stored yet
+    files::ReadResult r = files::ReadWhole(file, kMaxFileBytes);
+    if (r.state == files::ReadResult::State::Missing) return snap;
+    if (r.state == files::ReadResult::State::Unreadable) {
         snap.state = Snapshot::State::Unreadable;
-        snap.why = ErrnoText(errno);
+        snap.why = std::move(r.why);
         return snap;
     }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        snap.state = Snapshot::State::Unreadable;
-        snap.why = S_ISDIR(st.st_mode) ? "it is a folder" : "it is not a regular file";
-        ::close(fd);
-        return snap;
-    }
-    char buf[65536];
-    for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            snap.state = Snapshot::State::Unreadable;
-            snap.why = ErrnoText(errno);
-            ::close(fd);
-            return snap;
-        }
-        if (n == 0) break;
-        snap.raw.append(buf, static_cast<std::size_t>(n));
-        if (snap.raw.size() > kMaxFileBytes) {
-            snap.state = Snapshot::State::Unreadable;
-            snap.why = "it is larger than " + std::to_string(kMaxFileBytes >> 20) + " MiB";
-            ::close(fd);
-            return snap;
-        }
-    }
-    ::close(fd);
+    snap.raw = std::move(r.bytes);
     Parse(snap);
     return snap;
 }
-
-// ---- writing ---------------------------------------------------------------
-
-bool WriteAll(int fd, std::string_view data) {
-    while (!data.empty()) {
-        ssize_t n = ::write(fd, data.data(), data.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        data.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
-bool SyncFolder(const fs::path& dir, std::string& why) {
-    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        why = "open " + dir.string() + ": " + ErrnoText(errno);
-        return false;
-    }
-    // Some file systems cannot sync a folder; the rename itself is still atomic there.
-    bool ok = ::fsync(fd) == 0 || errno == EINVAL || errno == ENOTSUP;
-    if (!ok) why = "fsync " + dir.string() + ": " + ErrnoText(errno);
-    ::close(fd);
-    return ok;
-}
-
-// Creates the file (which must not exist) with exactly the given bytes, synced.
-// `exists` tells a name already taken apart from other failures.
-bool CreateSynced(const fs::path& path, std::string_view data, std::string& why, bool* exists = nullptr) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) {
-        int e = errno;
-        if (exists) *exists = e == EEXIST;
-        why = "create " + path.string() + ": " + ErrnoText(e);
-        return false;
-    }
-    if (exists) *exists = false;
-    bool ok = ::fchmod(fd, 0600) == 0 && WriteAll(fd, data) && ::fsync(fd) == 0;
-    if (!ok) why = "write " + path.string() + ": " + ErrnoText(errno);
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        why = "close " + path.string() + ": " + ErrnoText(errno);
-    }
-    if (!ok) ::unlink(path.c_str());
-    return ok;
-}
-
-// The file is either wholly the old or wholly the new contents, whenever the process dies.
-bool ReplaceAtomically(const fs::path& dir, const fs::path& file, std::string_view data, std::string& why) {
-    fs::path tmp = dir / kTempName;
-    // Only the lock holder touches the temp file, so one left by a killed process is simply dropped.
-    if (::unlink(tmp.c_str()) != 0 && errno != ENOENT) {
-        why = "remove " + tmp.string() + ": " + ErrnoText(errno);
-        return false;
-    }
-    if (!CreateSynced(tmp, data, why)) return false;
-    if (::rename(tmp.c_str(), file.c_str()) != 0) {
-        why = "rename to " + file.string() + ": " + ErrnoText(errno);
-        ::unlink(tmp.c_str());
-        return false;
-    }
-    return SyncFolder(dir, why);
-}
-
-// Copies a damaged file's bytes next to it under a name never used before.
-bool KeepAside(const fs::path& dir, const fs::path& file, std::string_view raw, fs::path& aside, std::string& why) {
-    std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    ::localtime_r(&now, &tm);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
-    std::string base = file.string() + ".damaged-" + stamp;
-    for (int n = 1; n <= 1000; ++n) {
-        aside = n == 1 ? fs::path(base) : fs::path(base + "-" + std::to_string(n));
-        bool taken = false;
-        if (CreateSynced(aside, raw, why, &taken)) return SyncFolder(dir, why);
-        if (!taken) return false;
-    }
-    why = "too many kept-aside copies named " + base;
-    return false;
-}
-
-// Makes the data folder and any missing parents, user-only.
-bool MakeFolder(const fs::path& dir, std::string& why) {
-    fs::path partial;
-    for (const fs::path& part : dir) {
-        partial /= part;
-        if (::mkdir(partial.c_str(), 0700) == 0) {
-            ::chmod(partial.c_str(), 0700);  // the umask must not loosen or break it
-        } else if (int e = errno; e != EEXIST) {
-            struct stat st {};
-            if (::stat(partial.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) continue;
-            why = "mkdir " + partial.string() + ": " + ErrnoText(e);
-            return false;
-        }
-    }
-    struct stat st {};
-    if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-        why = dir.string() + " is not a folder";
-        return false;
-    }
-    return true;
-}
-
-// Advisory lock on the folder: the game and `mindsmasher settings set` take turns.
-class FolderLock {
-public:
-    bool Acquire(const fs::path& dir, std::string& why) {
-        fs::path path = dir / kLockName;
-        fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (fd_ < 0) {
-            why = "open " + path.string() + ": " + ErrnoText(errno);
-            return false;
-        }
-        while (::flock(fd_, LOCK_EX) != 0) {
-            if (errno == EINTR) continue;
-            why = "lock " + path.string() + ": " + ErrnoText(errno);
-            return false;
-        }
-        return true;
-    }
-    ~FolderLock() {
-        if (fd_ >= 0) ::close(fd_);  // closing releases the lock
-    }
-    FolderLock() = default;
-    FolderLock(const FolderLock&) = delete;
-    FolderLock& operator=(const FolderLock&) = delete;
-
-private:
-    int fd_ = -1;
-};
 
 // One read-modify-write of the file under the folder lock. With no key it only
 // repairs a damaged file.
@@ -455,8 +251,8 @@ std::string UnreadableLine(const fs::path& file, const std::string& why) {
 Outcome LockedUpdate(const fs::path& dir, const fs::path& file, const std::string* key, const SettingValue* value) {
     Outcome out;
     std::string why;
-    FolderLock lock;
-    bool locked = MakeFolder(dir, why) && lock.Acquire(dir, why);
+    files::FolderLock lock;
+    bool locked = files::MakeFolder(dir, why) && lock.Acquire(dir / kLockName, why);
     if (!locked && key) {
         out.stopSaving = true;
         out.log = NotSaving(file, why);
@@ -485,7 +281,7 @@ Outcome LockedUpdate(const fs::path& dir, const fs::path& file, const std::strin
     if (snap.state == Snapshot::State::Damaged) {
         damageLine = "settings: " + file.string() + " is damaged (" + snap.damage + "); ";
         fs::path aside;
-        if (!KeepAside(dir, file, snap.raw, aside, why)) {
+        if (!files::KeepAside(file, snap.raw, aside, why)) {
             // Writing now would drop the unreadable lines for good.
             out.stopSaving = true;
             out.log = damageLine + "the original could not be kept aside (" + why +
@@ -497,7 +293,7 @@ Outcome LockedUpdate(const fs::path& dir, const fs::path& file, const std::strin
         return out;  // nothing to repair
     }
 
-    if (!ReplaceAtomically(dir, file, Serialize(out.entries), why)) {
+    if (!files::ReplaceAtomically(file, Serialize(out.entries), why)) {
         out.stopSaving = true;
         out.log = damageLine.empty() ? NotSaving(file, why)
                                      : damageLine + "; but nothing can be saved (" + why + ")";

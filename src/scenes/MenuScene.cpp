@@ -12,6 +12,8 @@
 #include "platform/Time.h"
 #include "platform/UI.h"
 #include "scenes/SceneParts.h"
+#include "services/GameCenterScript.h"
+#include "services/GoogleServicesScript.h"
 #include "scenes/ShellParts.h"
 #include "shell/CommonButtonScript.h"
 #include "shell/Translator.h"
@@ -106,6 +108,8 @@ void BuildMenu() {
     GameObject* canvas = scene::Canvas();
     TranslatorParent* translated = scene::Translated(canvas);
     auto* ui = canvas->AddComponent<UI_Manager>();
+    canvas->AddComponent<GoogleServicesScript>();
+    canvas->AddComponent<GameCenterScript>();
     ui->targetFrameRate = 60;
     auto* nav = canvas->AddComponent<CommonButtonScript>();
 

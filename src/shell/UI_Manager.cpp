@@ -7,6 +7,8 @@
 #include "platform/Screen.h"
 #include "platform/Settings.h"
 #include "platform/Time.h"
+#include "services/GoogleServicesScript.h"
+#include "services/GameCenterScript.h"
 #include "shell/staticSoundScript.h"
 #include "shell/staticTapjoyAdsHelper.h"
 
@@ -30,6 +32,8 @@ void UI_Manager::Awake() {
 }
 
 void UI_Manager::Start() {
+    gss = GetComponent<GoogleServicesScript>();
+    gcs = GetComponent<GameCenterScript>();
     staticShareScreen = shareScreen;
     staticRateScreen = rateScreen;
     if (musicButton) {
@@ -166,7 +170,8 @@ void UI_Manager::PlayButtonSound() { staticSoundScript::PlayButtonSound(); }
 
 void UI_Manager::ShowLeaderboard(int gameNum) {
     staticSoundScript::PlayButtonSound();
-    Debug::Log("leaderboard " + std::to_string(gameNum) + ": the game services are not connected yet");
+    if (GoogleServicesScript* g = gss.get()) g->PostScore(gameNum);
+    else Debug::Log("leaderboard " + std::to_string(gameNum) + ": this scene has no game services");
 }
 
 void UI_Manager::ShowOffers() {

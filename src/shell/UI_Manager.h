@@ -9,6 +9,9 @@
 #include "platform/Object.h"
 #include "platform/UI.h"
 
+class GoogleServicesScript;
+class GameCenterScript;
+
 class UI_Manager : public engine::Component {
 public:
     // Set in the scene. The loading screen is shown while a mode scene loads.
@@ -17,6 +20,9 @@ public:
     engine::Ref<engine::Image> shareScreen, rateScreen;
     // The question screens, for code without a reference to the manager.
     inline static engine::Ref<engine::Image> staticShareScreen, staticRateScreen;
+    // Found at start on the same object: the leaderboards of the two platforms.
+    engine::Ref<GoogleServicesScript> gss;
+    engine::Ref<GameCenterScript> gcs;
 
     // Set in the scene; empty in scenes without the switches.
     engine::Ref<engine::Button> musicButton;

@@ -1,6 +1,7 @@
 #include "platform/Settings.h"
 
 #include "platform/Log.h"
+#include "support/FileBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -33,15 +34,8 @@ using namespace engine;
 using namespace std::string_literals;
 namespace fs = std::filesystem;
 
-std::string ReadAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteAll(const fs::path& p, const std::string& bytes) {
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
+using test_files::ReadAll;
+using test_files::WriteAll;
 
 unsigned ModeOf(const fs::path& p) {
     struct stat st {};

@@ -1,0 +1,57 @@
+#pragma once
+// Small files of the data folder that must survive a crash or a power cut:
+// read whole with a size cap, replaced atomically (temporary file, fsync,
+// rename, folder fsync), a damaged original kept aside before it is
+// rewritten, and an advisory folder lock. Used by the stored settings and the
+// local leaderboards. Every failure comes back as a reason in `why`.
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace engine::files {
+
+std::string ErrnoText(int e);
+
+struct ReadResult {
+    enum class State { Missing, Read, Unreadable } state = State::Missing;
+    std::string bytes;  // the whole file, when read
+    std::string why;    // why it could not be read
+};
+
+// Reads a regular file of at most `maxBytes`. A missing file (or folder) is
+// Missing; a folder, a FIFO or a bigger file in its place is Unreadable.
+ReadResult ReadWhole(const std::filesystem::path& file, std::size_t maxBytes);
+
+// Makes the folder and any missing parents, user-only.
+bool MakeFolder(const std::filesystem::path& dir, std::string& why);
+
+// The file is either wholly the old or wholly the new contents, whenever the
+// process dies. Goes through "<file>.tmp" beside it; the caller must be the
+// only writer of that file (hold the folder lock when others may write).
+bool ReplaceAtomically(const std::filesystem::path& file, std::string_view data, std::string& why);
+
+// Copies a damaged file's bytes next to it as "<file>.damaged-<time>[-n]",
+// under a name never used before; `aside` is the name taken.
+bool KeepAside(const std::filesystem::path& file, std::string_view raw, std::filesystem::path& aside, std::string& why);
+
+// An advisory lock on a lock file, held until destruction.
+class FolderLock {
+public:
+    FolderLock() = default;
+    ~FolderLock();
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+    bool Acquire(const std::filesystem::path& lockFile, std::string& why);
+
+private:
+    int fd_ = -1;
+};
+
+// Escaping for one field of a tab-separated line: only what would break the
+// line or field structure (backslash, tab, CR, LF).
+std::string EscapeField(std::string_view s);
+// False for a field we would never have written.
+bool UnescapeField(std::string_view s, std::string& out);
+
+}  // namespace engine::files

@@ -1,0 +1,78 @@
+#pragma once
+// The game-services package: signing the player in, leaderboards and the
+// achievements screen.
+//
+// Game code talks to the active social platform through SocialPlatform only.
+// Which implementation stands behind it is the build's choice: a phone build
+// installs its plugin and the device's own social platform here; the desktop
+// build uses the local one (LocalGameServices.h), which works offline.
+// Every answer arrives between frames, on the game's thread (Engine::Post).
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine::packages {
+
+// One line of a leaderboard as a board screen shows it.
+struct BoardEntry {
+    int rank = 0;          // 1 for the best
+    std::string name;      // empty for the local user, who has no name of their own here
+    std::int64_t score = 0;
+    bool isPlayer = false;  // the local user's own entry
+};
+
+// What a board screen shows: the best entries and the local user's own.
+struct BoardView {
+    std::string board;             // the board's id
+    std::vector<BoardEntry> top;   // best first
+    std::optional<BoardEntry> own;  // empty until the user has a score there; may also be in `top`
+};
+
+// Draws the board and achievements screens for a platform that has no
+// screens of its own. The game installs them; either may be empty.
+struct BoardScreens {
+    std::function<void(const BoardView&)> showBoard;
+    std::function<void()> showAchievements;
+};
+
+class SocialPlatform {
+public:
+    using Answer = std::function<void(bool success)>;
+
+    SocialPlatform() = default;
+    SocialPlatform(const SocialPlatform&) = delete;
+    SocialPlatform& operator=(const SocialPlatform&) = delete;
+    virtual ~SocialPlatform() = default;
+
+    // Signs the local user in; `done` hears whether it worked.
+    virtual void Authenticate(Answer done) = 0;
+    // Reports a score to a board; `done` (may be empty) hears whether the board took it.
+    virtual void ReportScore(std::int64_t score, const std::string& board, Answer done) = 0;
+    // Opens the screen of one board.
+    virtual void ShowLeaderboardUI(const std::string& board) = 0;
+    // Opens the achievements screen.
+    virtual void ShowAchievementsUI() = 0;
+    // How to draw the two screens; ignored by platforms that have their own.
+    virtual void UseScreens(BoardScreens /*screens*/) {}
+};
+
+// The social platform the game talks to.
+struct Social {
+    // The device's own platform until the game-services plugin is activated.
+    static SocialPlatform& Active();
+    // A build installs the device's own platform here; null: the local one.
+    // The platform must outlive its use.
+    static void UseDevicePlatform(SocialPlatform* platform);
+};
+
+struct GameServices {
+    // Makes the game-services plugin the active social platform.
+    static void Activate();
+    // A build installs its plugin here; null: the local one.
+    // The plugin must outlive its use.
+    static void UsePlugin(SocialPlatform* plugin);
+};
+
+}  // namespace engine::packages

@@ -1,0 +1,290 @@
+#include "platform/packages/LocalGameServices.h"
+
+#include <algorithm>
+#include <charconv>
+#include <string_view>
+#include <utility>
+
+#include "platform/Config.h"
+#include "platform/DataFiles.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/Settings.h"
+
+namespace engine::packages {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kHeader = "# mindsmasher leaderboards 1";
+constexpr const char* kFileName = "leaderboards.txt";
+// A few boards take a few dozen bytes; anything near this is not ours.
+constexpr std::size_t kMaxFileBytes = 1u << 20;
+constexpr const char* kRivalsKey = "local.rivals.";
+
+// The whole text must be the number.
+bool ParseScore(std::string_view s, std::int64_t& out) {
+    if (s.empty()) return false;
+    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+std::string_view Trim(std::string_view s) {
+    const auto b = s.find_first_not_of(" \t");
+    if (b == std::string_view::npos) return {};
+    return s.substr(b, s.find_last_not_of(" \t") - b + 1);
+}
+
+struct Parsed {
+    std::map<std::string, std::int64_t> best;
+    std::string damage;  // empty when the file is clean
+};
+
+Parsed Parse(std::string_view text) {
+    Parsed p;
+    int lines = 0, bad = 0;
+    bool header = false, cutShort = false;
+    std::string board;
+    while (!text.empty()) {
+        std::size_t nl = text.find('\n');
+        cutShort = nl == std::string_view::npos;  // the write may have been cut short
+        std::string_view line = text.substr(0, nl);
+        text.remove_prefix(cutShort ? text.size() : nl + 1);
+        if (lines++ == 0 && line == kHeader) {
+            header = true;
+            continue;
+        }
+        std::size_t tab = line.find('\t');
+        std::int64_t score = 0;
+        if (tab == std::string_view::npos || !files::UnescapeField(line.substr(0, tab), board) || board.empty() ||
+            !ParseScore(line.substr(tab + 1), score)) {
+            ++bad;
+            continue;
+        }
+        // A board written twice is not our doing; its best line stands.
+        auto [it, added] = p.best.try_emplace(board, score);
+        if (!added) {
+            ++bad;
+            it->second = std::max(it->second, score);
+        }
+    }
+    std::string problems;
+    auto add = [&problems](const std::string& what) { problems += (problems.empty() ? "" : "; ") + what; };
+    if (lines == 0) add("the file is empty");
+    else if (!header) add("no '" + std::string(kHeader) + "' header");
+    if (bad > 0) add("unreadable lines: " + std::to_string(bad));
+    if (cutShort) add("the last line has no line end");
+    p.damage = problems;
+    return p;
+}
+
+std::string Serialize(const std::map<std::string, std::int64_t>& best) {
+    std::string out(kHeader);
+    out += '\n';
+    for (const auto& [board, score] : best) {
+        out += files::EscapeField(board);
+        out += '\t';
+        out += std::to_string(score);
+        out += '\n';
+    }
+    return out;
+}
+
+// Answers between frames, as a real service's answers arrive.
+void Reply(const SocialPlatform::Answer& done, bool success) {
+    if (!done) return;
+    Engine* engine = Engine::current();
+    if (!engine) {
+        Debug::LogWarning("game services: no running game to answer; the answer is dropped");
+        return;
+    }
+    engine->Post([done, success] { done(success); });
+}
+
+}  // namespace
+
+// ---- LocalBoardFile --------------------------------------------------------
+
+LocalBoardFile::LocalBoardFile(fs::path dataDir) : dir_(std::move(dataDir)) {
+    if (!dir_.empty()) file_ = dir_ / kFileName;
+    Load();
+}
+
+void LocalBoardFile::Load() {
+    if (dir_.empty()) {
+        saving_ = false;  // no folder: this run's scores only
+        return;
+    }
+    files::ReadResult r = files::ReadWhole(file_, kMaxFileBytes);
+    if (r.state == files::ReadResult::State::Missing) return;
+    if (r.state == files::ReadResult::State::Unreadable) {
+        saving_ = false;
+        Debug::LogWarning("leaderboards: cannot read " + file_.string() + " (" + r.why +
+                          "); it is left untouched and scores are kept for this run only");
+        return;
+    }
+    Parsed p = Parse(r.bytes);
+    best_ = std::move(p.best);
+    if (p.damage.empty()) return;
+
+    // Kept aside before the readable scores are written back, so nothing is lost for good.
+    const std::string line = "leaderboards: " + file_.string() + " is damaged (" + p.damage + "); ";
+    fs::path aside;
+    std::string why;
+    if (!files::KeepAside(file_, r.bytes, aside, why)) {
+        saving_ = false;
+        Debug::LogWarning(line + "it could not be kept aside (" + why +
+                          "), so it is left as it is; its readable scores are used for this run only");
+        return;
+    }
+    if (!files::ReplaceAtomically(file_, Serialize(best_), why)) {
+        saving_ = false;
+        Debug::LogWarning(line + "the original was kept as " + aside.string() + " but nothing can be saved (" + why + ")");
+        return;
+    }
+    Debug::LogWarning(line + "the original was kept as " + aside.string() + " and its readable scores are used");
+}
+
+std::optional<std::int64_t> LocalBoardFile::Best(const std::string& board) const {
+    auto it = best_.find(board);
+    if (it == best_.end()) return std::nullopt;
+    return it->second;
+}
+
+bool LocalBoardFile::Keep(const std::string& board, std::int64_t score) {
+    auto [it, added] = best_.try_emplace(board, score);
+    if (!added) {
+        if (score <= it->second) return saving_;  // a lower score never lowers the best
+        it->second = score;
+    }
+    return Save();
+}
+
+bool LocalBoardFile::Save() {
+    if (!saving_) return false;
+    std::string why;
+    if (!files::MakeFolder(dir_, why) || !files::ReplaceAtomically(file_, Serialize(best_), why)) {
+        saving_ = false;
+        Debug::LogWarning("leaderboards: cannot save to " + file_.string() + " (" + why +
+                          "); scores are kept for this run only");
+    }
+    return saving_;
+}
+
+// ---- house rivals ----------------------------------------------------------
+
+std::vector<BoardEntry> HouseRivals(const std::string& board) {
+    std::vector<BoardEntry> rivals;
+    const std::string list = Config::Get(kRivalsKey + board);
+    std::string_view rest = list;
+    int bad = 0;
+    while (!rest.empty()) {
+        const std::size_t comma = rest.find(',');
+        const std::string_view item = Trim(rest.substr(0, comma));
+        rest.remove_prefix(comma == std::string_view::npos ? rest.size() : comma + 1);
+        if (item.empty()) continue;
+        // "NAME SCORE": the last word is the score, the name may have spaces.
+        const std::size_t space = item.find_last_of(" \t");
+        BoardEntry e;
+        if (space == std::string_view::npos || !ParseScore(item.substr(space + 1), e.score)) {
+            ++bad;
+            continue;
+        }
+        e.name = std::string(Trim(item.substr(0, space)));
+        rivals.push_back(std::move(e));
+    }
+    if (bad > 0) Debug::Log("leaderboards: " + std::to_string(bad) + " house rival(s) in the configuration could not be read");
+    std::stable_sort(rivals.begin(), rivals.end(), [](const BoardEntry& a, const BoardEntry& b) { return a.score > b.score; });
+    return rivals;
+}
+
+// ---- LocalGameServices -----------------------------------------------------
+
+LocalGameServices& LocalGameServices::Instance() {
+    static LocalGameServices local;
+    return local;
+}
+
+LocalBoardFile& LocalGameServices::boards() {
+    // The settings' folder; a store without one keeps this run's scores only.
+    const fs::path dir = PlayerPrefs::Store()->file().parent_path();
+    if (!boards_ || boards_->folder() != dir) boards_.emplace(dir);
+    return *boards_;
+}
+
+void LocalGameServices::Authenticate(Answer done) {
+    // Signed in (or out) when the answer arrives, as with a real service.
+    const bool works = signInWorks_;
+    Reply(
+        [this, works, done = std::move(done)](bool) {
+            authenticated_ = works;
+            if (done) done(works);
+        },
+        works);
+}
+
+void LocalGameServices::ReportScore(std::int64_t score, const std::string& board, Answer done) {
+    if (board.empty()) {
+        Debug::Log("leaderboards: a score was reported without a board; it is not kept");
+        Reply(done, false);
+        return;
+    }
+    if (!authenticated_) {
+        Debug::Log("leaderboards: a score was reported before the player signed in; it is not kept");
+        Reply(done, false);
+        return;
+    }
+    Reply(done, boards().Keep(board, score));
+}
+
+BoardView LocalGameServices::Board(const std::string& board) {
+    BoardView view;
+    view.board = board;
+    std::vector<BoardEntry> all = HouseRivals(board);
+    if (auto best = boards().Best(board)) {
+        BoardEntry own;
+        own.score = *best;
+        own.isPlayer = true;
+        // After the rivals of the same score: they were there first.
+        auto at = std::upper_bound(all.begin(), all.end(), own.score,
+                                   [](std::int64_t s, const BoardEntry& e) { return s > e.score; });
+        all.insert(at, own);
+    }
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        all[i].rank = static_cast<int>(i + 1);
+        if (all[i].isPlayer) view.own = all[i];
+    }
+    if (all.size() > kTopEntries) all.resize(kTopEntries);
+    view.top = std::move(all);
+    return view;
+}
+
+void LocalGameServices::ShowLeaderboardUI(const std::string& board) {
+    if (board.empty()) {
+        Debug::Log("leaderboards: no board was chosen; nothing is shown");
+        return;
+    }
+    if (!authenticated_) {
+        Debug::Log("leaderboards: the player is not signed in; no board is shown");
+        return;
+    }
+    if (!screens_.showBoard) {
+        Debug::Log("leaderboards: there is no screen to show a board on");
+        return;
+    }
+    screens_.showBoard(Board(board));
+}
+
+void LocalGameServices::ShowAchievementsUI() {
+    if (!authenticated_) {
+        Debug::Log("achievements: the player is not signed in; nothing is shown");
+        return;
+    }
+    if (!screens_.showAchievements) {
+        Debug::Log("achievements: there is no screen to show them on");
+        return;
+    }
+    screens_.showAchievements();
+}
+
+}  // namespace engine::packages

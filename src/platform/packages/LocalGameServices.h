@@ -1,0 +1,77 @@
+#pragma once
+// The social platform of the desktop build: it works offline. Sign-in always
+// works (tests can make it fail), the local user's best on each board is kept
+// in <data dir>/leaderboards.txt, and the board and achievements screens are
+// drawn by whatever BoardScreens the game installed.
+//
+// A board may start with house rivals, so a new player sees where they
+// stand: configuration lines `local.rivals.<board id> = NAME SCORE, NAME SCORE, ...`.
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/packages/GameServices.h"
+
+namespace engine::packages {
+
+// The local user's best on each board: "leaderboards.txt" in the data folder,
+// apart from the settings. Every change reaches the disk at once and
+// atomically; a damaged file is kept aside and its readable lines are used.
+// One game at a time writes it.
+class LocalBoardFile {
+public:
+    // Reads <dataDir>/leaderboards.txt if it is there; an empty folder keeps scores in memory only.
+    explicit LocalBoardFile(std::filesystem::path dataDir);
+
+    const std::filesystem::path& folder() const { return dir_; }
+    std::optional<std::int64_t> Best(const std::string& board) const;
+    // Keeps the better of the stored best and `score`. False when the board
+    // cannot be kept on disk (it is then kept for this run only).
+    bool Keep(const std::string& board, std::int64_t score);
+    bool saving() const { return saving_; }
+
+private:
+    void Load();
+    bool Save();
+
+    std::filesystem::path dir_;
+    std::filesystem::path file_;
+    std::map<std::string, std::int64_t> best_;
+    bool saving_ = true;
+};
+
+// The house rivals the configuration gives a board, best first.
+std::vector<BoardEntry> HouseRivals(const std::string& board);
+
+class LocalGameServices final : public SocialPlatform {
+public:
+    // How many entries a board screen lists.
+    static constexpr std::size_t kTopEntries = 10;
+
+    static LocalGameServices& Instance();
+
+    void Authenticate(Answer done) override;
+    void ReportScore(std::int64_t score, const std::string& board, Answer done) override;
+    void ShowLeaderboardUI(const std::string& board) override;
+    void ShowAchievementsUI() override;
+    void UseScreens(BoardScreens screens) override { screens_ = std::move(screens); }
+
+    bool authenticated() const { return authenticated_; }
+    // Whether sign-ins work from now on (they do unless a test says otherwise).
+    void SetSignInWorks(bool works) { signInWorks_ = works; }
+    // A board as its screen shows it: the house rivals and the local user's best.
+    BoardView Board(const std::string& board);
+    // The boards of the data folder the stored settings live in.
+    LocalBoardFile& boards();
+
+private:
+    bool authenticated_ = false;
+    bool signInWorks_ = true;
+    BoardScreens screens_;
+    std::optional<LocalBoardFile> boards_;
+};
+
+}  // namespace engine::packages

@@ -1,0 +1,47 @@
+#include "services/GameCenterScript.h"
+
+#include <cstdint>
+
+#include "platform/Settings.h"
+#include "platform/packages/GameServices.h"
+#include "services/ModeBoards.h"
+
+using engine::packages::Social;
+
+namespace {
+// In the order of ModeBoard.
+constexpr const ConfigId kBoardIds[] = {GameCenterIds::lbID1, GameCenterIds::lbID2, GameCenterIds::lbID3,
+                                        GameCenterIds::lbID4};
+
+// The script an answer is for, unless it (or its object) is gone or going.
+GameCenterScript* Alive(const engine::Ref<GameCenterScript>& self) {
+    GameCenterScript* s = self.get();
+    return s && !s->destroyed() && !s->gameObject()->destroyed() ? s : nullptr;
+}
+}  // namespace
+
+GameCenterScript::GameCenterScript() : lbID1(kBoardIds[0]), lbID2(kBoardIds[1]), lbID3(kBoardIds[2]), lbID4(kBoardIds[3]) {}
+
+void GameCenterScript::Start() { Authenticate(); }
+
+void GameCenterScript::Authenticate() {
+    if (loggedIn) return;
+    Social::Active().Authenticate([self = engine::Ref<GameCenterScript>(this)](bool) {
+        if (GameCenterScript* s = Alive(self)) s->loggedIn = true;
+    });
+}
+
+void GameCenterScript::ReportScoreToLeaderboard(int gameNum) {
+    const ModePick pick = PickBoard(gameNum, engine::PlayerPrefs::GetString("mode", "easy"));
+    const std::string* boards[] = {&lbID1, &lbID2, &lbID3, &lbID4};
+    const auto which = static_cast<int>(pick.board);
+    highscore = engine::PlayerPrefs::GetInt(pick.scoreKey, 0);
+    leaderboardID = *boards[which];
+    Authenticate();
+    if (!loggedIn) return;
+    if (leaderboardID.empty()) {
+        LogMissingBoardId("GameCenterScript", pick.board, kBoardIds[which].key);
+        return;
+    }
+    Social::Active().ReportScore(static_cast<std::int64_t>(highscore), leaderboardID, nullptr);
+}

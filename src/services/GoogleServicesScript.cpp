@@ -1,0 +1,69 @@
+#include "services/GoogleServicesScript.h"
+
+#include <cstdint>
+
+#include "platform/Settings.h"
+#include "platform/packages/GameServices.h"
+#include "services/GPGSIds.h"
+#include "services/LeaderboardPanel.h"
+#include "services/ModeBoards.h"
+
+using engine::packages::GameServices;
+using engine::packages::Social;
+
+namespace {
+// In the order of ModeBoard.
+constexpr const ConfigId kBoardIds[] = {GPGSIds::leaderboard_leaderboard, GPGSIds::leaderboard_easy,
+                                        GPGSIds::leaderboard_hard, GPGSIds::leaderboard_highscore};
+
+// The script an answer is for, unless it (or its object) is gone or going.
+GoogleServicesScript* Alive(const engine::Ref<GoogleServicesScript>& self) {
+    GoogleServicesScript* s = self.get();
+    return s && !s->destroyed() && !s->gameObject()->destroyed() ? s : nullptr;
+}
+}  // namespace
+
+GoogleServicesScript::GoogleServicesScript()
+    : leaderBoardOne(kBoardIds[0]), easyLeaderboardID(kBoardIds[1]), hardLeaderboardID(kBoardIds[2]), levelLB(kBoardIds[3]) {
+    Expose("ShowLeaderboard", &GoogleServicesScript::ShowLeaderboard);
+    Expose("ShowAchievements", &GoogleServicesScript::ShowAchievements);
+}
+
+void GoogleServicesScript::Start() {
+    GameServices::Activate();
+    // Drawn by the game wherever the platform has no screens of its own.
+    Social::Active().UseScreens(LeaderboardPanel::Screens());
+    mode = engine::PlayerPrefs::GetString("mode", "hard");
+}
+
+void GoogleServicesScript::PostScore(int gameNum) {
+    const ModePick pick = PickBoard(gameNum, mode);
+    const std::string* boards[] = {&leaderBoardOne, &easyLeaderboardID, &hardLeaderboardID, &levelLB};
+    const auto which = static_cast<int>(pick.board);
+    highscore = engine::PlayerPrefs::GetInt(pick.scoreKey, 0);
+    leaderboardID = *boards[which];
+    if (leaderboardID.empty()) {
+        LogMissingBoardId("GoogleServicesScript", pick.board, kBoardIds[which].key);
+        return;
+    }
+    // This press's score and board: a second press before the sign-in answers must not change them.
+    const std::int64_t score = highscore;
+    const std::string board = leaderboardID;
+    Social::Active().Authenticate([self = engine::Ref<GoogleServicesScript>(this), score, board](bool signedIn) {
+        if (!signedIn || !Alive(self)) return;
+        Social::Active().ReportScore(score, board, nullptr);
+        Social::Active().ShowLeaderboardUI(board);
+    });
+}
+
+void GoogleServicesScript::ShowLeaderboard() {
+    Social::Active().Authenticate([self = engine::Ref<GoogleServicesScript>(this), board = leaderboardID](bool signedIn) {
+        if (signedIn && Alive(self)) Social::Active().ShowLeaderboardUI(board);
+    });
+}
+
+void GoogleServicesScript::ShowAchievements() {
+    Social::Active().Authenticate([self = engine::Ref<GoogleServicesScript>(this)](bool signedIn) {
+        if (signedIn && Alive(self)) Social::Active().ShowAchievementsUI();
+    });
+}

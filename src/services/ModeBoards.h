@@ -1,0 +1,19 @@
+#pragma once
+// The game's four leaderboards, and which stored best each one is posted.
+#include <string>
+
+enum class ModeBoard { TapMode, Easy, Hard, LevelMode };
+
+struct ModePick {
+    ModeBoard board;
+    const char* scoreKey;  // the stored best that is posted
+};
+
+// By mode number (LevelScript::gN): 1 the tap mode; 2 the difficulty mode,
+// whose "easy" picks the easy board and anything else the hard one; any
+// other number the level mode.
+ModePick PickBoard(int gameNum, const std::string& difficulty);
+
+// The log line of a board whose id the configuration lacks: `who` posts
+// nothing, and says which configuration line to fill in.
+void LogMissingBoardId(const char* who, ModeBoard board, const char* configKey);
