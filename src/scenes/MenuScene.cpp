@@ -145,7 +145,7 @@ void BuildMenu() {
     level->onClick.AddListener([ui = Ref<UI_Manager>(ui)] {
         if (ui) ui->Play("GameThree");
     });
-    Heading(canvas, "Difficulty Heading", {"DIFFICULTY MODE", "SCHWIERIGKEITS-MODUS", "MODALITÀ DIFFICOLTÀ"}, {0.5f, 0.565f});
+    Heading(canvas, "Difficulty Heading", {"DIFFICULTY MODE", "SCHWIERIGKEITSMODUS", "MODALITÀ DIFFICOLTÀ"}, {0.5f, 0.565f});
     const struct {
         const char* name;
         const char* mode;
@@ -181,7 +181,7 @@ void BuildMenu() {
         ->onClick.AddListener(Call(ui, &UI_Manager::ShowFreeGemsScreen));
     IconWithCaption(canvas, "Share", "shareIcon", {"SHARE", "TEILEN", "CONDIVIDI"}, {0.74f, row})
         ->onClick.AddListener(Call(ui, &UI_Manager::Share));
-    IconWithCaption(canvas, "Rate", "starIcon", {"RATE", "BEWERTEN", "VOTA"}, {0.9f, row})
+    IconWithCaption(canvas, "Rate", "starIcon", {"RATE", "BEWERTEN", "VALUTA"}, {0.9f, row})
         ->onClick.AddListener(Call(ui, &UI_Manager::Rate));
 
     // One board per mode.
@@ -235,7 +235,7 @@ void BuildMenu() {
 
     // The loading screen of a mode, the wallet's popups, the exit question and the coins.
     Image* loading = scene::Screen(canvas, "Loading Screen", {0.06f, 0.03f, 0.12f, 0.92f});
-    scene::Label(loading->gameObject(), "Loading Label", W{"LOADING...", "LÄDT...", "CARICAMENTO..."}, {0.5f, 0.5f}, {800, 140}, 80)
+    scene::Label(loading->gameObject(), "Loading Label", W{"LOADING...", "LADEN...", "CARICAMENTO..."}, {0.5f, 0.5f}, {800, 140}, 80)
         ->color = kGold;
     ui->loadingScreen = loading;
     staticTapjoyAdsHelper* wallet = scene::WalletPopups(canvas);

@@ -41,7 +41,7 @@ constexpr Words kNoScores{{"NO SCORES YET", "NOCH KEINE PUNKTE", "ANCORA NESSUN 
 constexpr Words kLocked{{"LOCKED", "GESPERRT", "BLOCCATO"}};
 // In the order of ModeBoard.
 constexpr Words kBoardNames[] = {
-    {{"TAP MODE", "TIPPMODUS", "MODALITÀ TAP"}},
+    {{"TAP MODE", "TIPP-MODUS", "MODALITÀ TAP"}},
     {{"DIFFICULTY: EASY", "SCHWIERIGKEIT: LEICHT", "DIFFICOLTÀ: FACILE"}},
     {{"DIFFICULTY: HARD", "SCHWIERIGKEIT: SCHWER", "DIFFICOLTÀ: DIFFICILE"}},
     {{"LEVEL MODE", "LEVELMODUS", "MODALITÀ LIVELLI"}},

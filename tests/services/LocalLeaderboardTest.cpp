@@ -273,7 +273,7 @@ TEST_F(LocalLeaderboards, TheScreensSpeakTheStoredLanguage) {
         const char* title, *board, *you, *close, *achievements, *locked;
     };
     const Case cases[] = {
-        {"deutsch", "BESTENLISTE", "TIPPMODUS", "DU", "SCHLIESSEN", "ERFOLGE", "GESPERRT"},
+        {"deutsch", "BESTENLISTE", "TIPP-MODUS", "DU", "SCHLIESSEN", "ERFOLGE", "GESPERRT"},
         {"italiano", "CLASSIFICA", "MODALITÀ TAP", "TU", "CHIUDI", "OBIETTIVI", "BLOCCATO"},
         {"english", "LEADERBOARD", "TAP MODE", "YOU", "CLOSE", "ACHIEVEMENTS", "LOCKED"},
         {"français", "LEADERBOARD", "TAP MODE", "YOU", "CLOSE", "ACHIEVEMENTS", "LOCKED"},
