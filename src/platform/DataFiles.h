@@ -35,6 +35,11 @@ bool ReplaceAtomically(const std::filesystem::path& file, std::string_view data,
 // under a name never used before; `aside` is the name taken.
 bool KeepAside(const std::filesystem::path& file, std::string_view raw, std::filesystem::path& aside, std::string& why);
 
+// The data folder's lock file: every writer of the folder's files takes it
+// for its read-modify-write, so two games (or a game and `mindsmasher
+// settings`) take turns.
+constexpr const char* kFolderLockName = "settings.lock";
+
 // An advisory lock on a lock file, held until destruction.
 class FolderLock {
 public:

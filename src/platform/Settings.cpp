@@ -23,7 +23,6 @@ using Entries = std::vector<std::pair<std::string, SettingValue>>;
 
 constexpr std::string_view kHeader = "# mindsmasher settings 1";
 constexpr const char* kFileName = "settings.txt";
-constexpr const char* kLockName = "settings.lock";
 // Far beyond any real settings file; a bigger one is not ours and is left alone.
 constexpr std::size_t kMaxFileBytes = 16u << 20;
 
@@ -252,7 +251,7 @@ Outcome LockedUpdate(const fs::path& dir, const fs::path& file, const std::strin
     Outcome out;
     std::string why;
     files::FolderLock lock;
-    bool locked = files::MakeFolder(dir, why) && lock.Acquire(dir / kLockName, why);
+    bool locked = files::MakeFolder(dir, why) && lock.Acquire(dir / files::kFolderLockName, why);
     if (!locked && key) {
         out.stopSaving = true;
         out.log = NotSaving(file, why);

@@ -78,11 +78,12 @@ Button* ModeButton(GameObject* parent, const std::string& name, const W& words, 
     return b;
 }
 
-// A round icon button with its caption under it.
+// A round icon button with its caption under it; the caption may be as wide
+// as the button's share of its row.
 Button* IconWithCaption(GameObject* parent, const std::string& name, const std::string& icon, const W& caption, Vector2 at,
-                        float size = 130) {
+                        float size = 130, float captionWidth = 150) {
     Button* b = scene::IconButton(parent, name, icon, at, size);
-    Text* t = scene::Label(b->gameObject(), name + " Caption", caption, {0.5f, -0.28f}, {164, 46}, 30);
+    Text* t = scene::Label(b->gameObject(), name + " Caption", caption, {0.5f, -0.28f}, {captionWidth, 46}, 30);
     t->color = kCream;
     t->resizeTextForBestFit = true;
     t->resizeTextMaxSize = 30;
@@ -181,7 +182,7 @@ void BuildMenu() {
         ->onClick.AddListener(Call(ui, &UI_Manager::ShowFreeGemsScreen));
     IconWithCaption(canvas, "Share", "shareIcon", {"SHARE", "TEILEN", "CONDIVIDI"}, {0.74f, row})
         ->onClick.AddListener(Call(ui, &UI_Manager::Share));
-    IconWithCaption(canvas, "Rate", "starIcon", {"RATE", "BEWERTEN", "VALUTA"}, {0.9f, row})
+    IconWithCaption(canvas, "Rate", "starIcon", {"RATE", "BEWERTEN", "VALUTACI"}, {0.9f, row})
         ->onClick.AddListener(Call(ui, &UI_Manager::Rate));
 
     // One board per mode.
@@ -197,7 +198,7 @@ void BuildMenu() {
         {"Tap Board", 1, {"TAP MODE", "TIPP-MODUS", "MODALITÀ TAP"}, 0.75f},
     };
     for (const auto& b : boards) {
-        IconWithCaption(canvas, b.name, "trophyIcon", b.caption, {b.x, 0.185f}, 110)
+        IconWithCaption(canvas, b.name, "trophyIcon", b.caption, {b.x, 0.185f}, 110, 250)
             ->onClick.AddListener([ui = Ref<UI_Manager>(ui), n = b.gameNum] {
                 if (ui) ui->ShowLeaderboard(n);
             });

@@ -12,17 +12,26 @@ using namespace engine;
 namespace scene {
 namespace {
 
+// A popup's close button sits this far above the panel's bottom edge, clear of its frame.
+constexpr float kCloseButtonLift = 100;
+
 // One popup, put in its wallet slot: a title, a message and a button at the
 // bottom ("<name> OK") that closes it. Returns the panel.
 GameObject* Popup(GameObject* parent, staticTapjoyAdsHelper* wallet, Ref<Image>& slot, const std::string& name,
-                  const Words& title, const Words& message, const Words& close = {"OK", "OK", "OK"}) {
+                  const Words& title, const Words& message, const Words& close = {"OK", "OK", "OK"},
+                  Vector2 size = {900, 760}) {
     Image* screen = Screen(parent, name);
     slot = screen;
-    Image* panel = Panel(screen->gameObject(), name + " Panel", {0.5f, 0.52f}, {900, 760});
-    Label(panel->gameObject(), name + " Title", title, {0.5f, 0.84f}, {800, 120}, 72)->color = kInk;
+    Image* panel = Panel(screen->gameObject(), name + " Panel", {0.5f, 0.52f}, size);
+    // Titles run longer in German and Italian: one line shrinks before it wraps.
+    Text* t = Label(panel->gameObject(), name + " Title", title, {0.5f, 0.84f}, {800, 150}, 72);
+    t->color = kInk;
+    t->resizeTextForBestFit = true;
+    t->resizeTextMaxSize = 72;
+    t->resizeTextMinSize = 40;
     if (!message.en.empty())
         Label(panel->gameObject(), name + " Message", message, {0.5f, 0.58f}, {780, 220}, 46, false)->color = kInk;
-    ScreenButton(panel->gameObject(), name + " OK", close, {0.5f, 0.08f},
+    ScreenButton(panel->gameObject(), name + " OK", close, {0.5f, kCloseButtonLift / size.y},
                  [wallet = Ref<staticTapjoyAdsHelper>(wallet), screen = Ref<Image>(screen)] {
                      if (wallet) wallet->HideScreen(screen.get());
                  },
@@ -39,16 +48,16 @@ staticTapjoyAdsHelper* WalletPopups(GameObject* canvas) {
     GameObject* np = Popup(popups, wallet, wallet->notEnoughGemsScreen, "Not Enough Coins",
                            {"NOT ENOUGH COINS", "NICHT GENUG COINS", "MONETE INSUFFICIENTI"},
                            {"YOU NEED MORE COINS FOR THIS.", "DAFÜR BRAUCHST DU MEHR COINS.", "TI SERVONO PIÙ MONETE."});
-    ScreenButton(np, "Not Enough Coins Free", {"FREE COINS", "GRATIS-COINS", "MONETE GRATIS"}, {0.5f, 0.3f},
+    ScreenButton(np, "Not Enough Coins Free", {"FREE COINS", "GRATIS-COINS", "MONETE GRATIS"}, {0.5f, 0.34f},
                  Call(wallet, &staticTapjoyAdsHelper::ButtonFreeGems));
     GameObject* fp = Popup(popups, wallet, wallet->freeGemsScreen, "Free Coins", {"FREE COINS", "GRATIS-COINS", "MONETE GRATIS"},
                            {"WATCH A VIDEO OR TRY AN OFFER TO EARN COINS.",
                             "SIEH DIR EIN VIDEO AN ODER NIMM EIN ANGEBOT WAHR, UM COINS ZU VERDIENEN.",
                             "GUARDA UN VIDEO O PROVA UN'OFFERTA PER GUADAGNARE MONETE."},
-                           {"CLOSE", "SCHLIESSEN", "CHIUDI"});
-    ScreenButton(fp, "Watch Video", {"WATCH VIDEO", "VIDEO ANSEHEN", "GUARDA IL VIDEO"}, {0.5f, 0.42f},
+                           {"CLOSE", "SCHLIESSEN", "CHIUDI"}, {900, 1000});
+    ScreenButton(fp, "Watch Video", {"WATCH VIDEO", "VIDEO ANSEHEN", "GUARDA UN VIDEO"}, {0.5f, 0.4f},
                  Call(wallet, &staticTapjoyAdsHelper::ButtonVideo), {560, 130});
-    ScreenButton(fp, "Offers", {"OFFERS", "ANGEBOTE", "OFFERTE"}, {0.5f, 0.24f}, Call(wallet, &staticTapjoyAdsHelper::ButtonOffers),
+    ScreenButton(fp, "Offers", {"OFFERS", "ANGEBOTE", "OFFERTE"}, {0.5f, 0.26f}, Call(wallet, &staticTapjoyAdsHelper::ButtonOffers),
                  {560, 130});
     GameObject* ep = Popup(popups, wallet, wallet->earnedScreen, "Earned", {"YOU EARNED", "DU ERHÄLTST", "HAI GUADAGNATO"}, {});
     wallet->earnedText = Label(ep, "Earned Amount", "0", {0.5f, 0.52f}, {500, 160}, 120);

@@ -72,6 +72,14 @@ private:
     float age_ = 0;
 };
 
+// A title that runs longer in another language shrinks to stay on its one line.
+void FitOneLine(Text* t) {
+    t->resizeTextForBestFit = true;
+    t->resizeTextMaxSize = t->fontSize;
+    t->resizeTextMinSize = t->fontSize * 2 / 3;
+    t->wrap = false;
+}
+
 GameObject* Wall(const std::string& name, Vector3 at, Vector2 size, bool visible) {
     GameObject* w = GameObject::Create(name);
     w->SetTag("wall");
@@ -442,7 +450,7 @@ void BuildDisplay(Shooter& s) {
             if (ComboBar* b = bar.get()) b->OnRelease();
         });
         Button* fire = scene::IconButton(canvas, "Fire Button", "bullet", {0.925f, 0.30f}, 170);
-        scene::Label(fire->gameObject(), "Fire Caption", W{"FIRE", "FEUER", "FUOCO"}, {0.5f, -0.12f}, {200, 50}, 36)->color = kCream;
+        scene::Label(fire->gameObject(), "Fire Caption", W{"FIRE", "FEUER", "SPARA"}, {0.5f, -0.12f}, {200, 50}, 36)->color = kCream;
         fire->onClick.AddListener(Call(shooter, &ShootButtonScript::ButtonPressed));
         hideOnGameOver.push_back(fire->gameObject());
     }
@@ -471,8 +479,10 @@ void BuildScreens(Shooter& s) {
     Image* saveScreen = scene::Screen(canvas, "Save Me Screen");
     collector->SaveGoScreen = saveScreen->gameObject();
     GameObject* sp = scene::Panel(saveScreen->gameObject(), "Save Me Panel", {0.5f, 0.5f}, {900, 1000})->gameObject();
-    scene::Label(sp, "Save Me Title", W{"SAVE ME?", "RETTE MICH?", "SALVAMI?"}, {0.5f, 0.88f}, {800, 140}, 100)->color = kInk;
-    scene::Label(sp, "Save Me Message", W{"KEEP PLAYING WITH THREE NEW LIVES", "SPIEL WEITER MIT DREI NEUEN LEBEN", "CONTINUA A GIOCARE CON TRE NUOVE VITE"}, {0.5f, 0.74f}, {780, 120}, 46, false)->color = kInk;
+    Text* saveTitle = scene::Label(sp, "Save Me Title", W{"SAVE ME?", "WEITERSPIELEN?", "CONTINUARE?"}, {0.5f, 0.88f}, {800, 140}, 100);
+    saveTitle->color = kInk;
+    FitOneLine(saveTitle);
+    scene::Label(sp, "Save Me Message", W{"KEEP PLAYING WITH THREE NEW LIVES", "SPIEL MIT DREI NEUEN LEBEN WEITER", "CONTINUA A GIOCARE CON TRE NUOVE VITE"}, {0.5f, 0.74f}, {780, 120}, 46, false)->color = kInk;
     scene::Picture(sp, "Save Me Coin", "coin", {0.38f, 0.6f}, {100, 100});
     scene::Label(sp, "Save Me Price", std::to_string(collector->savemePrice), {0.56f, 0.6f}, {200, 100}, 72)->color = kInk;
     ScreenButton(sp, "Save Me", {"SAVE ME", "RETTE MICH", "SALVAMI"}, {0.5f, 0.44f}, Call(collector, &CollectorScript::SaveMe));
@@ -484,7 +494,9 @@ void BuildScreens(Shooter& s) {
     ScoreScript* score = s.score.get();
     score->YouWinParent = winScreen;
     GameObject* wp = scene::Panel(winScreen->gameObject(), "You Win Panel", {0.5f, 0.5f}, {920, 1240})->gameObject();
-    scene::Label(wp, "You Win Title", W{"LEVEL COMPLETE!", "LEVEL GESCHAFFT!", "LIVELLO COMPLETATO!"}, {0.5f, 0.9f}, {860, 130}, 76)->color = kInk;
+    Text* winTitle = scene::Label(wp, "You Win Title", W{"LEVEL COMPLETE!", "LEVEL GESCHAFFT!", "LIVELLO COMPLETATO!"}, {0.5f, 0.9f}, {860, 130}, 76);
+    winTitle->color = kInk;
+    FitOneLine(winTitle);
     scene::Label(wp, "Level Bonus Caption", W{"LEVEL BONUS", "LEVEL-BONUS", "BONUS LIVELLO"}, {0.5f, 0.76f}, {700, 70}, 48, false)->color = kInk;
     scene::Picture(wp, "Level Bonus Coin", "coin", {0.36f, 0.66f}, {100, 100});
     Text* bonus = scene::Label(wp, "Level Bonus", "", {0.56f, 0.66f}, {260, 110}, 80);

@@ -12,12 +12,6 @@ namespace {
 // In the order of ModeBoard.
 constexpr const ConfigId kBoardIds[] = {GameCenterIds::lbID1, GameCenterIds::lbID2, GameCenterIds::lbID3,
                                         GameCenterIds::lbID4};
-
-// The script an answer is for, unless it (or its object) is gone or going.
-GameCenterScript* Alive(const engine::Ref<GameCenterScript>& self) {
-    GameCenterScript* s = self.get();
-    return s && !s->destroyed() && !s->gameObject()->destroyed() ? s : nullptr;
-}
 }  // namespace
 
 GameCenterScript::GameCenterScript() : lbID1(kBoardIds[0]), lbID2(kBoardIds[1]), lbID3(kBoardIds[2]), lbID4(kBoardIds[3]) {}
@@ -27,7 +21,7 @@ void GameCenterScript::Start() { Authenticate(); }
 void GameCenterScript::Authenticate() {
     if (loggedIn) return;
     Social::Active().Authenticate([self = engine::Ref<GameCenterScript>(this)](bool) {
-        if (GameCenterScript* s = Alive(self)) s->loggedIn = true;
+        if (GameCenterScript* s = StillThere(self)) s->loggedIn = true;
     });
 }
 

@@ -15,12 +15,6 @@ namespace {
 // In the order of ModeBoard.
 constexpr const ConfigId kBoardIds[] = {GPGSIds::leaderboard_leaderboard, GPGSIds::leaderboard_easy,
                                         GPGSIds::leaderboard_hard, GPGSIds::leaderboard_highscore};
-
-// The script an answer is for, unless it (or its object) is gone or going.
-GoogleServicesScript* Alive(const engine::Ref<GoogleServicesScript>& self) {
-    GoogleServicesScript* s = self.get();
-    return s && !s->destroyed() && !s->gameObject()->destroyed() ? s : nullptr;
-}
 }  // namespace
 
 GoogleServicesScript::GoogleServicesScript()
@@ -50,7 +44,7 @@ void GoogleServicesScript::PostScore(int gameNum) {
     const std::int64_t score = highscore;
     const std::string board = leaderboardID;
     Social::Active().Authenticate([self = engine::Ref<GoogleServicesScript>(this), score, board](bool signedIn) {
-        if (!signedIn || !Alive(self)) return;
+        if (!signedIn || !StillThere(self)) return;
         Social::Active().ReportScore(score, board, nullptr);
         Social::Active().ShowLeaderboardUI(board);
     });
@@ -58,12 +52,12 @@ void GoogleServicesScript::PostScore(int gameNum) {
 
 void GoogleServicesScript::ShowLeaderboard() {
     Social::Active().Authenticate([self = engine::Ref<GoogleServicesScript>(this), board = leaderboardID](bool signedIn) {
-        if (signedIn && Alive(self)) Social::Active().ShowLeaderboardUI(board);
+        if (signedIn && StillThere(self)) Social::Active().ShowLeaderboardUI(board);
     });
 }
 
 void GoogleServicesScript::ShowAchievements() {
     Social::Active().Authenticate([self = engine::Ref<GoogleServicesScript>(this)](bool signedIn) {
-        if (signedIn && Alive(self)) Social::Active().ShowAchievementsUI();
+        if (signedIn && StillThere(self)) Social::Active().ShowAchievementsUI();
     });
 }

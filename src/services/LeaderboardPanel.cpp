@@ -44,7 +44,7 @@ constexpr Words kBoardNames[] = {
     {{"TAP MODE", "TIPP-MODUS", "MODALITÀ TAP"}},
     {{"DIFFICULTY: EASY", "SCHWIERIGKEIT: LEICHT", "DIFFICOLTÀ: FACILE"}},
     {{"DIFFICULTY: HARD", "SCHWIERIGKEIT: SCHWER", "DIFFICOLTÀ: DIFFICILE"}},
-    {{"LEVEL MODE", "LEVELMODUS", "MODALITÀ LIVELLI"}},
+    {{"LEVEL MODE", "LEVEL-MODUS", "MODALITÀ LIVELLI"}},
 };
 constexpr Words kAchievementNames[] = {
     {{"NEWBIE", "NEULING", "PRINCIPIANTE"}},

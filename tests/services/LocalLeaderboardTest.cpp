@@ -120,11 +120,26 @@ TEST_F(LocalLeaderboards, BoardIdsNeverBecomePartOfAPath) {
     const std::vector<std::string> ids = {"../../escape", "/tmp/elsewhere", "a/b", "..", "tab\tand\nnewline\\", "# header?"};
     LocalBoardFile boards(h.dataDir());
     for (std::size_t i = 0; i < ids.size(); ++i) EXPECT_TRUE(boards.Keep(ids[i], static_cast<std::int64_t>(i + 1)));
-    EXPECT_EQ(FilesIn(h.dataDir()), std::vector<std::string>{"leaderboards.txt"});
+    EXPECT_EQ(FilesIn(h.dataDir()), (std::vector<std::string>{"leaderboards.txt", "settings.lock"}));  // and the folder's lock
     EXPECT_FALSE(fs::exists(h.dataDir().parent_path() / "escape"));
     LocalBoardFile restarted(h.dataDir());
     for (std::size_t i = 0; i < ids.size(); ++i) EXPECT_EQ(restarted.Best(ids[i]), static_cast<std::int64_t>(i + 1)) << i;
     EXPECT_TRUE(h.log().empty()) << "read back clean";
+}
+
+// Two games on one data folder (two windows, or a second start): each keeps
+// its own best and neither wipes out what the other wrote.
+TEST_F(LocalLeaderboards, TwoGamesOnOneFolderKeepEachOthersBests) {
+    LocalBoardFile first(h.dataDir());
+    LocalBoardFile second(h.dataDir());  // read before the first one wrote anything
+    EXPECT_TRUE(first.Keep("A", 10));
+    EXPECT_TRUE(second.Keep("B", 5));
+    EXPECT_TRUE(second.Keep("A", 3));  // lower than the other game's best
+    EXPECT_EQ(second.Best("A"), 10);
+    LocalBoardFile restarted(h.dataDir());
+    EXPECT_EQ(restarted.Best("A"), 10);
+    EXPECT_EQ(restarted.Best("B"), 5);
+    EXPECT_TRUE(h.log().empty());
 }
 
 struct DamageCase {

@@ -19,16 +19,20 @@ bool IsCyan(Color c) { return c.r == 0 && c.g == 1 && c.b == 1 && c.a == 1; }
 bool IsWhite(Color c) { return c.r == 1 && c.g == 1 && c.b == 1 && c.a == 1; }
 
 TEST(Language, TheFirstStartTakesTheDeviceLanguage) {
+    // The first of LC_ALL, LC_MESSAGES and LANG that is set decides; `under`
+    // is what the variables after it say.
     struct Case {
         const char* variable;
         const char* value;
+        const char* under;
         const char* stored;
         const char* levelButton;
     } cases[] = {
-        {"LC_ALL", "de_DE.UTF-8", "deutsch", "LEVEL-MODUS"},
-        {"LC_MESSAGES", "it_IT.UTF-8", "italiano", "MODALITÀ LIVELLI"},
-        {"LANG", "fr_FR.UTF-8", "english", "LEVEL MODE"},
-        {"LANG", "", "english", "LEVEL MODE"},
+        {"LC_ALL", "de_DE.UTF-8", "it_IT.UTF-8", "deutsch", "LEVEL-MODUS"},
+        {"LC_MESSAGES", "it_IT.UTF-8", "de_DE.UTF-8", "italiano", "MODALITÀ LIVELLI"},
+        {"LC_ALL", "", "it_IT.UTF-8", "italiano", "MODALITÀ LIVELLI"},  // set but empty counts as not set
+        {"LANG", "fr_FR.UTF-8", "", "english", "LEVEL MODE"},
+        {"LANG", "", "", "english", "LEVEL MODE"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.variable) + "=" + c.value);
@@ -36,6 +40,11 @@ TEST(Language, TheFirstStartTakesTheDeviceLanguage) {
         unsetenv("LC_ALL");
         unsetenv("LC_MESSAGES");
         unsetenv("LANG");
+        bool after = false;
+        for (const char* v : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+            if (after && *c.under) setenv(v, c.under, 1);
+            after = after || std::string(v) == c.variable;
+        }
         setenv(c.variable, c.value, 1);
         ASSERT_TRUE(h.Load("Menu"));
         h.Frames(1);

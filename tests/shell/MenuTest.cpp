@@ -12,6 +12,7 @@
 #include "shell/UI_Manager.h"
 #include "shooter/CollectorScript.h"
 #include "shooter/ScoreScript.h"
+#include "support/FakeAudio.h"
 #include "support/SceneHarness.h"
 
 using namespace engine;
@@ -63,6 +64,31 @@ TEST_F(Menu, EachModeButtonLeadsToItsScene) {
         if (std::string(c.scene) == "Menu") {
             EXPECT_FALSE(Active("Loading Screen"));
         }
+    }
+}
+
+// Every menu button plays the button cue once, before it leads anywhere;
+// the social page and the sound button switching everything off play none.
+TEST(MenuCues, EachButtonPlaysTheButtonCueOnceOrNotAtAll) {
+    const struct {
+        const char* button;
+        int cues;
+    } cases[] = {
+        {"Level Mode", 1}, {"Easy", 1},       {"Hard", 1},       {"Tap Mode", 1},         {"Shop", 1},
+        {"Help", 1},       {"Offers", 1},     {"Free Coins", 1}, {"Share", 1},            {"Rate", 1},
+        {"Level Board", 1}, {"Difficulty Board", 1}, {"Tap Board", 1}, {"Music Switch", 1}, {"Sfx Switch", 1},
+        {"Deutsch", 1},    {"More Games", 1}, {"Follow Us", 0},  {"Sound Button", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        SceneHarness h;
+        test_audio::FakeGameClips();
+        ASSERT_TRUE(h.Load("Menu"));
+        h.Frames(2);
+        const int before = test_audio::Cues("clickS");
+        ASSERT_TRUE(h.Click(c.button));
+        h.Frames(2);  // the answers of the leaderboards and any scene load
+        EXPECT_EQ(test_audio::Cues("clickS") - before, c.cues);
     }
 }
 

@@ -90,6 +90,15 @@ std::string Serialize(const std::map<std::string, std::int64_t>& best) {
     return out;
 }
 
+std::string UnreadableLine(const fs::path& file, const std::string& why) {
+    return "leaderboards: cannot read " + file.string() + " (" + why +
+           "); it is left untouched and scores are kept for this run only";
+}
+
+std::string NotSavingLine(const fs::path& file, const std::string& why) {
+    return "leaderboards: cannot save to " + file.string() + " (" + why + "); scores are kept for this run only";
+}
+
 // Answers between frames, as a real service's answers arrive.
 void Reply(const SocialPlatform::Answer& done, bool success) {
     if (!done) return;
@@ -119,30 +128,13 @@ void LocalBoardFile::Load() {
     if (r.state == files::ReadResult::State::Missing) return;
     if (r.state == files::ReadResult::State::Unreadable) {
         saving_ = false;
-        Debug::LogWarning("leaderboards: cannot read " + file_.string() + " (" + r.why +
-                          "); it is left untouched and scores are kept for this run only");
+        Debug::LogWarning(UnreadableLine(file_, r.why));
         return;
     }
     Parsed p = Parse(r.bytes);
     best_ = std::move(p.best);
-    if (p.damage.empty()) return;
-
-    // Kept aside before the readable scores are written back, so nothing is lost for good.
-    const std::string line = "leaderboards: " + file_.string() + " is damaged (" + p.damage + "); ";
-    fs::path aside;
-    std::string why;
-    if (!files::KeepAside(file_, r.bytes, aside, why)) {
-        saving_ = false;
-        Debug::LogWarning(line + "it could not be kept aside (" + why +
-                          "), so it is left as it is; its readable scores are used for this run only");
-        return;
-    }
-    if (!files::ReplaceAtomically(file_, Serialize(best_), why)) {
-        saving_ = false;
-        Debug::LogWarning(line + "the original was kept as " + aside.string() + " but nothing can be saved (" + why + ")");
-        return;
-    }
-    Debug::LogWarning(line + "the original was kept as " + aside.string() + " and its readable scores are used");
+    // A damaged file is repaired at once: kept aside, then rewritten clean.
+    if (!p.damage.empty()) Save();
 }
 
 std::optional<std::int64_t> LocalBoardFile::Best(const std::string& board) const {
@@ -163,12 +155,40 @@ bool LocalBoardFile::Keep(const std::string& board, std::int64_t score) {
 bool LocalBoardFile::Save() {
     if (!saving_) return false;
     std::string why;
-    if (!files::MakeFolder(dir_, why) || !files::ReplaceAtomically(file_, Serialize(best_), why)) {
+    const auto fail = [this](const std::string& line) {
         saving_ = false;
-        Debug::LogWarning("leaderboards: cannot save to " + file_.string() + " (" + why +
-                          "); scores are kept for this run only");
+        Debug::LogWarning(line);
+        return false;
+    };
+    files::FolderLock lock;
+    if (!files::MakeFolder(dir_, why) || !lock.Acquire(dir_ / files::kFolderLockName, why))
+        return fail(NotSavingLine(file_, why));
+
+    // Read again under the lock: another game on this folder may have written
+    // since, and its bests must stay.
+    files::ReadResult r = files::ReadWhole(file_, kMaxFileBytes);
+    if (r.state == files::ReadResult::State::Unreadable) return fail(UnreadableLine(file_, r.why));
+    std::string repaired;
+    if (r.state == files::ReadResult::State::Read) {
+        Parsed p = Parse(r.bytes);
+        for (const auto& [board, score] : p.best) {
+            auto [it, added] = best_.try_emplace(board, score);
+            if (!added) it->second = std::max(it->second, score);
+        }
+        if (!p.damage.empty()) {
+            // Kept aside before the readable scores are written back, so nothing is lost for good.
+            repaired = "leaderboards: " + file_.string() + " is damaged (" + p.damage + "); ";
+            fs::path aside;
+            if (!files::KeepAside(file_, r.bytes, aside, why))
+                return fail(repaired + "it could not be kept aside (" + why +
+                            "), so it is left as it is; its readable scores are used for this run only");
+            repaired += "the original was kept as " + aside.string();
+        }
     }
-    return saving_;
+    if (!files::ReplaceAtomically(file_, Serialize(best_), why))
+        return fail(repaired.empty() ? NotSavingLine(file_, why) : repaired + " but nothing can be saved (" + why + ")");
+    if (!repaired.empty()) Debug::LogWarning(repaired + " and its readable scores are used");
+    return true;
 }
 
 // ---- house rivals ----------------------------------------------------------

@@ -19,8 +19,9 @@ namespace engine::packages {
 
 // The local user's best on each board: "leaderboards.txt" in the data folder,
 // apart from the settings. Every change reaches the disk at once and
-// atomically; a damaged file is kept aside and its readable lines are used.
-// One game at a time writes it.
+// atomically, under the folder's lock and merged with what is there (the
+// better score of each board stays), so two games on one folder lose nothing;
+// a damaged file is kept aside and its readable lines are used.
 class LocalBoardFile {
 public:
     // Reads <dataDir>/leaderboards.txt if it is there; an empty folder keeps scores in memory only.

@@ -1,0 +1,102 @@
+// Every text of every scene fits its box in every language, measured with the
+// game's real font; a message never runs under a button beside it, and texts
+// side by side in view keep apart.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/Config.h"
+#include "platform/Engine.h"
+#include "platform/UI.h"
+#include "platform/packages/LocalGameServices.h"
+#include "platform/sdl/Frontend.h"
+#include "services/GPGSIds.h"
+#include "services/LeaderboardPanel.h"
+#include "support/SceneHarness.h"
+
+using namespace engine;
+
+namespace {
+
+bool Overlap(const Rect& a, const Rect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+// Two texts on one line (each one's middle within the other's height) need
+// this much room between them, or they read as one.
+constexpr float kTextGap = 12;
+bool Crowded(const Rect& a, const Rect& b) {
+    const auto within = [](float y, const Rect& r) { return y > r.y && y < r.y + r.height; };
+    const bool oneLine = within(a.y + a.height / 2, b) && within(b.y + b.height / 2, a);
+    return oneLine && a.x - kTextGap < b.x + b.width && b.x - kTextGap < a.x + a.width;
+}
+
+// The part of its box the text covers as drawn, by its alignment.
+Rect Inked(const Text& t) {
+    const Rect box = t.rectTransform()->rect();
+    const Vector2 m = TextMeasure::Measure(t.text, t.drawnFontSize(), t.fontStyle, t.wrap ? box.width : 0);
+    const int a = static_cast<int>(t.alignment);  // rows: upper, middle, lower; columns: left, centre, right
+    const float across = (a % 3) / 2.0f, up = 1 - (a / 3) / 2.0f;
+    return {box.x + (box.width - m.x) * across, box.y + (box.height - m.y) * up, m.x, m.y};
+}
+
+void CheckTexts(SceneHarness& h, const std::string& where) {
+    std::vector<const Text*> inView;
+    for (auto& o : h.engine().objects()) {
+        const Text* t = o->GetComponent<Text>();
+        if (!t || o->destroyed()) continue;
+        SCOPED_TRACE(where + ": " + o->name() + " \"" + t->text + "\"");
+        const Rect box = t->rectTransform()->rect();
+        const Rect ink = Inked(*t);
+        EXPECT_LE(ink.width, box.width + 0.5f);
+        EXPECT_LE(ink.height, box.height + 0.5f);
+        // A drop shadow sits under its text on purpose.
+        if (o->activeInHierarchy() && o->name().find("Shadow") == std::string::npos) {
+            for (const Text* other : inView) {
+                // A screen over the scene has a canvas of its own.
+                if (ui::CanvasOf(other->gameObject()) != ui::CanvasOf(o.get())) continue;
+                EXPECT_FALSE(Crowded(ink, Inked(*other))) << "too close to " << other->gameObject()->name();
+            }
+            inView.push_back(t);
+        }
+        // The buttons on the same screen, other than the one it labels.
+        Transform* parent = o->transform()->parent();
+        if (!parent) continue;
+        for (Transform* sibling : parent->children()) {
+            const Button* b = sibling->gameObject()->GetComponent<Button>();
+            if (!b || sibling == o->transform() || o->transform()->IsChildOf(sibling)) continue;
+            EXPECT_FALSE(Overlap(ink, b->GetComponent<RectTransform>()->rect())) << "runs under " << sibling->gameObject()->name();
+        }
+    }
+}
+
+TEST(Layout, EveryTextFitsItsBoxAndStaysClearOfTheButtonsAndTextsBesideIt) {
+    for (const char* language : {"english", "deutsch", "italiano"}) {
+        for (const char* scene : {"Menu", "GameThree", "GameTwo"}) {
+            const std::string where = std::string(language) + ", " + scene;
+            SceneHarness h;
+            ASSERT_TRUE(frontend::InitText()) << "the game's font is needed to measure its texts";
+            ASSERT_TRUE(Config::Load(Config::DefaultFile()));  // the boards' house rivals
+            h.store().SetString("language", language);
+            ASSERT_TRUE(h.Load(scene));
+            h.Frames(1);
+            CheckTexts(h, where);
+            if (std::string(scene) == "Menu") {
+                // The board and achievements screens the desktop build draws itself.
+                auto& local = packages::LocalGameServices::Instance();
+                local.Authenticate(nullptr);
+                h.Frames(1);
+                local.ShowLeaderboardUI(GPGSIds::leaderboard_easy.value());
+                h.Frames(1);
+                CheckTexts(h, where + " board");
+                local.ShowAchievementsUI();
+                h.Frames(1);
+                CheckTexts(h, where + " achievements");
+            }
+            frontend::ShutdownText();
+        }
+    }
+}
+
+}  // namespace
