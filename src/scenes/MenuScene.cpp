@@ -74,7 +74,7 @@ Button* ModeButton(GameObject* parent, const std::string& name, const W& words, 
     auto* img = b->GetComponent<Image>();
     img->sprite = SpriteLibrary::Get("buttonLight");
     img->color = tint;
-    b->transform()->Find(name + " Label")->gameObject()->GetComponent<Text>()->color = Color::white();
+    scene::CaptionOf(b)->color = Color::white();
     return b;
 }
 
@@ -129,14 +129,18 @@ void BuildMenu() {
 
     // The title.
     scene::Picture(canvas, "Title Brain", "brain1", {0.5f, 0.865f}, {250, 250});
-    Text* shadow = scene::Label(canvas, "Title Shadow", W{"MINDSMASHER", "MINDSMASHER", "MINDSMASHER"}, {0.503f, 0.758f}, {1000, 180}, 150);
-    shadow->color = {0.1f, 0.03f, 0.15f, 0.85f};
-    shadow->resizeTextForBestFit = true;
-    shadow->resizeTextMaxSize = 150;
-    Text* title = scene::Label(canvas, "Title", W{"MINDSMASHER", "MINDSMASHER", "MINDSMASHER"}, {0.5f, 0.762f}, {1000, 180}, 150);
-    title->color = kGold;
-    title->resizeTextForBestFit = true;
-    title->resizeTextMaxSize = 150;
+    // The name in gold over its own dark copy, a little lower right.
+    const struct {
+        const char* name;
+        Vector2 at;
+        Color ink;
+    } titleLayers[] = {{"Title Shadow", {0.503f, 0.758f}, {0.1f, 0.03f, 0.15f, 0.85f}}, {"Title", {0.5f, 0.762f}, kGold}};
+    for (const auto& layer : titleLayers) {
+        Text* t = scene::Label(canvas, layer.name, W{"MINDSMASHER", "MINDSMASHER", "MINDSMASHER"}, layer.at, {1000, 180}, 150);
+        t->color = layer.ink;
+        t->resizeTextForBestFit = true;
+        t->resizeTextMaxSize = 150;
+    }
     scene::Label(canvas, "Tagline", W{"CRUSH THEM ALL!", "ZERQUETSCH SIE ALLE!", "SCHIACCIALI TUTTI!"}, {0.5f, 0.715f}, {900, 60}, 44, false)
         ->color = kCream;
 
@@ -159,7 +163,7 @@ void BuildMenu() {
     };
     for (const auto& d : difficulties) {
         Button* b = ModeButton(canvas, d.name, d.words, d.at, {400, 150}, d.tint);
-        Text* label = b->transform()->Find(std::string(d.name) + " Label")->gameObject()->GetComponent<Text>();
+        Text* label = scene::CaptionOf(b);
         b->onClick.AddListener([ui = Ref<UI_Manager>(ui), label = Ref<Text>(label), mode = std::string(d.mode)] {
             if (!ui) return;
             ui->SetModeName(label.get());
@@ -226,7 +230,7 @@ void BuildMenu() {
     for (const auto& l : languages) {
         Button* b = scene::TextButton(canvas, l.name, W{l.label, l.label, l.label}, {l.x, 0.032f}, {290, 86}, 38);
         b->GetComponent<Image>()->sprite = SpriteLibrary::Get("buttonLight");
-        b->transform()->Find(std::string(l.name) + " Label")->gameObject()->GetComponent<Text>()->color = kInk;
+        scene::CaptionOf(b)->color = kInk;
         auto* lb = b->gameObject()->AddComponent<LanguageButton>();
         lb->thisLanguage = l.word;
         lb->tp = translated;

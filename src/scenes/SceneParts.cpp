@@ -90,9 +90,11 @@ Text* Caption(GameObject* parent, const std::string& name, const Words& words, i
     return t;
 }
 
+Text* CaptionOf(Button* button) { return button->transform()->Find(button->gameObject()->name() + " Label")->gameObject()->GetComponent<Text>(); }
+
 Button* TextButton(GameObject* parent, const std::string& name, const Words& words, Vector2 at, Vector2 size, int fontSize) {
     Button* b = TextButton(parent, name, words.en, at, size, fontSize);
-    Translate(b->transform()->Find(name + " Label")->gameObject()->GetComponent<Text>(), words);
+    Translate(CaptionOf(b), words);
     return b;
 }
 

@@ -12,6 +12,13 @@ using namespace engine;
 namespace scene {
 namespace {
 
+// A close button's action: the wallet hides `screen`, with the button cue.
+std::function<void()> HideOnClick(staticTapjoyAdsHelper* wallet, Image* screen) {
+    return [wallet = Ref<staticTapjoyAdsHelper>(wallet), screen = Ref<Image>(screen)] {
+        if (wallet) wallet->HideScreen(screen.get());
+    };
+}
+
 // A popup's close button sits this far above the panel's bottom edge, clear of its frame.
 constexpr float kCloseButtonLift = 100;
 
@@ -31,10 +38,7 @@ GameObject* Popup(GameObject* parent, staticTapjoyAdsHelper* wallet, Ref<Image>&
     t->resizeTextMinSize = 40;
     if (!message.en.empty())
         Label(panel->gameObject(), name + " Message", message, {0.5f, 0.58f}, {780, 220}, 46, false)->color = kInk;
-    ScreenButton(panel->gameObject(), name + " OK", close, {0.5f, kCloseButtonLift / size.y},
-                 [wallet = Ref<staticTapjoyAdsHelper>(wallet), screen = Ref<Image>(screen)] {
-                     if (wallet) wallet->HideScreen(screen.get());
-                 },
+    ScreenButton(panel->gameObject(), name + " OK", close, {0.5f, kCloseButtonLift / size.y}, HideOnClick(wallet, screen),
                  {400, 110});
     return panel->gameObject();
 }
@@ -106,11 +110,7 @@ ExitScript* ExitQuestion(GameObject* canvas, staticTapjoyAdsHelper* wallet) {
     auto* exit = canvas->AddComponent<ExitScript>();
     exit->exitScreen = screen->gameObject();
     ScreenButton(panel, "Exit Yes", {"YES", "JA", "SÌ"}, {0.27f, 0.2f}, Call(exit, &ExitScript::Exit), {340, 140});
-    ScreenButton(panel, "Exit No", {"NO", "NEIN", "NO"}, {0.73f, 0.2f},
-                 [wallet = Ref<staticTapjoyAdsHelper>(wallet), screen = Ref<Image>(screen)] {
-                     if (wallet) wallet->HideScreen(screen.get());
-                 },
-                 {340, 140});
+    ScreenButton(panel, "Exit No", {"NO", "NEIN", "NO"}, {0.73f, 0.2f}, HideOnClick(wallet, screen), {340, 140});
     return exit;
 }
 

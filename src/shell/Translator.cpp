@@ -19,17 +19,27 @@ void Translator::SetLanguage(const std::string& language) {
     if (Text* label = t.get()) label->text = TextFor(language);
 }
 
+std::vector<Ref<Translator>> Translator::AllUnder(GameObject* root) {
+    std::vector<Ref<Translator>> all;
+    for (Translator* tr : root->GetComponentsInChildren<Translator>(true)) all.emplace_back(tr);
+    return all;
+}
+
+void Translator::ApplyStoredLanguage(const std::vector<Ref<Translator>>& texts) {
+    const std::string language = PlayerPrefs::GetString("language");
+    for (auto& tr : texts)
+        if (Translator* x = tr.get()) x->SetLanguage(language);
+}
+
 void TranslatorParent::Awake() {
     if (PlayerPrefs::GetString("language", "").empty()) SetLanguageToDeviceLanguage();
-    allTs.clear();
-    for (Translator* tr : gameObject()->GetComponentsInChildren<Translator>(true)) allTs.emplace_back(tr);
+    allTs = Translator::AllUnder(gameObject());
     SetLanguage();
 }
 
 void TranslatorParent::SetLanguage() {
     language = PlayerPrefs::GetString("language");
-    for (auto& tr : allTs)
-        if (Translator* x = tr.get()) x->SetLanguage(language);
+    Translator::ApplyStoredLanguage(allTs);
 }
 
 std::string TranslatorParent::WordFor(const std::string& deviceLanguage) {

@@ -21,6 +21,11 @@ public:
     void SetLanguage(const std::string& language);
     // The version `language` would show.
     const std::string& TextFor(const std::string& language) const;
+
+    // Every translated text under `root`, hidden ones too.
+    static std::vector<engine::Ref<Translator>> AllUnder(engine::GameObject* root);
+    // Shows the stored language on each of `texts`.
+    static void ApplyStoredLanguage(const std::vector<engine::Ref<Translator>>& texts);
 };
 
 class LanguageButton;

@@ -107,19 +107,21 @@ void OpenPage(const std::string& key) {
 }
 }  // namespace
 
-void UI_Manager::Play(const std::string& scene) {
-    staticSoundScript::PlayButtonSound();
+void UI_Manager::LoadBehindLoadingScreen(const std::string& scene) {
     SetShown(loadingScreen.get(), true);
     // A scene that is not there leaves the menu usable rather than under the loading screen.
     if (!SceneManager::LoadScene(scene)) SetShown(loadingScreen.get(), false);
 }
 
+void UI_Manager::Play(const std::string& scene) {
+    staticSoundScript::PlayButtonSound();
+    LoadBehindLoadingScreen(scene);
+}
+
 void UI_Manager::PlayMode(const std::string& mode) {
     PlayerPrefs::SetString("mode", mode);
     staticSoundScript::PlayButtonSound();
-    SetShown(loadingScreen.get(), true);
-    const char* scene = PlayerPrefs::GetInt("tutorialTwo", 0) != 0 ? "GameTwo" : "TutorialTwo";
-    if (!SceneManager::LoadScene(scene)) SetShown(loadingScreen.get(), false);
+    LoadBehindLoadingScreen(PlayerPrefs::GetInt("tutorialTwo", 0) != 0 ? "GameTwo" : "TutorialTwo");
 }
 
 void UI_Manager::SetModeName(Text* t) {

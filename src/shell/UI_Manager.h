@@ -83,4 +83,5 @@ public:
 
 private:
     void FindSoundLabels();
+    void LoadBehindLoadingScreen(const std::string& scene);
 };

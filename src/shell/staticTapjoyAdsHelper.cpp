@@ -22,8 +22,7 @@ void staticTapjoyAdsHelper::Start() {
     freeGemsS = RootOf(freeGemsScreen);
     earnedT = earnedText;
     coins = PlayerPrefs::GetInt("coins", 0);
-    allTs.clear();
-    for (Translator* t : gameObject()->GetComponentsInChildren<Translator>(true)) allTs.emplace_back(t);
+    allTs = Translator::AllUnder(gameObject());
     SetLanguage();
 }
 
@@ -57,11 +56,7 @@ void staticTapjoyAdsHelper::ShowOffers() {
     Debug::Log("TryConnect1");
 }
 
-void staticTapjoyAdsHelper::SetLanguage() {
-    const std::string language = PlayerPrefs::GetString("language");
-    for (auto& t : allTs)
-        if (Translator* x = t.get()) x->SetLanguage(language);
-}
+void staticTapjoyAdsHelper::SetLanguage() { Translator::ApplyStoredLanguage(allTs); }
 
 void staticTapjoyAdsHelper::ButtonVideo() { staticSoundScript::PlayButtonSound(); }
 void staticTapjoyAdsHelper::ButtonOffers() {
