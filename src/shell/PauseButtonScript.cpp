@@ -30,9 +30,8 @@ void PauseButtonScript::Resume() {
 
 void PauseButtonScript::Menu() {
     staticSoundScript::PlayButtonSound();
-    // The load waits for the end of the frame, so unpausing after asking is
-    // the same; without a menu to go to, the game stays paused behind its screen.
-    if (SceneManager::LoadScene("Menu")) UnPause();
+    UnPause();
+    SceneManager::LoadScene("Menu");
 }
 
 void PauseButtonScript::Restart() {
