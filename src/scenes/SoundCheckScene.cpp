@@ -1,6 +1,6 @@
 // A sound board for players and support: one button per cue, the music and
 // effects switches and the global sound button, so every sound of the game
-// can be heard (and checked) before the menu exists.
+// can be heard (and checked) on its own.
 #include <string>
 
 #include "platform/Engine.h"
@@ -46,9 +46,8 @@ void BuildSoundCheck() {
     auto* manager = managerObject->AddComponent<UI_Manager>();
     manager->musicButton = musicButton;
     manager->sfxButton = sfxButton;
-    Ref<UI_Manager> m = manager;
-    musicButton->onClick.AddListener([m] { if (m) m->MusicButton(); });
-    sfxButton->onClick.AddListener([m] { if (m) m->SfxButton(); });
+    musicButton->onClick.AddListener(scene::Call(manager, &UI_Manager::MusicButton));
+    sfxButton->onClick.AddListener(scene::Call(manager, &UI_Manager::SfxButton));
 
     // The global sound button: a round button with the speaker picture.
     GameObject* sound = GameObject::Create("Sound Button", canvas->transform());
@@ -63,7 +62,6 @@ void BuildSoundCheck() {
     s->sButton = iconButton;
     s->buttonOn = SpriteLibrary::Get("soundOn");
     s->buttonOff = SpriteLibrary::Get("soundOff");
-    Ref<SoundButtonScript> sr = s;
-    soundButton->onClick.AddListener([sr] { if (sr) sr->Sound(); });
-    iconButton->onClick.AddListener([sr] { if (sr) sr->Sound(); });
+    soundButton->onClick.AddListener(scene::Call(s, &SoundButtonScript::Sound));
+    iconButton->onClick.AddListener(scene::Call(s, &SoundButtonScript::Sound));
 }
