@@ -85,9 +85,7 @@ Button* IconWithCaption(GameObject* parent, const std::string& name, const std::
     Button* b = scene::IconButton(parent, name, icon, at, size);
     Text* t = scene::Label(b->gameObject(), name + " Caption", caption, {0.5f, -0.28f}, {captionWidth, 46}, 30);
     t->color = kCream;
-    t->resizeTextForBestFit = true;
-    t->resizeTextMaxSize = 30;
-    t->resizeTextMinSize = 14;
+    scene::ShrinkToFit(t, 14);
     t->wrap = false;
     return b;
 }
@@ -138,8 +136,7 @@ void BuildMenu() {
     for (const auto& layer : titleLayers) {
         Text* t = scene::Label(canvas, layer.name, W{"MINDSMASHER", "MINDSMASHER", "MINDSMASHER"}, layer.at, {1000, 180}, 150);
         t->color = layer.ink;
-        t->resizeTextForBestFit = true;
-        t->resizeTextMaxSize = 150;
+        scene::ShrinkToFit(t, 10);
     }
     scene::Label(canvas, "Tagline", W{"CRUSH THEM ALL!", "ZERQUETSCH SIE ALLE!", "SCHIACCIALI TUTTI!"}, {0.5f, 0.715f}, {900, 60}, 44, false)
         ->color = kCream;

@@ -40,6 +40,12 @@ Text* Label(GameObject* parent, const std::string& name, const std::string& text
     return t;
 }
 
+void ShrinkToFit(Text* label, int minSize) {
+    label->resizeTextForBestFit = true;
+    label->resizeTextMaxSize = label->fontSize;
+    label->resizeTextMinSize = minSize;
+}
+
 Text* Caption(GameObject* parent, const std::string& name, const std::string& text, int fontSize) {
     GameObject* go = GameObject::Create(name, parent->transform());
     auto* rt = go->AddComponent<RectTransform>();
@@ -49,9 +55,7 @@ Text* Caption(GameObject* parent, const std::string& name, const std::string& te
     t->text = text;
     t->fontSize = fontSize;
     t->fontStyle = FontStyle::Bold;
-    t->resizeTextForBestFit = true;
-    t->resizeTextMaxSize = fontSize;
-    t->resizeTextMinSize = 20;
+    ShrinkToFit(t, 20);
     t->wrap = false;  // a caption is one line; long words shrink instead
     return t;
 }

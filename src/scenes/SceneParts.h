@@ -49,6 +49,8 @@ engine::Text* Caption(engine::GameObject* parent, const std::string& name, const
 // A raised orange button with a caption; its caption object is "<name> Label".
 engine::Button* TextButton(engine::GameObject* parent, const std::string& name, const std::string& text, engine::Vector2 at,
                            engine::Vector2 size, int fontSize = 52);
+// Lets a label shrink from its font size down to `minSize` to fit its box.
+void ShrinkToFit(engine::Text* label, int minSize);
 // The caption label of a TextButton.
 engine::Text* CaptionOf(engine::Button* button);
 // The same with placed (translated) words.

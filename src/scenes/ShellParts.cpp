@@ -33,9 +33,7 @@ GameObject* Popup(GameObject* parent, staticTapjoyAdsHelper* wallet, Ref<Image>&
     // Titles run longer in German and Italian: one line shrinks before it wraps.
     Text* t = Label(panel->gameObject(), name + " Title", title, {0.5f, 0.84f}, {800, 150}, 72);
     t->color = kInk;
-    t->resizeTextForBestFit = true;
-    t->resizeTextMaxSize = 72;
-    t->resizeTextMinSize = 40;
+    ShrinkToFit(t, 40);
     if (!message.en.empty())
         Label(panel->gameObject(), name + " Message", message, {0.5f, 0.58f}, {780, 220}, 46, false)->color = kInk;
     ScreenButton(panel->gameObject(), name + " OK", close, {0.5f, kCloseButtonLift / size.y}, HideOnClick(wallet, screen),
@@ -82,9 +80,7 @@ GameObject* CoinDisplay(GameObject* canvas, Vector2 at) {
     Text* coinLabel = Label(coins, "Coin Label", "0", {0.62f, 0.5f}, {190, 70}, 48);
     coinLabel->alignment = TextAnchor::MiddleLeft;
     coinLabel->color = kGold;
-    coinLabel->resizeTextForBestFit = true;  // a ten-digit balance still fits
-    coinLabel->resizeTextMaxSize = 48;
-    coinLabel->resizeTextMinSize = 20;
+    ShrinkToFit(coinLabel, 20);  // a ten-digit balance still fits
     coinLabel->gameObject()->AddComponent<gemTextScript>();
     return coins;
 }

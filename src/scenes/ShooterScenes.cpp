@@ -74,9 +74,7 @@ private:
 
 // A title that runs longer in another language shrinks to stay on its one line.
 void FitOneLine(Text* t) {
-    t->resizeTextForBestFit = true;
-    t->resizeTextMaxSize = t->fontSize;
-    t->resizeTextMinSize = t->fontSize * 2 / 3;
+    scene::ShrinkToFit(t, t->fontSize * 2 / 3);
     t->wrap = false;
 }
 

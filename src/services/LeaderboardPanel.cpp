@@ -89,9 +89,7 @@ Text* Cell(GameObject* row, const std::string& name, const Content& text, float 
     Text* t = scene::Label(row, name, text, {x, 0.5f}, {width, 70}, 44);
     t->alignment = align;
     t->color = ink;
-    t->resizeTextForBestFit = true;
-    t->resizeTextMaxSize = 44;
-    t->resizeTextMinSize = 20;
+    scene::ShrinkToFit(t, 20);
     return t;
 }
 
