@@ -15,7 +15,6 @@
 #include "shooter/ActivateScript.h"
 #include "shooter/BrainScript.h"
 #include "shooter/CollectorScript.h"
-#include "shooter/ComboBar.h"
 #include "shooter/LevelScript.h"
 #include "shooter/LifeScript.h"
 #include "shooter/ProjectileScript.h"
@@ -65,10 +64,10 @@ void AutoplayBot::SeeBrains() {
     for (GameObject* go : GameObject::FindGameObjectsWithTag("brain")) {
         auto* b = go->GetComponent<BrainScript>();
         if (!b || b->crushed()) continue;
-        auto* rb = go->GetComponent<Rigidbody2D>();
         const Vector3 p = go->transform()->position();
-        const Vector2 v = rb ? rb->velocity() : Vector2{};
         if (p.y > kCeilingY + 1) continue;  // not in the field yet
+        auto* rb = go->GetComponent<Rigidbody2D>();
+        const Vector2 v = rb ? rb->velocity() : Vector2{};
         brains_.push_back({p, v, SecondsToBottom(p.y, v.y, brainFall_)});
     }
     std::sort(brains_.begin(), brains_.end(), [](const Brain& a, const Brain& b) { return a.secondsLeft < b.secondsLeft; });

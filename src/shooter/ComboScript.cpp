@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include "layout/Extensions.h"
 #include "platform/Time.h"
 #include "shooter/ComboBar.h"
 #include "shooter/LevelScript.h"
@@ -47,7 +48,7 @@ void ComboScript::StartComboAnim() {
 }
 
 void ComboScript::SetColorAlpha(float riAlpha, float ctAlpha) {
-    if (Image* i = ri.get()) i->color.a = riAlpha;
+    Extensions::SetTransparency(ri.get(), riAlpha);
     if (Text* t = comboText.get()) t->color.a = ctAlpha;
 }
 

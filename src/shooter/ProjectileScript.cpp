@@ -43,9 +43,8 @@ void ProjectileScript::SetColour(Color c) {
 
 Vector3 ProjectileScript::maxSize() const { return startSize * 4; }
 
-void ProjectileScript::DestroyMe() {
-    if (!gameObject()->destroyed()) Destroy(gameObject());
-}
+// Destroy passes over an object already on its way out.
+void ProjectileScript::DestroyMe() { Destroy(gameObject()); }
 
 void ProjectileScript::DestroyInvoked(float invokeTime) { Invoke("DestroyMe", invokeTime); }
 

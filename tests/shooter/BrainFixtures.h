@@ -3,7 +3,6 @@
 // that does not fall by itself (so every speed comes from the game's pushes),
 // trigger areas with a tag, and the game's sound clips as short fakes.
 #include <memory>
-#include "support/FakeAudio.h"
 #include <string>
 #include <vector>
 
@@ -12,6 +11,7 @@
 #include "platform/Physics.h"
 #include "platform/Render.h"
 #include "shooter/BrainScript.h"
+#include "support/FakeAudio.h"
 
 namespace shooter_test {
 

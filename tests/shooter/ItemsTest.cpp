@@ -116,12 +116,12 @@ TEST_F(Items, WhileOneEffectRunsBothButtonsAreIgnored) {
         PlayerPrefs::SetInt("slowtimes", 2);
         MakeItems();
         bombFirst ? items->ActivateBombEffect() : items->ActivateSlowTimeEffect();
-        const int sounds = AllCues();
+        const int sounds = Cues();
         const Color bg = Background();
         h.Seconds(0.5f);
         items->ActivateBombEffect();
         items->ActivateSlowTimeEffect();
-        EXPECT_EQ(AllCues(), sounds) << "not even a click";
+        EXPECT_EQ(Cues(), sounds) << "not even a click";
         EXPECT_EQ(h.store().GetInt(bombFirst ? "bombs" : "slowtimes", -1), 1);
         EXPECT_EQ(h.store().GetInt(bombFirst ? "slowtimes" : "bombs", -1), 2) << "nothing spent";
         EXPECT_EQ(h.LabelText(bombFirst ? "Slow Time Count" : "Bomb Count"), "2");
@@ -144,13 +144,13 @@ TEST_F(Items, WithNoneLeftAPressOnlyClicks) {
     items->ActivateBombEffect();
     EXPECT_EQ(h.LabelText("Bomb Count"), "0");
     h.Seconds(1.1f);
-    const int sounds = AllCues(), clicks = Cues("clickS");
+    const int sounds = Cues(), clicks = Cues("clickS");
     for (int i = 0; i < 2; ++i) {
         items->ActivateBombEffect();
         items->ActivateSlowTimeEffect();
     }
     EXPECT_EQ(Cues("clickS"), clicks + 4);
-    EXPECT_EQ(AllCues(), sounds + 4) << "the click and nothing else";
+    EXPECT_EQ(Cues(), sounds + 4) << "the click and nothing else";
     EXPECT_EQ(h.store().GetInt("bombs", -1), 0);
     EXPECT_EQ(h.store().GetInt("slowtimes", -1), 0);
     EXPECT_EQ(h.LabelText("Slow Time Count"), "0");

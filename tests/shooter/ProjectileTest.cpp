@@ -103,7 +103,7 @@ TEST_F(Projectile, LeavesTheCannonHousingAsATriggerThenBouncesOffWalls) {
 }
 
 TEST_F(Projectile, LeavingAnAreaThatIsNoWallKeepsItATrigger) {
-    Zone("slowdown", {0, 0, 0}, {2, 1});
+    Area("slowdown", {0, 0, 0}, {2, 1});
     Wall("Ceiling", {0, 3, 0}, {6, 0.5f});
     Meter m = MakeBar(0, true);
     ProjectileScript* p = Fire(m, {}, {0, 0, 0}, {0, 5});
@@ -289,8 +289,8 @@ TEST_F(Projectile, DrainingTheLastEnergyEndsTheGameOnceAndLeavesTheAttackInThatF
 }
 
 TEST_F(Projectile, ASpeedUpZoneSpeedsUpForOneAndAHalfSecondsAndASecondZoneMeanwhileIsIgnored) {
-    Zone("bspeedup", {0, 1, 0}, {2, 0.2f});
-    Zone("bspeedup", {0, 2.5f, 0}, {2, 0.2f});
+    Area("bspeedup", {0, 1, 0}, {2, 0.2f});
+    Area("bspeedup", {0, 2.5f, 0}, {2, 0.2f});
     Meter m = MakeBar(0, true);
     ProjectileScript* p = Fire(m, {}, {0, 0, 0}, {0, 2});
     h.Seconds(0.5f);  // in the first zone at about 0.37 s

@@ -74,45 +74,42 @@ Cannon MakeCannon(SceneHarness& h, GameObject* canvas, const Meter& m, BulletSet
     return c;
 }
 
+// The bullet the last shot made.
+GameObject* Newest(const Cannon& c) { return c.shoot->ps ? c.shoot->ps->gameObject() : nullptr; }
+
 class Shoot : public ShooterTest {
 protected:
     Meter MakeBar(float startValue) {
         BuildScope scope(h.engine());
         return MakeMeter(canvas, 100, startValue);
     }
+    // One shot and the frame after it; the bullet it made.
+    Ref<GameObject> ShotAndFrame(const Cannon& c) {
+        c.shoot->Shoot();
+        Ref<GameObject> bullet = Newest(c);
+        h.Frames(1);
+        return bullet;
+    }
 };
-
-// The bullet the last shot made.
-GameObject* Newest(const Cannon& c) { return c.shoot->ps ? c.shoot->ps->gameObject() : nullptr; }
 
 TEST_F(Shoot, EachNormalShotRemovesTheLastNormalBulletButNeverAFlyingComboBullet) {
     Meter m = MakeBar(0);
     Cannon c = MakeCannon(h, canvas, m);
     h.Frames(1);
 
-    c.shoot->Shoot();
-    Ref<GameObject> first = Newest(c);
-    h.Frames(1);
-    c.shoot->Shoot();
-    Ref<GameObject> second = Newest(c);
-    h.Frames(1);
+    Ref<GameObject> first = ShotAndFrame(c);
+    Ref<GameObject> second = ShotAndFrame(c);
     EXPECT_FALSE(first) << "the second shot removes the first bullet";
     ASSERT_TRUE(second);
 
     m.bar->FillBar(100);
-    c.shoot->Shoot();
-    Ref<GameObject> comboBullet = Newest(c);
-    h.Frames(1);
+    Ref<GameObject> comboBullet = ShotAndFrame(c);
     EXPECT_FALSE(second) << "the combo shot still removes the normal bullet before it";
     ASSERT_TRUE(comboBullet);
     EXPECT_TRUE(comboBullet->GetComponent<ProjectileScript>()->isComboProjectile);
 
-    c.shoot->Shoot();
-    Ref<GameObject> third = Newest(c);
-    h.Frames(1);
-    c.shoot->Shoot();
-    Ref<GameObject> fourth = Newest(c);
-    h.Frames(1);
+    Ref<GameObject> third = ShotAndFrame(c);
+    Ref<GameObject> fourth = ShotAndFrame(c);
     EXPECT_TRUE(comboBullet) << "normal shots never remove a flying combo bullet";
     EXPECT_FALSE(third);
     EXPECT_TRUE(fourth);
@@ -232,9 +229,7 @@ TEST_F(Shoot, BoughtSkillsChangeTheCannonWhenItStarts) {
         EXPECT_FALSE(first->GetComponent<ProjectileScript>()->isComboProjectile) << "a big normal shot is still a normal bullet";
         EXPECT_EQ(first->GetComponent<ProjectileScript>()->bounceTimes, 3) << "and gets no combo bounces";
         h.Frames(1);
-        c.shoot->Shoot();
-        Ref<GameObject> second = Newest(c);
-        h.Frames(1);
+        Ref<GameObject> second = ShotAndFrame(c);
         EXPECT_FALSE(first) << "so the next shot removes it";
         Destroy(c.go.get());
         Destroy(c.control.get());

@@ -1,7 +1,7 @@
 #pragma once
 // Small pieces of a shooter play field for the shooter's unit tests: walls,
-// brains, bullet templates, the combo meter with its bar and the boundary
-// that owns the game over, and counting of the cues that sounded.
+// still brains, bullet templates, the combo meter with its bar and the
+// boundary that owns the game over (tagged areas come from BrainFixtures.h).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +14,7 @@
 #include "platform/UI.h"
 #include "scenes/SceneParts.h"
 #include "shell/staticSoundScript.h"
+#include "shooter/BrainFixtures.h"
 #include "shooter/BrainScript.h"
 #include "shooter/CollectorScript.h"
 #include "shooter/ComboBar.h"
@@ -30,8 +31,6 @@ using namespace engine;
 
 using test_audio::FakeGameClips;
 using test_audio::Cues;
-
-inline int AllCues() { return Cues(); }
 
 struct BulletSettings {
     int bounceTimes = 3;
@@ -98,16 +97,6 @@ inline BrainScript* Brain(const std::string& name, Vector3 at, float radius = 0.
     col->SetRadius(radius);
     col->SetIsTrigger(true);
     return b->AddComponent<BrainScript>();
-}
-
-// A trigger box with a tag (speed-up zone, slow-time area, ...).
-inline GameObject* Zone(const std::string& tag, Vector3 at, Vector2 size) {
-    GameObject* z = GameObject::Create(tag + " zone");
-    z->SetTag(tag);
-    z->transform()->SetPosition(at);
-    z->transform()->SetLocalScale({size.x, size.y, 1});
-    z->AddComponent<BoxCollider2D>()->SetIsTrigger(true);
-    return z;
 }
 
 // The combo meter, its bar and the boundary that ends the game.

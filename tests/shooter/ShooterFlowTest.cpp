@@ -13,7 +13,6 @@
 #include "platform/Time.h"
 #include "platform/UI.h"
 #include "shell/PauseButtonScript.h"
-#include "shooter/ActivateScript.h"
 #include "shooter/AutoplayBot.h"
 #include "shooter/BrainScript.h"
 #include "shooter/CollectorScript.h"
