@@ -152,7 +152,6 @@ private:
 
 // ---------------------------------------------------------------- frame time
 
-
 // Holds the field at 200 brains and 10 bullets between frames, through the
 // game's own paths: brains come from CreateClone, go back through
 // PrefabScript::CollectMe (or, when crushed, through their own collection a
@@ -332,6 +331,24 @@ void ForEachLive(std::vector<Ref<GameObject>>& brains, Fn fn) {
         if (GameObject* go = b.get(); go && go->activeSelf()) fn(go);
 }
 
+// Ends the brains out of their pools and runs the frames until they are back:
+// collected as at the bottom, or hit (the crush, its cue and its scheduled
+// collection) and collected by their own call a second later.
+void EndLive(GameThree& game, std::vector<Ref<GameObject>>& brains, bool crush) {
+    ForEachLive(brains, [crush](GameObject* go) {
+        if (crush) go->GetComponent<BrainScript>()->Hit();
+        else go->GetComponent<PrefabScript>()->CollectMe();
+    });
+    game.Frames(crush ? 62 : 1);
+}
+
+// A batch spawned, a couple of frames in play, then ended.
+void SpawnRound(GameThree& game, std::vector<Ref<GameObject>>& brains, bool crush) {
+    for (int i = 0; i < kBatch; ++i) game.spawner().CreateClone();
+    game.Frames(2);
+    EndLive(game, brains, crush);
+}
+
 // A few hundred brains through the pools, both ways back: the pools, the
 // engine's lists and Box2D's block allocator reach their working size.
 std::vector<Ref<GameObject>> WarmPools(GameThree& game, bool crush) {
@@ -339,25 +356,12 @@ std::vector<Ref<GameObject>> WarmPools(GameThree& game, bool crush) {
         for (int i = 0; i < 100; ++i) game.spawner().CreateClone();
         game.Frames(3);
         auto brains = game.AllBrains();
-        ForEachLive(brains, [&](GameObject* go) {
-            if (crush) go->GetComponent<BrainScript>()->Hit();
-            else go->GetComponent<PrefabScript>()->CollectMe();
-        });
-        game.Frames(crush ? 62 : 1);
+        EndLive(game, brains, crush);
     }
     auto brains = game.AllBrains();
-    for (int round = 0; round < 20; ++round) {
-        for (int i = 0; i < kBatch; ++i) game.spawner().CreateClone();
-        game.Frames(2);
-        ForEachLive(brains, [&](GameObject* go) {
-            if (crush) go->GetComponent<BrainScript>()->Hit();
-            else go->GetComponent<PrefabScript>()->CollectMe();
-        });
-        game.Frames(crush ? 62 : 1);
-    }
+    for (int round = 0; round < 20; ++round) SpawnRound(game, brains, crush);
     return brains;
 }
-
 
 void ReportAllocs(benchmark::State& state, const AllocCount& d, long long spawns, long long poolGrowth) {
     const double s = static_cast<double>(std::max(1LL, spawns));
@@ -375,10 +379,8 @@ void ReportQuietFrames(benchmark::State& state, GameThree& game) {
     state.counters["heapPerQuietFrame"] = static_cast<double>(d.mallocs) / 60.0;
 }
 
-// Allocations per spawn from warm pools: each round spawns a batch, lets it
-// play two frames, then ends it the way the brains of that benchmark end.
-template <class End>
-void MeasureSpawns(benchmark::State& state, GameThree& game, bool crushed, End end) {
+// Allocations per spawn from warm pools, a round at a time.
+void MeasureSpawns(benchmark::State& state, GameThree& game, bool crushed) {
     auto brains = WarmPools(game, crushed);
     ReportQuietFrames(state, game);
     const size_t made = game.AllBrains().size();
@@ -386,9 +388,7 @@ void MeasureSpawns(benchmark::State& state, GameThree& game, bool crushed, End e
     StartTrace();
     const AllocCount before = AllocCount::Now();
     for (auto _ : state) {
-        for (int i = 0; i < kBatch; ++i) game.spawner().CreateClone();
-        game.Frames(2);
-        end(brains);
+        SpawnRound(game, brains, crushed);
         spawns += kBatch;
     }
     const AllocCount d = AllocCount::Now() - before;
@@ -399,10 +399,7 @@ void MeasureSpawns(benchmark::State& state, GameThree& game, bool crushed, End e
 // Spawned, a couple of frames in play, then collected as at the bottom.
 void BM_SpawnFromWarmPool(benchmark::State& state) {
     GameThree game;
-    MeasureSpawns(state, game, false, [&game](auto& brains) {
-        ForEachLive(brains, [](GameObject* go) { go->GetComponent<PrefabScript>()->CollectMe(); });
-        game.Frame();
-    });
+    MeasureSpawns(state, game, false);
 }
 BENCHMARK(BM_SpawnFromWarmPool)->Iterations(100)->Unit(benchmark::kMicrosecond);
 
@@ -413,10 +410,7 @@ void BM_SpawnCrushCollect(benchmark::State& state) {
     // The headless engine records every cue, up to a cap; a long game has
     // filled that list. The device output keeps nothing per cue.
     if (RecordingAudio* rec = Audio::recording()) rec->records.reserve(RecordingAudio::kMaxRecords + 1);
-    MeasureSpawns(state, game, true, [&game](auto& brains) {
-        ForEachLive(brains, [](GameObject* go) { go->GetComponent<BrainScript>()->Hit(); });
-        game.Frames(62);
-    });
+    MeasureSpawns(state, game, true);
 }
 BENCHMARK(BM_SpawnCrushCollect)->Iterations(50)->Unit(benchmark::kMicrosecond);
 

@@ -12,7 +12,9 @@
 namespace engine::files {
 namespace fs = std::filesystem;
 
+namespace {
 std::string ErrnoText(int e) { return std::generic_category().message(e); }
+}  // namespace
 
 // ---- reading ---------------------------------------------------------------
 

@@ -11,8 +11,6 @@
 
 namespace engine::files {
 
-std::string ErrnoText(int e);
-
 struct ReadResult {
     enum class State { Missing, Read, Unreadable } state = State::Missing;
     std::string bytes;  // the whole file, when read

@@ -85,6 +85,9 @@ struct PhysicsWorld::Impl : b2ContactListener {
         return buffers[depth++];
     }
     void Release() { buffers[--depth].clear(); }
+    // Takes the queue's events and hands each to its two sides; exits held
+    // back while an event was on its way go out right after it.
+    void DeliverQueue(std::vector<ContactEvent>& queue, PhysicsWorld& owner);
 
     void BeginContact(b2Contact* c) override { Record(c, true); }
     void EndContact(b2Contact* c) override { Record(c, false); }
@@ -119,8 +122,11 @@ void deliverTo(Collider2D* self, Collider2D* other, const ContactEvent& e, bool 
     }
 }
 
-template <class Flush>
-void deliverAll(std::vector<ContactEvent>& events, int& holding, Flush flush) {
+}  // namespace
+
+void PhysicsWorld::Impl::DeliverQueue(std::vector<ContactEvent>& queue, PhysicsWorld& owner) {
+    auto& events = Buffer();
+    events.swap(queue);
     for (const ContactEvent& e : events) {
         Collider2D* a = e.a.get();
         Collider2D* b = e.b.get();
@@ -129,11 +135,10 @@ void deliverAll(std::vector<ContactEvent>& events, int& holding, Flush flush) {
         deliverTo(a, b, e, true);
         deliverTo(b, a, e, false);
         --holding;
-        flush();
+        owner.DeliverOutOfStep();
     }
+    Release();
 }
-
-}  // namespace
 
 // ---------------------------------------------------------------- world
 
@@ -225,21 +230,13 @@ void PhysicsWorld::SyncBodiesToTransforms() {
 }
 
 void PhysicsWorld::Deliver() {
-    if (!impl_->stepEvents.empty()) {
-        auto& events = impl_->Buffer();
-        events.swap(impl_->stepEvents);
-        deliverAll(events, impl_->holding, [this] { DeliverOutOfStep(); });
-        impl_->Release();
-    }
+    if (!impl_->stepEvents.empty()) impl_->DeliverQueue(impl_->stepEvents, *this);
     DeliverOutOfStep();
 }
 
 void PhysicsWorld::DeliverOutOfStep() {
     if (impl_->looseEvents.empty() || impl_->holding > 0) return;
-    auto& events = impl_->Buffer();
-    events.swap(impl_->looseEvents);
-    deliverAll(events, impl_->holding, [this] { DeliverOutOfStep(); });
-    impl_->Release();
+    impl_->DeliverQueue(impl_->looseEvents, *this);
 }
 
 std::vector<Collider2D*> PhysicsWorld::OverlapPointAll(Vector2 p) const {

@@ -205,14 +205,23 @@ TEST(UiText, BestFitPicksTheLargestSizeThatFits) {
 }  // namespace
 
 namespace {
-TEST(AnimatorStates, BlinkFlashesAndEndsOnTheStartingColour) {
+// A white heart that has just started the blink of a lost life.
+class AnimatorStates : public ::testing::Test {
+protected:
+    void SetUp() override {
+        GameObject* heart = GameObject::Create("Heart1");
+        img = heart->AddComponent<Image>();
+        anim = heart->AddComponent<Animator>();
+        anim->AddState("LoseLife", Animator::Blink(Color::red(), 0.5f, 2));
+        h.Frames(1);
+        anim->Play("LoseLife");
+    }
     SceneHarness h;
-    GameObject* heart = GameObject::Create("Heart1");
-    auto* img = heart->AddComponent<Image>();
-    auto* anim = heart->AddComponent<Animator>();
-    anim->AddState("LoseLife", Animator::Blink(Color::red(), 0.5f, 2));
-    h.Frames(1);
-    anim->Play("LoseLife");
+    Image* img = nullptr;
+    Animator* anim = nullptr;
+};
+
+TEST_F(AnimatorStates, BlinkFlashesAndEndsOnTheStartingColour) {
     h.Seconds(0.125f);  // the top of the first flash
     EXPECT_NEAR(img->color.g, 0, 0.1);
     EXPECT_TRUE(anim->IsPlaying("LoseLife"));
@@ -221,6 +230,14 @@ TEST(AnimatorStates, BlinkFlashesAndEndsOnTheStartingColour) {
     EXPECT_FALSE(anim->IsPlaying("LoseLife"));
     anim->Play("NoSuchState");
     EXPECT_TRUE(h.Logged("no state \"NoSuchState\""));
+}
+
+// A life lost again while the heart is still red must not leave it red.
+TEST_F(AnimatorStates, BlinkRestartedMidFlashEndsOnTheOriginalColour) {
+    h.Seconds(0.125f);
+    anim->Play("LoseLife");
+    h.Seconds(1);
+    EXPECT_EQ(img->color, Color::white());
 }
 }  // namespace
 

@@ -10,7 +10,6 @@
 #include "platform/Audio.h"
 #include "platform/Render.h"
 #include "platform/Screen.h"
-#include "platform/UI.h"
 #include "platform/sdl/Frontend.h"
 #include "platform/sdl/SdlDraw.h"
 #include "support/SceneHarness.h"
@@ -87,21 +86,6 @@ TEST(ReviewTwo, ListenerChangeLeavesPausedSourcesPaused) {
     music->UnPause();
     EXPECT_TRUE(music->isPlaying());
     frontend::CloseAudio();
-}
-
-// A life lost again while the heart is still red must not leave it red.
-TEST(ReviewTwo, BlinkRestartedMidFlashEndsOnTheOriginalColour) {
-    SceneHarness h;
-    GameObject* heart = GameObject::Create("Heart1");
-    auto* img = heart->AddComponent<Image>();
-    auto* anim = heart->AddComponent<Animator>();
-    anim->AddState("LoseLife", Animator::Blink(Color::red(), 0.5f, 2));
-    h.Frames(1);
-    anim->Play("LoseLife");
-    h.Seconds(0.125f);
-    anim->Play("LoseLife");
-    h.Seconds(1);
-    EXPECT_EQ(img->color, Color::white());
 }
 
 }  // namespace

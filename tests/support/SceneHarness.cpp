@@ -6,9 +6,9 @@
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/Render.h"
-#include "platform/UI.h"
 #include "platform/Screen.h"
 #include "platform/Time.h"
+#include "platform/UI.h"
 #include "scenes/Scenes.h"
 
 using namespace engine;

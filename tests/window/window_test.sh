@@ -24,21 +24,29 @@ wait_window() {
   echo "$wid"
 }
 
+# Runs the game with ARGS in the background, clicks once at X Y in its window,
+# and waits for it to end; its output goes to $work/outN and $work/errN.
+# A run that does not end with 0 fails the test as WHAT.
+click_run() {  # N X Y WHAT ARGS...
+  local n=$1 x=$2 y=$3 what=$4 pid wid rc=0
+  shift 4
+  "$bin" "$@" >"$work/out$n" 2>"$work/err$n" &
+  pid=$!
+  wid=$(wait_window) || exit 1
+  sleep 1
+  xdotool mousemove --window "$wid" "$x" "$y" click 1
+  wait "$pid" || rc=$?
+  (( rc == 0 )) || { cat "$work/err$n" "$work/out$n" >&2; fail "$what ended with $rc"; }
+}
+
 # 1. It draws and answers a click: press the DROP! button, then the script expects the counter.
 cat > "$work/check.script" <<'SCRIPT'
 wait 5
 expect-text DROPPED: 1
 SCRIPT
-"$bin" --scene EngineDemo --seconds 6 --screenshot "$work/shot.png" --script "$work/check.script" \
-  >"$work/out1" 2>"$work/err1" &
-pid=$!
-wid=$(wait_window)
-sleep 1
 # The DROP! button sits at 50% across, 12% up from the bottom of a 540 x 960 window.
-xdotool mousemove --window "$wid" 270 845 click 1
-rc=0
-wait "$pid" || rc=$?
-[[ $rc -eq 0 ]] || { cat "$work/err1" >&2; fail "the clicked run ended with $rc"; }
+click_run 1 270 845 "the clicked run" \
+  --scene EngineDemo --seconds 6 --screenshot "$work/shot.png" --script "$work/check.script"
 tail -n 1 "$work/out1" | grep -q '^{"scene":"EngineDemo",' || fail "no JSON summary: $(tail -n 1 "$work/out1")"
 grep -q '^window: ' "$work/err1" || fail "the log does not name the renderer"
 [[ -s "$work/shot.png" ]] || fail "no screenshot"
@@ -84,26 +92,12 @@ for cue in Click Crush Explosion Shoot Buy GameOver Win LoseLife; do
 done
 # 5. The level mode: a real click on the play field aims the cannon there and fires.
 printf 'wait 2.2\ndump\n' > "$work/field.script"
-"$bin" --scene GameThree --script "$work/field.script" --data-dir "$work/field" >"$work/out5" 2>"$work/err5" &
-pid=$!
-wid=$(wait_window)
-sleep 1
-xdotool mousemove --window "$wid" 380 420 click 1
-rc=0
-wait "$pid" || rc=$?
-[[ $rc -eq 0 ]] || { cat "$work/err5" >&2; fail "the level-mode run ended with $rc"; }
+click_run 5 380 420 "the level-mode run" --scene GameThree --script "$work/field.script" --data-dir "$work/field"
 grep -q '"name":"Bullet"' "$work/out5" || fail "a click on the play field fired no bullet"
 
 # 6. The game opens on the menu, and a real click on LEVEL MODE starts the level mode.
 printf 'wait 2.5\nexpect-scene GameThree\n' > "$work/menu.script"
-"$bin" --script "$work/menu.script" --data-dir "$work/menu" >"$work/out6" 2>"$work/err6" &
-pid=$!
-wid=$(wait_window)
-sleep 1
 # LEVEL MODE sits at 50% across, 63.5% up from the bottom of a 540 x 960 window.
-xdotool mousemove --window "$wid" 270 350 click 1
-rc=0
-wait "$pid" || rc=$?
-[[ $rc -eq 0 ]] || { cat "$work/err6" "$work/out6" >&2; fail "the menu run ended with $rc"; }
+click_run 6 270 350 "the menu run" --script "$work/menu.script" --data-dir "$work/menu"
 
 echo "window test: ok ($colours colours on the screenshot; click cue peak $click; all eight cues heard)"

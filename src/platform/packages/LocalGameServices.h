@@ -32,7 +32,6 @@ public:
     // Keeps the better of the stored best and `score`. False when the board
     // cannot be kept on disk (it is then kept for this run only).
     bool Keep(const std::string& board, std::int64_t score);
-    bool saving() const { return saving_; }
 
 private:
     void Load();
