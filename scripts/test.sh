@@ -10,5 +10,5 @@ for preset in default asan; do
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
   echo "== $preset tests" >&2
-  ctest --preset "$preset" -j "$jobs" --no-tests=error
+  ctest --preset "$preset" -j "$jobs" --no-tests=error --output-on-failure
 done
