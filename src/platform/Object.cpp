@@ -148,6 +148,14 @@ const std::function<void()>* Component::FindExposed(const std::string& method) c
     return nullptr;
 }
 
+bool Component::SendMessage(const std::string& method) {
+    const auto* found = FindExposed(method);
+    if (!found) return false;
+    const std::function<void()> op = *found;  // the operation may expose more
+    op();
+    return true;
+}
+
 void Component::Invoke(const std::string& method, float delay) { InvokeRepeating(method, delay, 0); }
 
 void Component::InvokeRepeating(const std::string& method, float delay, float repeatRate) {

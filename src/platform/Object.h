@@ -136,6 +136,9 @@ public:
     void CancelInvoke(const std::string& method);
     bool IsInvoking() const;
     bool IsInvoking(const std::string& method) const;
+    // Runs the exposed operation `method` now, whatever the time scale;
+    // false (and nothing run) when there is no operation of that name.
+    bool SendMessage(const std::string& method);
 
     RoutineId StartCoroutine(Routine routine);
     void StopCoroutine(RoutineId id);

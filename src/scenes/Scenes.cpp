@@ -5,6 +5,7 @@
 void BuildMenu();
 void BuildGameThree();
 void BuildGameTwo();
+void BuildTutorialTwo();
 void BuildEngineDemo();
 void BuildSoundCheck();
 
@@ -14,8 +15,9 @@ void RegisterScenes() {
     SceneManager::Register("Menu", BuildMenu);
     SceneManager::Register("GameThree", BuildGameThree);
     SceneManager::Register("GameTwo", BuildGameTwo);
+    SceneManager::Register("TutorialTwo", BuildTutorialTwo);
     // The game's scenes still to come: their buttons are there and say so in the log.
-    for (const char* later : {"Game", "TutorialTwo", "Shop", "CannonSkillsShop", "CannonUpgradeShop", "GameUpgradeShop", "ItemShop"})
+    for (const char* later : {"Game", "Shop", "CannonSkillsShop", "CannonUpgradeShop", "GameUpgradeShop", "ItemShop"})
         SceneManager::Register(later, nullptr);
     // Developer scenes.
     SceneManager::Register("EngineDemo", BuildEngineDemo);

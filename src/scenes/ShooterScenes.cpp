@@ -13,6 +13,7 @@
 #include "scenes/SceneParts.h"
 #include "scenes/ShellParts.h"
 #include "scenes/ShooterLayout.h"
+#include "scenes/ShooterParts.h"
 #include "shell/CommonButtonScript.h"
 #include "shell/PauseButtonScript.h"
 #include "shell/staticSoundScript.h"
@@ -34,9 +35,11 @@
 #include "shooter/ShootButtonScript.h"
 #include "shooter/ShootScript.h"
 #include "shooter/TurnScript.h"
+#include "tutorial/OldTutorialScript.h"
 
 using namespace engine;
 using namespace shooter_layout;
+using namespace shooter_parts;
 using scene::Call;
 using scene::kCream;
 using scene::kGold;
@@ -44,39 +47,7 @@ using scene::kInk;
 using scene::ScreenButton;
 using W = scene::Words;
 
-namespace {
-
-// Plays its particle burst and fades its flash each time the effect object comes on.
-class EffectFlash : public Component {
-public:
-    Ref<SpriteRenderer> flash;
-    Color colour;
-    float fadeSeconds = 1;
-    void OnEnable() override {
-        age_ = 0;
-        if (auto* p = GetComponentInChildren<ParticleSystem>()) p->Play();
-        Apply();
-    }
-    void Update() override {
-        age_ += Time::deltaTime;
-        Apply();
-    }
-
-private:
-    void Apply() {
-        if (SpriteRenderer* f = flash.get()) {
-            f->color = colour;
-            f->color.a = colour.a * std::max(0.0f, 1 - age_ / fadeSeconds);
-        }
-    }
-    float age_ = 0;
-};
-
-// A title that runs longer in another language shrinks to stay on its one line.
-void FitOneLine(Text* t) {
-    scene::ShrinkToFit(t, t->fontSize * 2 / 3);
-    t->wrap = false;
-}
+namespace shooter_parts {
 
 GameObject* Wall(const std::string& name, Vector3 at, Vector2 size, bool visible) {
     GameObject* w = GameObject::Create(name);
@@ -161,6 +132,42 @@ Prefab BulletTemplate(bool combo) {
     });
 }
 
+}  // namespace shooter_parts
+
+namespace {
+
+// Plays its particle burst and fades its flash each time the effect object comes on.
+class EffectFlash : public Component {
+public:
+    Ref<SpriteRenderer> flash;
+    Color colour;
+    float fadeSeconds = 1;
+    void OnEnable() override {
+        age_ = 0;
+        if (auto* p = GetComponentInChildren<ParticleSystem>()) p->Play();
+        Apply();
+    }
+    void Update() override {
+        age_ += Time::deltaTime;
+        Apply();
+    }
+
+private:
+    void Apply() {
+        if (SpriteRenderer* f = flash.get()) {
+            f->color = colour;
+            f->color.a = colour.a * std::max(0.0f, 1 - age_ / fadeSeconds);
+        }
+    }
+    float age_ = 0;
+};
+
+// A title that runs longer in another language shrinks to stay on its one line.
+void FitOneLine(Text* t) {
+    scene::ShrinkToFit(t, t->fontSize * 2 / 3);
+    t->wrap = false;
+}
+
 Text* Counter(GameObject* button, const std::string& name) {
     Text* t = scene::Label(button, name, "0", {0.78f, 0.18f}, {90, 64}, 44);
     t->color = kCream;
@@ -179,6 +186,8 @@ struct Shooter {
     Ref<PauseButtonScript> pauser;
     Ref<ScoreScript> score;
     Ref<CommonButtonScript> buttons;
+    // What the level mode's tutorial switches on step by step.
+    Ref<GameObject> spawner, levelName, score_, hearts, comboBar_, bomb, slowTime;
 };
 
 void BuildField(Shooter& s) {
@@ -203,6 +212,7 @@ void BuildField(Shooter& s) {
     s.collector = collector;
 
     GameObject* spawner = GameObject::Create("Brain Spawner");
+    s.spawner = spawner;
     auto* spawn = spawner->AddComponent<CreatePrefabsByTime>();
     for (int n = 1; n <= 4; ++n) spawn->allPrefabs.push_back(BrainTemplate(n));
 }
@@ -341,11 +351,14 @@ void BuildDisplay(Shooter& s) {
     topBar->preserveAspect = false;
     topBar->color = {0.12f, 0.07f, 0.22f, 0.78f};
     auto* life = canvas->AddComponent<LifeScript>();
+    GameObject* heartRow = GameObject::Create("Hearts", canvas->transform());
+    heartRow->AddComponent<RectTransform>()->Fill();
+    s.hearts = heartRow;
     Ref<Image>* hearts[3] = {&life->Heart1, &life->Heart2, &life->Heart3};
     for (int i = 0; i < 3; ++i) {
         const Vector2 at{0.075f + 0.085f * static_cast<float>(i), 0.962f};
-        scene::Picture(canvas, "Heart Empty " + std::to_string(i + 1), "heartEmpty", at, {84, 84});
-        *hearts[i] = scene::Picture(canvas, "Heart" + std::to_string(i + 1), "heart", at, {84, 84});
+        scene::Picture(heartRow, "Heart Empty " + std::to_string(i + 1), "heartEmpty", at, {84, 84});
+        *hearts[i] = scene::Picture(heartRow, "Heart" + std::to_string(i + 1), "heart", at, {84, 84});
     }
     life->collectorScript = s.collector;
     life->LoseLifeScreen = blinkAnim;
@@ -354,9 +367,11 @@ void BuildDisplay(Shooter& s) {
     Text* score = scene::Label(canvas, "Score", "0", {0.5f, 0.962f}, {420, 110}, 80);
     score->color = kGold;
     s.score = score->gameObject()->AddComponent<ScoreScript>();
+    s.score_ = score->gameObject();
     Text* levelName = scene::Label(canvas, "Level Name", "", {0.5f, 0.912f}, {420, 60}, 44, false);
     levelName->color = kCream;
     levelName->gameObject()->AddComponent<LevelNameScript>()->levelMode = s.levelMode;
+    s.levelName = levelName->gameObject();
 
     Button* pause = scene::IconButton(canvas, "Pause Button", "pauseIcon", {0.925f, 0.958f}, 120);
     auto* pauser = pause->gameObject()->AddComponent<PauseButtonScript>();
@@ -388,6 +403,7 @@ void BuildDisplay(Shooter& s) {
     bar->cs = s.collector;
     meter->cb = bar;
     s.comboBar = bar;
+    s.comboBar_ = comboSlider->gameObject();
     s.shoot->cs = meter;
     s.shoot->cb = bar;
 
@@ -422,6 +438,8 @@ void BuildDisplay(Shooter& s) {
     slow->onClick.AddListener(Call(items, &ActivateScript::ActivateSlowTimeEffect));
     hideOnGameOver.push_back(bomb->gameObject());
     hideOnGameOver.push_back(slow->gameObject());
+    s.bomb = bomb->gameObject();
+    s.slowTime = slow->gameObject();
     BuildEffects(items);
 
     // A press on the field turns the cannon there, and dragging keeps aiming.
@@ -454,6 +472,38 @@ void BuildDisplay(Shooter& s) {
     }
 
     s.collector->DestroyOnGameOver = hideOnGameOver;
+}
+
+// The level mode's first-start tutorial: a light veil that holds the
+// presses off the frozen game, and a box with the step text and its controls.
+void BuildStepTutorial(Shooter& s) {
+    Image* veil = scene::Picture(s.canvas, "Tutorial Panel", "white", {0.5f, 0.5f}, {0, 0}, true);
+    veil->rectTransform()->Fill();
+    veil->preserveAspect = false;
+    veil->color = {0.05f, 0.03f, 0.12f, 0.35f};
+    auto* tutorial = veil->gameObject()->AddComponent<OldTutorialScript>();
+    tutorial->shootSlider = s.comboBar_;
+    tutorial->levelName = s.levelName;
+    tutorial->brainAmount = s.score_;
+    tutorial->hearts = s.hearts;
+    tutorial->bomb = s.bomb;
+    tutorial->slowtime = s.slowTime;
+    tutorial->objectPool = s.spawner;
+
+    GameObject* box = scene::Panel(veil->gameObject(), "Tutorial Box", {0.5f, 0.6f}, {920, 580})->gameObject();
+    Text* text = scene::Label(box, "Tutorial Text",
+                              W{"WELCOME TO MINDSMASHER! THE GAME WAITS WHILE WE SHOW YOU AROUND. PRESS NEXT.",
+                                "WILLKOMMEN BEI MINDSMASHER! DAS SPIEL WARTET, WÄHREND WIR DIR ALLES ZEIGEN. DRÜCKE WEITER.",
+                                "BENVENUTO IN MINDSMASHER! IL GIOCO ASPETTA MENTRE TI MOSTRIAMO TUTTO. PREMI AVANTI."},
+                              {0.5f, 0.62f}, {820, 340}, 50);
+    text->color = kInk;
+    scene::ShrinkToFit(text, 30);
+    tutorial->tutText = text;
+    GameObject* back = ScreenButton(box, "Tutorial Back", {"BACK", "ZURÜCK", "INDIETRO"}, {0.27f, 0.15f},
+                                    Call(tutorial, &OldTutorialScript::RevertStep), {380, 130});
+    tutorial->backButton = back->GetComponent<Image>();
+    tutorial->backButton->color.a = 25.0f / 255.0f;  // nothing to go back to yet
+    ScreenButton(box, "Tutorial Next", {"NEXT", "WEITER", "AVANTI"}, {0.73f, 0.15f}, Call(tutorial, &OldTutorialScript::NextStep), {380, 130});
 }
 
 void BuildScreens(Shooter& s) {
@@ -531,6 +581,8 @@ void BuildScreens(Shooter& s) {
     }
     ScreenButton(gp, "Game Over Restart", {"RESTART", "NEUSTART", "RICOMINCIA"}, {0.5f, 0.3f}, Call(nav, &CommonButtonScript::Restart));
     ScreenButton(gp, "Game Over Menu", {"MENU", "MENÜ", "MENU"}, {0.5f, 0.12f}, Call(nav, &CommonButtonScript::Menu));
+
+    if (s.levelMode) BuildStepTutorial(s);
 
     // The shared popups over the game's own screens, the exit question over
     // them, and the coin balance in view over every screen.

@@ -188,6 +188,11 @@ void AutoplayBot::Update() {
     if (releaseIn_ > 0) return;
     if (ScoreScript::won || CollectorScript::finalGameOver || Time::timeScale == 0) {
         if (holding_) Release();
+        // A first start's tutorial freezes the game: read each step a moment, then go on.
+        if (Time::timeScale == 0 && ++framesFrozen_ >= kReadFrames) {
+            framesFrozen_ = 0;
+            TapElement("Tutorial Next");
+        }
         return;
     }
     if (CollectorScript::gameOver) {

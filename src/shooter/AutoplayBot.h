@@ -58,6 +58,8 @@ private:
     float Noise();  // roughly normal, mean 0, deviation 1
     std::uint32_t dice_ = 0x2545F491u;
     float nextLookAt_ = 0;  // a person needs a moment between decisions
+    static constexpr int kReadFrames = 30;  // a frozen game's clock stands still, so frames count
+    int framesFrozen_ = 0;
 
     bool holding_ = false;  // the pointer is down on the field
     engine::Vector2 heldAt_;

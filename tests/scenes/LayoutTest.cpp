@@ -73,7 +73,7 @@ void CheckTexts(SceneHarness& h, const std::string& where) {
 
 TEST(Layout, EveryTextFitsItsBoxAndStaysClearOfTheButtonsAndTextsBesideIt) {
     for (const char* language : {"english", "deutsch", "italiano"}) {
-        for (const char* scene : {"Menu", "GameThree", "GameTwo"}) {
+        for (const char* scene : {"Menu", "GameThree", "GameTwo", "TutorialTwo"}) {
             const std::string where = std::string(language) + ", " + scene;
             SceneHarness h;
             ASSERT_TRUE(frontend::InitText()) << "the game's font is needed to measure its texts";
@@ -82,6 +82,13 @@ TEST(Layout, EveryTextFitsItsBoxAndStaysClearOfTheButtonsAndTextsBesideIt) {
             ASSERT_TRUE(h.Load(scene));
             h.Frames(1);
             CheckTexts(h, where);
+            if (std::string(scene) == "GameThree") {
+                // The level mode's tutorial writes its eight step texts into one box.
+                for (int step = 1; step <= 8; ++step) {
+                    ASSERT_TRUE(h.Click("Tutorial Next"));
+                    CheckTexts(h, where + " tutorial step " + std::to_string(step));
+                }
+            }
             if (std::string(scene) == "Menu") {
                 // The board and achievements screens the desktop build draws itself.
                 auto& local = packages::LocalGameServices::Instance();

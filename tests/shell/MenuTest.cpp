@@ -22,8 +22,6 @@ namespace {
 class Menu : public ::testing::Test {
 protected:
     void SetUp() override {
-        // Stand-in for the tutorial scene, so the loads that lead there can be seen.
-        SceneManager::Register("TutorialTwo", [] { GameObject::Create("Tutorial Stand-in"); });
         ASSERT_TRUE(h.Load("Menu"));
         h.Frames(2);
     }
@@ -125,9 +123,14 @@ TEST_F(Menu, TheHelpButtonBringsTheStepTutorialBack) {
     Press("Help");
     EXPECT_EQ(h.store().GetString("tutorialThree"), "notCompleted");
     EXPECT_EQ(h.engine().activeScene(), "GameThree");
+    h.Frames(2);
+    EXPECT_TRUE(Active("Tutorial Panel"));
+    EXPECT_EQ(Time::timeScale, 0);
+    EXPECT_TRUE(PauseButtonScript::pause);
 }
 
 TEST_F(Menu, TheBackKeyAsksBeforeQuittingAndTheGameRunsOn) {
+    h.store().SetString("tutorialThree", "completed");  // a player who has seen the tutorial
     for (const char* scene : {"Menu", "GameThree"}) {
         SCOPED_TRACE(scene);
         ASSERT_TRUE(h.Load(scene));
@@ -192,6 +195,7 @@ TEST_F(Menu, TheMakersPagesOpenOnlyWebAddressesFromTheConfiguration) {
 }
 
 TEST_F(Menu, LosingFocusPausesOnlyARunningGame) {
+    h.store().SetString("tutorialThree", "completed");
     h.engine().BroadcastFocus(false);  // the menu has nothing to pause
     EXPECT_EQ(Time::timeScale, 1);
 

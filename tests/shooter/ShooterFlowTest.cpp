@@ -32,7 +32,10 @@ namespace {
 class ShooterFlow : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { GenerateAssets(); }
-    void SetUp() override { Audio::SetOutput(nullptr); }
+    void SetUp() override {
+        Audio::SetOutput(nullptr);
+        h.store().SetString("tutorialThree", "completed");  // the level mode's tutorial has its own tests
+    }
 
     bool Active(const std::string& name) const {
         GameObject* go = h.Find(name);

@@ -92,6 +92,7 @@ for cue in Click Crush Explosion Shoot Buy GameOver Win LoseLife; do
 done
 # 5. The level mode: a real click on the play field aims the cannon there and fires.
 printf 'wait 2.2\ndump\n' > "$work/field.script"
+"$bin" settings set tutorialThree completed --text --data-dir "$work/field" >/dev/null || fail "could not store a seen tutorial"
 click_run 5 380 420 "the level-mode run" --scene GameThree --script "$work/field.script" --data-dir "$work/field"
 grep -q '"name":"Bullet"' "$work/out5" || fail "a click on the play field fired no bullet"
 

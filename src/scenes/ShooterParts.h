@@ -1,0 +1,18 @@
+#pragma once
+// Pieces of the cannon modes' play field that the difficulty mode's tutorial
+// builds from too.
+#include <string>
+
+#include "platform/Math.h"
+#include "platform/Object.h"
+
+namespace shooter_parts {
+
+// A bouncing wall tagged "wall", `size` in world units; visible ones show the wall picture.
+engine::GameObject* Wall(const std::string& name, engine::Vector3 at, engine::Vector2 size, bool visible);
+// Brain n (1 to 4), parked off screen until it is placed.
+engine::Prefab BrainTemplate(int n);
+// The normal bullet, or the combo bullet.
+engine::Prefab BulletTemplate(bool combo);
+
+}  // namespace shooter_parts
