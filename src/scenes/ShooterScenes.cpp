@@ -490,20 +490,20 @@ void BuildStepTutorial(Shooter& s) {
     tutorial->slowtime = s.slowTime;
     tutorial->objectPool = s.spawner;
 
-    GameObject* box = scene::Panel(veil->gameObject(), "Tutorial Box", {0.5f, 0.6f}, {920, 580})->gameObject();
+    GameObject* box = scene::Panel(veil->gameObject(), "Tutorial Box", {0.5f, 0.62f}, {940, 660})->gameObject();
     Text* text = scene::Label(box, "Tutorial Text",
                               W{"WELCOME TO MINDSMASHER! THE GAME WAITS WHILE WE SHOW YOU AROUND. PRESS NEXT.",
                                 "WILLKOMMEN BEI MINDSMASHER! DAS SPIEL WARTET, WÄHREND WIR DIR ALLES ZEIGEN. DRÜCKE WEITER.",
                                 "BENVENUTO IN MINDSMASHER! IL GIOCO ASPETTA MENTRE TI MOSTRIAMO TUTTO. PREMI AVANTI."},
-                              {0.5f, 0.62f}, {820, 340}, 50);
+                              {0.5f, 0.63f}, {860, 420}, 50);
     text->color = kInk;
     scene::ShrinkToFit(text, 30);
     tutorial->tutText = text;
-    GameObject* back = ScreenButton(box, "Tutorial Back", {"BACK", "ZURÜCK", "INDIETRO"}, {0.27f, 0.15f},
+    GameObject* back = ScreenButton(box, "Tutorial Back", {"BACK", "ZURÜCK", "INDIETRO"}, {0.27f, 0.14f},
                                     Call(tutorial, &OldTutorialScript::RevertStep), {380, 130});
     tutorial->backButton = back->GetComponent<Image>();
     tutorial->backButton->color.a = 25.0f / 255.0f;  // nothing to go back to yet
-    ScreenButton(box, "Tutorial Next", {"NEXT", "WEITER", "AVANTI"}, {0.73f, 0.15f}, Call(tutorial, &OldTutorialScript::NextStep), {380, 130});
+    ScreenButton(box, "Tutorial Next", {"NEXT", "WEITER", "AVANTI"}, {0.73f, 0.14f}, Call(tutorial, &OldTutorialScript::NextStep), {380, 130});
 }
 
 void BuildScreens(Shooter& s) {
