@@ -83,6 +83,7 @@ public:
         store_ = std::make_unique<SettingsStore>(dir_);
         PlayerPrefs::Use(store_.get());
         store_->SetInt("level", kLevel);
+        store_->SetString("tutorialThree", "completed");  // a player past the first start
         Random::InitState(kSeed);
         Time::timeScale = 1;
         Time::SetRealClock([this] { return realNow_; });
