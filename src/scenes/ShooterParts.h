@@ -6,7 +6,14 @@
 #include "platform/Math.h"
 #include "platform/Object.h"
 
+class ComboScript;
+
 namespace shooter_parts {
+
+// The camera, the background, the physics settings, the side walls and the ceiling.
+void Arena();
+// The combo label that pops in the middle of the field, on `canvas`.
+ComboScript* ComboLabel(engine::GameObject* canvas);
 
 // A bouncing wall tagged "wall", `size` in world units; visible ones show the wall picture.
 engine::GameObject* Wall(const std::string& name, engine::Vector3 at, engine::Vector2 size, bool visible);

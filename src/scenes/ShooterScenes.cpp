@@ -132,6 +132,29 @@ Prefab BulletTemplate(bool combo) {
     });
 }
 
+void Arena() {
+    scene::MainCamera({0.10f, 0.08f, 0.20f, 1});
+    scene::PlayFieldBackground();
+    Physics2D::SetGravity({0, -9.81f});
+    Physics2D::IgnoreLayerCollision(kBrainLayer, kBrainLayer);
+    Physics2D::IgnoreLayerCollision(kBulletLayer, kBulletLayer);
+    Wall("Left Wall", {-kHalfWidth - kWallThickness / 2 + kWallInset, 0, 0}, {kWallThickness, 12}, true);
+    Wall("Right Wall", {kHalfWidth + kWallThickness / 2 - kWallInset, 0, 0}, {kWallThickness, 12}, true);
+    Wall("Ceiling", {0, kCeilingY + kWallThickness / 2, 0}, {2 * kHalfWidth + 1, kWallThickness}, false);
+}
+
+ComboScript* ComboLabel(GameObject* canvas) {
+    GameObject* combo = GameObject::Create("Combo", canvas->transform());
+    combo->AddComponent<RectTransform>()->Place({0.5f, 0.74f}, {300, 150});
+    auto* back = combo->AddComponent<Image>();
+    back->sprite = SpriteLibrary::Get("panel");
+    back->type = Image::Type::Sliced;
+    back->raycastTarget = false;
+    back->color = {1, 1, 1, 0};
+    scene::Label(combo, "Combo Text", "", {0.5f, 0.5f}, {280, 130}, 96)->color = {0.9f, 0.1f, 0.5f, 0};
+    return combo->AddComponent<ComboScript>();
+}
+
 }  // namespace shooter_parts
 
 namespace {
@@ -191,15 +214,7 @@ struct Shooter {
 };
 
 void BuildField(Shooter& s) {
-    scene::MainCamera({0.10f, 0.08f, 0.20f, 1});
-    scene::PlayFieldBackground();
-    Physics2D::SetGravity({0, -9.81f});
-    Physics2D::IgnoreLayerCollision(kBrainLayer, kBrainLayer);
-    Physics2D::IgnoreLayerCollision(kBulletLayer, kBulletLayer);
-
-    Wall("Left Wall", {-kHalfWidth - kWallThickness / 2 + kWallInset, 0, 0}, {kWallThickness, 12}, true);
-    Wall("Right Wall", {kHalfWidth + kWallThickness / 2 - kWallInset, 0, 0}, {kWallThickness, 12}, true);
-    Wall("Ceiling", {0, kCeilingY + kWallThickness / 2, 0}, {2 * kHalfWidth + 1, kWallThickness}, false);
+    Arena();
 
     GameObject* bottom = GameObject::Create("Bottom Boundary");
     bottom->SetTag("collector");
@@ -380,17 +395,7 @@ void BuildDisplay(Shooter& s) {
     canvas->AddComponent<FocusPauseScript>()->pauseButton = pauser;
     hideOnGameOver.push_back(pause->gameObject());
 
-    // The combo label pops in the middle of the field.
-    GameObject* combo = GameObject::Create("Combo", canvas->transform());
-    combo->AddComponent<RectTransform>()->Place({0.5f, 0.74f}, {300, 150});
-    auto* comboBack = combo->AddComponent<Image>();
-    comboBack->sprite = SpriteLibrary::Get("panel");
-    comboBack->type = Image::Type::Sliced;
-    comboBack->raycastTarget = false;
-    comboBack->color = {1, 1, 1, 0};
-    Text* comboText = scene::Label(combo, "Combo Text", "", {0.5f, 0.5f}, {280, 130}, 96);
-    comboText->color = {0.9f, 0.1f, 0.5f, 0};
-    auto* meter = combo->AddComponent<ComboScript>();
+    ComboScript* meter = ComboLabel(canvas);
 
     // Bottom: the combo (energy) bar across, the reload bar over it.
     const float barMax = 100;
@@ -477,10 +482,8 @@ void BuildDisplay(Shooter& s) {
 // The level mode's first-start tutorial: a light veil that holds the
 // presses off the frozen game, and a box with the step text and its controls.
 void BuildStepTutorial(Shooter& s) {
-    Image* veil = scene::Picture(s.canvas, "Tutorial Panel", "white", {0.5f, 0.5f}, {0, 0}, true);
-    veil->rectTransform()->Fill();
-    veil->preserveAspect = false;
-    veil->color = {0.05f, 0.03f, 0.12f, 0.35f};
+    Image* veil = scene::Screen(s.canvas, "Tutorial Panel", {0.05f, 0.03f, 0.12f, 0.35f});
+    veil->gameObject()->SetActive(true);
     auto* tutorial = veil->gameObject()->AddComponent<OldTutorialScript>();
     tutorial->shootSlider = s.comboBar_;
     tutorial->levelName = s.levelName;

@@ -83,14 +83,7 @@ const struct {
 } kBrainSpots[] = {{0, 0.35f}, {0, 0.75f}, {1, 0.5f}, {2, 0.3f}, {2, 0.7f}, {3, 0.5f}};
 
 void BuildBox() {
-    scene::MainCamera({0.10f, 0.08f, 0.20f, 1});
-    scene::PlayFieldBackground();
-    Physics2D::SetGravity({0, -9.81f});
-    Physics2D::IgnoreLayerCollision(kBrainLayer, kBrainLayer);
-    Physics2D::IgnoreLayerCollision(kBulletLayer, kBulletLayer);
-    Wall("Left Wall", {-kHalfWidth - kWallThickness / 2 + kWallInset, 0, 0}, {kWallThickness, 12}, true);
-    Wall("Right Wall", {kHalfWidth + kWallThickness / 2 - kWallInset, 0, 0}, {kWallThickness, 12}, true);
-    Wall("Ceiling", {0, kCeilingY + kWallThickness / 2, 0}, {2 * kHalfWidth + 1, kWallThickness}, false);
+    Arena();
     // The wall picture stands upright; the floor is one turned on its side.
     GameObject* floor = Wall("Floor", {0, kFloorTop - kWallThickness / 2, 0}, {kWallThickness, 2 * kInnerWall}, true);
     floor->transform()->SetLocalEulerAngles({0, 0, 90});
@@ -147,16 +140,7 @@ void BuildTutorialTwo() {
     scene::Translated(canvas);
     auto* nav = canvas->AddComponent<CommonButtonScript>();
 
-    // The combo label pops in the middle of the field at each hit.
-    GameObject* combo = GameObject::Create("Combo", canvas->transform());
-    combo->AddComponent<RectTransform>()->Place({0.5f, 0.74f}, {300, 150});
-    auto* comboBack = combo->AddComponent<Image>();
-    comboBack->sprite = SpriteLibrary::Get("panel");
-    comboBack->type = Image::Type::Sliced;
-    comboBack->raycastTarget = false;
-    comboBack->color = {1, 1, 1, 0};
-    scene::Label(combo, "Combo Text", "", {0.5f, 0.5f}, {280, 130}, 96)->color = {0.9f, 0.1f, 0.5f, 0};
-    auto* meter = combo->AddComponent<ComboScript>();
+    ComboScript* meter = ComboLabel(canvas);  // pops at each hit
 
     // The energy bar starts part full, so the first attack shows it draining.
     Slider* energy = scene::Bar(canvas, "Energy Bar", {0.5f, 0.022f}, {860, 46}, 100, 60, {0.3f, 0.95f, 0.55f, 1});
@@ -170,10 +154,8 @@ void BuildTutorialTwo() {
     BuildBullet(d, meter, bar);
 
     // The overlay over everything, with the texts on it.
-    Image* overlay = scene::Picture(canvas, "Tutorial Overlay", "white", {0.5f, 0.5f}, {0, 0}, true);
-    overlay->rectTransform()->Fill();
-    overlay->preserveAspect = false;
-    overlay->color = {0, 0, 0, 0.5f};
+    Image* overlay = scene::Screen(canvas, "Tutorial Overlay", {0, 0, 0, 0.5f});
+    overlay->gameObject()->SetActive(true);
     auto* tutorial = overlay->gameObject()->AddComponent<TutorialScript>();
     tutorial->cb = bar;
     tutorial->brains = BuildBrains(d, tutorial);

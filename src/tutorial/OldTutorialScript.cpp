@@ -33,7 +33,7 @@ void OldTutorialScript::Start() {
 
 void OldTutorialScript::NextStep() {
     staticSoundScript::PlayButtonSound();
-    if (step < 1000) ++step;  // far past the last step; a step without a method runs nothing
+    ++step;
     HideAll();
     SendMessage("Step" + std::to_string(step));
 }
