@@ -101,4 +101,9 @@ printf 'wait 2.5\nexpect-scene GameThree\n' > "$work/menu.script"
 # LEVEL MODE sits at 50% across, 63.5% up from the bottom of a 540 x 960 window.
 click_run 6 270 350 "the menu run" --script "$work/menu.script" --data-dir "$work/menu"
 
+# 7. A first level-mode game stands still under its tutorial; a real click on NEXT shows the first step.
+printf 'wait 2\nexpect-text TAP THE SCREEN TO SHOOT. EVERYTIME YOU SHOOT YOUR OLD BULLET WILL BE DESTROYED\n' > "$work/tutorial.script"
+# NEXT sits at 70% across, 50.4% down from the top of a 540 x 960 window.
+LC_ALL=C click_run 7 378 484 "the tutorial run" --scene GameThree --script "$work/tutorial.script" --data-dir "$work/tutorial"
+
 echo "window test: ok ($colours colours on the screenshot; click cue peak $click; all eight cues heard)"
