@@ -210,7 +210,7 @@ struct Shooter {
     Ref<ScoreScript> score;
     Ref<CommonButtonScript> buttons;
     // What the level mode's tutorial switches on step by step.
-    Ref<GameObject> spawner, levelName, score_, hearts, comboBar_, bomb, slowTime;
+    Ref<GameObject> spawner, levelName, scoreLabel, hearts, comboBarObject, bomb, slowTime;
 };
 
 void BuildField(Shooter& s) {
@@ -382,7 +382,7 @@ void BuildDisplay(Shooter& s) {
     Text* score = scene::Label(canvas, "Score", "0", {0.5f, 0.962f}, {420, 110}, 80);
     score->color = kGold;
     s.score = score->gameObject()->AddComponent<ScoreScript>();
-    s.score_ = score->gameObject();
+    s.scoreLabel = score->gameObject();
     Text* levelName = scene::Label(canvas, "Level Name", "", {0.5f, 0.912f}, {420, 60}, 44, false);
     levelName->color = kCream;
     levelName->gameObject()->AddComponent<LevelNameScript>()->levelMode = s.levelMode;
@@ -408,7 +408,7 @@ void BuildDisplay(Shooter& s) {
     bar->cs = s.collector;
     meter->cb = bar;
     s.comboBar = bar;
-    s.comboBar_ = comboSlider->gameObject();
+    s.comboBarObject = comboSlider->gameObject();
     s.shoot->cs = meter;
     s.shoot->cb = bar;
 
@@ -485,9 +485,9 @@ void BuildStepTutorial(Shooter& s) {
     Image* veil = scene::Screen(s.canvas, "Tutorial Panel", {0.05f, 0.03f, 0.12f, 0.35f});
     veil->gameObject()->SetActive(true);
     auto* tutorial = veil->gameObject()->AddComponent<OldTutorialScript>();
-    tutorial->shootSlider = s.comboBar_;
+    tutorial->shootSlider = s.comboBarObject;
     tutorial->levelName = s.levelName;
-    tutorial->brainAmount = s.score_;
+    tutorial->brainAmount = s.scoreLabel;
     tutorial->hearts = s.hearts;
     tutorial->bomb = s.bomb;
     tutorial->slowtime = s.slowTime;

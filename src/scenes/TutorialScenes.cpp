@@ -84,9 +84,19 @@ const struct {
 
 void BuildBox() {
     Arena();
-    // The wall picture stands upright; the floor is one turned on its side.
-    GameObject* floor = Wall("Floor", {0, kFloorTop - kWallThickness / 2, 0}, {kWallThickness, 2 * kInnerWall}, true);
-    floor->transform()->SetLocalEulerAngles({0, 0, 90});
+    // The bullet bounces off an unturned box: one turned a quarter turn lies a
+    // hair off level, and over some minutes that hair steers the bullet off
+    // its diamond and away from the brains.
+    const Vector3 floorAt{0, kFloorTop - kWallThickness / 2, 0};
+    Wall("Floor", floorAt, {2 * kInnerWall, kWallThickness}, false);
+    // The wall picture stands upright; the floor shows one turned on its side.
+    GameObject* look = GameObject::Create("Floor Picture");
+    look->transform()->SetPosition(floorAt);
+    look->transform()->SetLocalEulerAngles({0, 0, 90});
+    auto* picture = look->AddComponent<SpriteRenderer>();
+    picture->sprite = SpriteLibrary::Get("wall");
+    picture->sortingOrder = 1;
+    look->transform()->SetLocalScale({kWallThickness / picture->sprite->width(), 2 * kInnerWall / picture->sprite->height(), 1});
 
     // The cannon under the floor, for show: the game's own comes with the real mode.
     GameObject* cannon = GameObject::Create("Cannon");

@@ -58,7 +58,7 @@ void TutorialScript::CrushedBrain() {
     OnOverlayRelease();
     color.a = 0.5f;
     if (Image* image = i.get()) image->color = color;
-    if (count < 1000000) ++count;
+    ++count;
     SpecialStep();
 }
 

@@ -136,9 +136,10 @@ TEST_F(TutorialTwo, TheSixthBrainStopsTheAttackAndTheTextsGoOn) {
 }
 
 // The brains wait on the bullet's path: holding crushes all six, also after a
-// long wait at the first text, and their collection moves the texts on.
+// long wait at the first text (a player who left the game open for a while),
+// and their collection moves the texts on.
 TEST_F(TutorialTwo, HoldingCrushesTheSixBrainsOnTheBulletsPath) {
-    for (float waitFirst : {0.0f, 90.0f}) {
+    for (float waitFirst : {0.0f, 90.0f, 1200.0f}) {
         SCOPED_TRACE(waitFirst);
         h.store().SetString("mode", "hard");
         Open();
