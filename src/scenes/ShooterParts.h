@@ -8,12 +8,21 @@
 
 class ComboScript;
 
+namespace engine {
+class Slider;
+}
+namespace scene {
+struct Words;
+}
+
 namespace shooter_parts {
 
 // The camera, the background, the physics settings, the side walls and the ceiling.
 void Arena();
 // The combo label that pops in the middle of the field, on `canvas`.
 ComboScript* ComboLabel(engine::GameObject* canvas);
+// The caption across a bar, readable however full the bar is.
+void BarCaption(engine::Slider* bar, const scene::Words& words);
 
 // A bouncing wall tagged "wall", `size` in world units; visible ones show the wall picture.
 engine::GameObject* Wall(const std::string& name, engine::Vector3 at, engine::Vector2 size, bool visible);

@@ -155,6 +155,12 @@ ComboScript* ComboLabel(GameObject* canvas) {
     return combo->AddComponent<ComboScript>();
 }
 
+// Light letters over a dark shadow read on the bar's dark track and on its fill alike.
+void BarCaption(Slider* bar, const scene::Words& words) {
+    scene::Label(bar->gameObject(), "Bar Caption Shadow", words, {0.502f, 0.46f}, {400, 44}, 30)->color = {0.1f, 0.05f, 0.18f, 0.9f};
+    scene::Label(bar->gameObject(), "Bar Caption", words, {0.5f, 0.5f}, {400, 44}, 30)->color = Color::white();
+}
+
 }  // namespace shooter_parts
 
 namespace {
@@ -401,7 +407,7 @@ void BuildDisplay(Shooter& s) {
     const float barMax = 100;
     Slider* comboSlider = scene::Bar(canvas, s.levelMode ? "Combo Bar" : "Energy Bar", {0.5f, 0.022f}, {860, 46}, barMax,
                                      s.levelMode ? 0 : barMax, s.levelMode ? Color{1, 0.82f, 0.25f, 1} : Color{0.3f, 0.95f, 0.55f, 1});
-    scene::Label(comboSlider->gameObject(), "Bar Caption", s.levelMode ? W{"COMBO", "COMBO", "COMBO"} : W{"ENERGY", "ENERGIE", "ENERGIA"}, {0.5f, 0.5f}, {400, 44}, 30)->color = kInk;
+    BarCaption(comboSlider, s.levelMode ? W{"COMBO", "COMBO", "COMBO"} : W{"ENERGY", "ENERGIE", "ENERGIA"});
     auto* bar = comboSlider->gameObject()->AddComponent<ComboBar>();
     bar->image = comboSlider->fillRect->GetComponent<Image>();
     bar->CannonEffect = s.cannonEffect;

@@ -154,7 +154,7 @@ void BuildTutorialTwo() {
 
     // The energy bar starts part full, so the first attack shows it draining.
     Slider* energy = scene::Bar(canvas, "Energy Bar", {0.5f, 0.022f}, {860, 46}, 100, 60, {0.3f, 0.95f, 0.55f, 1});
-    scene::Label(energy->gameObject(), "Bar Caption", W{"ENERGY", "ENERGIE", "ENERGIA"}, {0.5f, 0.5f}, {400, 44}, 30)->color = kInk;
+    BarCaption(energy, W{"ENERGY", "ENERGIE", "ENERGIA"});
     auto* bar = energy->gameObject()->AddComponent<ComboBar>();
     bar->image = energy->fillRect->GetComponent<Image>();
     bar->tutorial = true;
