@@ -35,6 +35,12 @@ std::function<void()> Call(T* target, void (T::*op)()) {
     };
 }
 
+// The same as a pointer-event listener, for an operation that needs no pointer details.
+template <class T>
+std::function<void(const engine::PointerEvent&)> OnPointer(T* target, void (T::*op)()) {
+    return [f = Call(target, op)](const engine::PointerEvent&) { f(); };
+}
+
 // The main camera at the origin (orthographic size 5) with its background colour.
 engine::GameObject* MainCamera(engine::Color background);
 // The repeating play-field picture behind everything, one screen high from the bottom.

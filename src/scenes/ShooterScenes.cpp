@@ -41,6 +41,7 @@ using namespace engine;
 using namespace shooter_layout;
 using namespace shooter_parts;
 using scene::Call;
+using scene::OnPointer;
 using scene::kCream;
 using scene::kGold;
 using scene::kInk;
@@ -216,7 +217,7 @@ struct Shooter {
     Ref<ScoreScript> score;
     Ref<CommonButtonScript> buttons;
     // What the level mode's tutorial switches on step by step.
-    Ref<GameObject> spawner, levelName, scoreLabel, hearts, comboBarObject, bomb, slowTime;
+    Ref<GameObject> spawner, levelName, hearts, bomb, slowTime;
 };
 
 void BuildField(Shooter& s) {
@@ -388,7 +389,6 @@ void BuildDisplay(Shooter& s) {
     Text* score = scene::Label(canvas, "Score", "0", {0.5f, 0.962f}, {420, 110}, 80);
     score->color = kGold;
     s.score = score->gameObject()->AddComponent<ScoreScript>();
-    s.scoreLabel = score->gameObject();
     Text* levelName = scene::Label(canvas, "Level Name", "", {0.5f, 0.912f}, {420, 60}, 44, false);
     levelName->color = kCream;
     levelName->gameObject()->AddComponent<LevelNameScript>()->levelMode = s.levelMode;
@@ -414,7 +414,6 @@ void BuildDisplay(Shooter& s) {
     bar->cs = s.collector;
     meter->cb = bar;
     s.comboBar = bar;
-    s.comboBarObject = comboSlider->gameObject();
     s.shoot->cs = meter;
     s.shoot->cb = bar;
 
@@ -454,28 +453,16 @@ void BuildDisplay(Shooter& s) {
     BuildEffects(items);
 
     // A press on the field turns the cannon there, and dragging keeps aiming.
-    trigger->pointerDown.AddListener([aim = s.aim](const PointerEvent&) {
-        if (CannonTurn* a = aim.get()) {
-            a->Press();
-            a->Drag();
-        }
-    });
-    trigger->drag.AddListener([aim = s.aim](const PointerEvent&) {
-        if (CannonTurn* a = aim.get()) a->Drag();
-    });
+    trigger->pointerDown.AddListener(OnPointer(s.aim.get(), &CannonTurn::Press));
+    trigger->pointerDown.AddListener(OnPointer(s.aim.get(), &CannonTurn::Drag));
+    trigger->drag.AddListener(OnPointer(s.aim.get(), &CannonTurn::Drag));
     if (s.levelMode) {
         // ... and fires at once.
-        trigger->pointerDown.AddListener([shooter = s.shootButton](const PointerEvent&) {
-            if (ShootButtonScript* b = shooter.get()) b->ButtonPressed();
-        });
+        trigger->pointerDown.AddListener(OnPointer(s.shootButton.get(), &ShootButtonScript::ButtonPressed));
     } else {
         // ... and holding it puts the bullet in attack; FIRE fires.
-        trigger->pointerDown.AddListener([bar = s.comboBar](const PointerEvent&) {
-            if (ComboBar* b = bar.get()) b->OnPress();
-        });
-        trigger->pointerUp.AddListener([bar = s.comboBar](const PointerEvent&) {
-            if (ComboBar* b = bar.get()) b->OnRelease();
-        });
+        trigger->pointerDown.AddListener(OnPointer(s.comboBar.get(), &ComboBar::OnPress));
+        trigger->pointerUp.AddListener(OnPointer(s.comboBar.get(), &ComboBar::OnRelease));
         Button* fire = scene::IconButton(canvas, "Fire Button", "bullet", {0.925f, 0.30f}, 170);
         scene::Label(fire->gameObject(), "Fire Caption", W{"FIRE", "FEUER", "SPARA"}, {0.5f, -0.12f}, {200, 50}, 36)->color = kCream;
         fire->onClick.AddListener(Call(shooter, &ShootButtonScript::ButtonPressed));
@@ -491,9 +478,9 @@ void BuildStepTutorial(Shooter& s) {
     Image* veil = scene::Screen(s.canvas, "Tutorial Panel", {0.05f, 0.03f, 0.12f, 0.35f});
     veil->gameObject()->SetActive(true);
     auto* tutorial = veil->gameObject()->AddComponent<OldTutorialScript>();
-    tutorial->shootSlider = s.comboBarObject;
+    tutorial->shootSlider = s.comboBar->gameObject();
     tutorial->levelName = s.levelName;
-    tutorial->brainAmount = s.scoreLabel;
+    tutorial->brainAmount = s.score->gameObject();
     tutorial->hearts = s.hearts;
     tutorial->bomb = s.bomb;
     tutorial->slowtime = s.slowTime;

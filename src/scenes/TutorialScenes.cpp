@@ -28,7 +28,6 @@ using namespace shooter_layout;
 using namespace shooter_parts;
 using scene::Call;
 using scene::kCream;
-using scene::kInk;
 using W = scene::Words;
 
 namespace {
@@ -178,12 +177,8 @@ void BuildTutorialTwo() {
         tutorial->allTexts.push_back(t);
     }
     auto* presses = overlay->gameObject()->AddComponent<EventTrigger>();
-    presses->pointerDown.AddListener([tutorial = Ref<TutorialScript>(tutorial)](const PointerEvent&) {
-        if (TutorialScript* t = tutorial.get()) t->OnOverlayPress();
-    });
-    presses->pointerUp.AddListener([tutorial = Ref<TutorialScript>(tutorial)](const PointerEvent&) {
-        if (TutorialScript* t = tutorial.get()) t->OnOverlayRelease();
-    });
+    presses->pointerDown.AddListener(scene::OnPointer(tutorial, &TutorialScript::OnOverlayPress));
+    presses->pointerUp.AddListener(scene::OnPointer(tutorial, &TutorialScript::OnOverlayRelease));
 
     // Leaving early keeps the tutorial for next time.
     Button* leave = scene::IconButton(canvas, "Tutorial Menu", "cross", {0.91f, 0.955f}, 110);

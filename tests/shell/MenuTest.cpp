@@ -22,9 +22,6 @@ namespace {
 class Menu : public ::testing::Test {
 protected:
     void SetUp() override {
-        // The step tutorial and the pause screen leave these behind in one test process.
-        Time::timeScale = 1;
-        PauseButtonScript::pause = false;
         ASSERT_TRUE(h.Load("Menu"));
         h.Frames(2);
     }

@@ -10,6 +10,7 @@
 #include "platform/Time.h"
 #include "platform/UI.h"
 #include "scenes/Scenes.h"
+#include "shell/PauseButtonScript.h"
 
 using namespace engine;
 
@@ -25,7 +26,9 @@ SceneHarness::SceneHarness(std::uint64_t seed, int width, int height) : log_(std
     // The machine's own locale must not choose the language of a test.
     setenv("LC_ALL", "C", 1);
     Application::ClearQuit();
+    // A frozen or paused game of the test before does not carry over.
     Time::timeScale = 1;
+    PauseButtonScript::pause = false;
     Time::SetRealClock([this] { return realNow_; });
     RegisterScenes();
     engine_ = std::make_unique<Engine>(EngineConfig{width, height});

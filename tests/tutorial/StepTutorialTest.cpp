@@ -26,11 +26,7 @@ const char* const kDisplay[] = {"Combo Bar", "Level Name", "Bomb Button", "Slow 
 class StepTutorial : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { GenerateAssets(); }
-    void SetUp() override {
-        test_audio::FakeGameClips();
-        Time::timeScale = 1;
-        PauseButtonScript::pause = false;
-    }
+    void SetUp() override { test_audio::FakeGameClips(); }
     void Open(const std::string& language = "english") {
         h.store().SetString("language", language);
         ASSERT_TRUE(h.Load("GameThree"));
