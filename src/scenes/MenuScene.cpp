@@ -172,19 +172,22 @@ void BuildMenu() {
     tap->onClick.AddListener(Call(nav, &CommonButtonScript::Play));
 
     // The shop, help, offers, free coins, share and rate.
-    const float row = 0.33f;
-    IconWithCaption(canvas, "Shop", "cartIcon", {"SHOP", "SHOP", "NEGOZIO"}, {0.1f, row})
-        ->onClick.AddListener(Call(ui, &UI_Manager::Shop));
-    IconWithCaption(canvas, "Help", "helpIcon", {"HELP", "HILFE", "AIUTO"}, {0.26f, row})
-        ->onClick.AddListener(Call(ui, &UI_Manager::TutorialThree));
-    IconWithCaption(canvas, "Offers", "giftIcon", {"OFFERS", "ANGEBOTE", "OFFERTE"}, {0.42f, row})
-        ->onClick.AddListener(Call(ui, &UI_Manager::ShowOffers));
-    IconWithCaption(canvas, "Free Coins", "coin", {"FREE COINS", "GRATIS-COINS", "MONETE GRATIS"}, {0.58f, row})
-        ->onClick.AddListener(Call(ui, &UI_Manager::ShowFreeGemsScreen));
-    IconWithCaption(canvas, "Share", "shareIcon", {"SHARE", "TEILEN", "CONDIVIDI"}, {0.74f, row})
-        ->onClick.AddListener(Call(ui, &UI_Manager::Share));
-    IconWithCaption(canvas, "Rate", "starIcon", {"RATE", "BEWERTEN", "VALUTACI"}, {0.9f, row})
-        ->onClick.AddListener(Call(ui, &UI_Manager::Rate));
+    const struct {
+        const char* name;
+        const char* icon;
+        W caption;
+        float x;
+        void (UI_Manager::*op)();
+    } actions[] = {
+        {"Shop", "cartIcon", {"SHOP", "SHOP", "NEGOZIO"}, 0.1f, &UI_Manager::Shop},
+        {"Help", "helpIcon", {"HELP", "HILFE", "AIUTO"}, 0.26f, &UI_Manager::TutorialThree},
+        {"Offers", "giftIcon", {"OFFERS", "ANGEBOTE", "OFFERTE"}, 0.42f, &UI_Manager::ShowOffers},
+        {"Free Coins", "coin", {"FREE COINS", "GRATIS-COINS", "MONETE GRATIS"}, 0.58f, &UI_Manager::ShowFreeGemsScreen},
+        {"Share", "shareIcon", {"SHARE", "TEILEN", "CONDIVIDI"}, 0.74f, &UI_Manager::Share},
+        {"Rate", "starIcon", {"RATE", "BEWERTEN", "VALUTACI"}, 0.9f, &UI_Manager::Rate},
+    };
+    for (const auto& a : actions)
+        IconWithCaption(canvas, a.name, a.icon, a.caption, {a.x, 0.33f})->onClick.AddListener(Call(ui, a.op));
 
     // One board per mode.
     Heading(canvas, "Leaderboards Heading", {"LEADERBOARDS", "BESTENLISTEN", "CLASSIFICHE"}, {0.5f, 0.24f});
