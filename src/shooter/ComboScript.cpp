@@ -69,7 +69,5 @@ void ComboScript::EndCombo() {
 }
 
 void ComboScript::IncreaseBulletSize(ProjectileScript* bullet) {
-    if (!bullet) return;
-    Transform* t = bullet->transform();
-    if (t->localScale().x < bullet->maxSize().x) t->SetLocalScale(t->localScale() * procjectileGrowthMultiplier);
+    if (bullet) bullet->GrowBy(procjectileGrowthMultiplier);
 }

@@ -22,25 +22,33 @@ void LevelScript::Awake() {
     startTime = Time::time;
 }
 
+namespace {
+// The four capped lines, each written once: a cap is its line at maxLevel.
+float SpawnTimeAt(int level) { return LevelScript::MulAdd(static_cast<float>(level), -0.004f, 0.5f); }
+float TurnSpeedAt(int level) { return LevelScript::MulAdd(static_cast<float>(level), 0.02f, 1.0f); }
+int BrainForceAt(int level) { return Mathf::ClampToInt(static_cast<long long>(level) + 75); }
+int ShootForceAt(int level) { return Mathf::ClampToInt(2LL * level + 400); }
+}  // namespace
+
 void LevelScript::SetUp() {
-    minSpawnTime = MulAdd(static_cast<float>(maxLevel), -0.004f, 0.5f);
-    maxCannonTurnSpeed = MulAdd(static_cast<float>(maxLevel), 0.02f, 1.0f);
-    maxBrainForce = Mathf::ClampToInt(static_cast<long long>(maxLevel) + 75);
-    maxShootForce = Mathf::ClampToInt(400 + 2LL * maxLevel);
+    minSpawnTime = SpawnTimeAt(maxLevel);
+    maxCannonTurnSpeed = TurnSpeedAt(maxLevel);
+    maxBrainForce = BrainForceAt(maxLevel);
+    maxShootForce = ShootForceAt(maxLevel);
 }
 
 void LevelScript::Refresh(bool levelMode) {
     level = levelMode ? PlayerPrefs::GetInt("level", 1) : kDifficultyModeLevel;
     const long long l = level;
     brainsNeeded = Mathf::ClampToInt(2 * l + 30);
-    brainForce = Mathf::ClampToInt(l + 75);
+    brainForce = BrainForceAt(level);
     if (brainForce > maxBrainForce) brainForce = maxBrainForce;
-    brainMinSpawnTime = MulAdd(static_cast<float>(level), -0.004f, 0.5f);
+    brainMinSpawnTime = SpawnTimeAt(level);
     if (brainMinSpawnTime < minSpawnTime) brainMinSpawnTime = minSpawnTime;
     brainMaxSpawnTime = brainMinSpawnTime + brainMinSpawnTime;
-    shootForce = Mathf::ClampToInt(2 * l + 400);
+    shootForce = ShootForceAt(level);
     if (shootForce > maxShootForce) shootForce = maxShootForce;
-    cannonTurnSpeed = MulAdd(static_cast<float>(level), 0.02f, 1.0f);
+    cannonTurnSpeed = TurnSpeedAt(level);
     if (cannonTurnSpeed > maxCannonTurnSpeed) cannonTurnSpeed = maxCannonTurnSpeed;
     levelBonus = Mathf::ClampToInt(2 * l + 8);
 

@@ -88,9 +88,11 @@ void ProjectileScript::AttackBrain(Collider2D* other) {
     currentBrain = nullptr;
 }
 
-void ProjectileScript::IncreaseBulletSize() {
+void ProjectileScript::IncreaseBulletSize() { GrowBy(procjectileGrowthMultiplier); }
+
+void ProjectileScript::GrowBy(float factor) {
     const Vector3 s = transform()->localScale();
-    if (s.x < maxSize().x) transform()->SetLocalScale(s * procjectileGrowthMultiplier);
+    if (s.x < maxSize().x) transform()->SetLocalScale(s * factor);
 }
 
 void ProjectileScript::SpeedUp() {

@@ -49,6 +49,8 @@ public:
     void DestroyMe();
     void DestroyInvoked(float invokeTime);
     void IncreaseBulletSize();
+    // One growth step by `factor`, taken while the bullet is under four times its start size.
+    void GrowBy(float factor);
     void SpeedUp();
     void SlowDown();
     void ChangeColor();

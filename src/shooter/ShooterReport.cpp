@@ -10,11 +10,13 @@
 
 using namespace engine;
 
-const char* ShooterReport::Result() {
+namespace {
+const char* Result() {
     if (ScoreScript::won) return "won";
     if (CollectorScript::finalGameOver) return "lost";
     return "running";
 }
+}  // namespace
 
 void ShooterReport::Update() {
     RunReport::Set("score", static_cast<long long>(ScoreScript::score));

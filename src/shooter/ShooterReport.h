@@ -3,5 +3,4 @@
 // coins and the result ("won", "lost" or "running").
 struct ShooterReport {
     static void Update();
-    static const char* Result();
 };

@@ -7,7 +7,7 @@ using namespace engine;
 
 float RealFrameStep(float speed) {
     if (Time::timeScale == 0) return 0;
-    return Time::deltaTime * speed / Time::timeScale;
+    return Time::unscaledDeltaTime * speed;
 }
 
 void TurnScript::Start() { speed = LevelScript::cannonTurnSpeed; }

@@ -182,11 +182,7 @@ protected:
         spawner->allPrefabs = std::move(templates);
         return spawner;
     }
-    int ActiveBrains() {
-        int n = 0;
-        for (auto& o : h.engine().objects()) n += !o->destroyed() && o->activeInHierarchy() && o->CompareTag("brain");
-        return n;
-    }
+    static int ActiveBrains() { return static_cast<int>(GameObject::FindGameObjectsWithTag("brain").size()); }
     SceneHarness h;
     CreatePrefabsByTime* spawner = nullptr;
 };
@@ -213,9 +209,7 @@ TEST_F(Spawner, PicksEveryPoolAboutEquallyAndEachBrainGoesBackToItsOwn) {
     for (int i = 1; i < 600; ++i) spawner->CreateClone();
     h.Frames(1);  // the brains' first runs
     std::map<std::string, int> made;
-    std::vector<GameObject*> brains;
-    for (auto& o : h.engine().objects())
-        if (o->CompareTag("brain") && o->activeInHierarchy()) brains.push_back(o.get());
+    const std::vector<GameObject*> brains = GameObject::FindGameObjectsWithTag("brain");
     ASSERT_EQ(brains.size(), 600u);
     for (GameObject* b : brains) ++made[b->name()];
     for (const char* n : {"A", "B", "C"}) {
@@ -297,9 +291,7 @@ TEST_F(Spawner, ACollectedBrainIsReusedFromTheTopWithTheSamePushAsANewOne) {
     Make({BrainTemplate("A")});
     h.Frames(2);  // the spawn, then the brain's first run
     ASSERT_EQ(ActiveBrains(), 1);
-    GameObject* brain = nullptr;
-    for (auto& o : h.engine().objects())
-        if (o->CompareTag("brain")) brain = o.get();
+    GameObject* brain = GameObject::FindWithTag("brain");
     auto* rb = brain->GetComponent<Rigidbody2D>();
     EXPECT_NEAR(brain->transform()->position().y, 5.5f, 1e-5) << "half its height above the top edge";
     h.engine().physics().Step();
@@ -331,9 +323,7 @@ TEST_F(Spawner, OnlyTheBottomBoundaryCollectsAFallingBrain) {
     SetWaits(100, 100);
     Make({BrainTemplate("A")});
     h.Frames(2);
-    GameObject* brain = nullptr;
-    for (auto& o : h.engine().objects())
-        if (o->CompareTag("brain")) brain = o.get();
+    GameObject* brain = GameObject::FindWithTag("brain");
     ASSERT_NE(brain, nullptr);
     for (const char* tag : {"wall", "brain", "projectile", "slowdown"}) Area(tag, brain->transform()->position(), {3, 3});
     h.Frames(3);

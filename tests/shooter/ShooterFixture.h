@@ -13,6 +13,7 @@
 #include "platform/Render.h"
 #include "platform/UI.h"
 #include "scenes/SceneParts.h"
+#include "scenes/ShooterParts.h"
 #include "shell/staticSoundScript.h"
 #include "shooter/BrainFixtures.h"
 #include "shooter/BrainScript.h"
@@ -29,7 +30,6 @@ namespace shooter_test {
 
 using namespace engine;
 
-using test_audio::FakeGameClips;
 using test_audio::Cues;
 
 struct BulletSettings {
@@ -75,14 +75,9 @@ public:
     void OnCollisionEnter2D(const Collision2D&) override { ++contacts; }
 };
 
+// The game's own invisible wall, counting its contacts.
 inline GameObject* Wall(const std::string& name, Vector3 at, Vector2 size) {
-    GameObject* w = GameObject::Create(name);
-    w->SetTag("wall");
-    w->transform()->SetPosition(at);
-    w->transform()->SetLocalScale({size.x, size.y, 1});
-    auto* box = w->AddComponent<BoxCollider2D>();
-    box->SetBounciness(1);
-    box->SetFriction(0);
+    GameObject* w = shooter_parts::Wall(name, at, size, false);
     w->AddComponent<ContactCounter>();
     return w;
 }
@@ -144,19 +139,11 @@ inline Meter MakeMeter(GameObject* canvas, float maxValue, float startValue, boo
     m.barImage = fillImage;
     m.cannonEffect = effect;
 
-    GameObject* comboGo = GameObject::Create("Combo", canvas->transform());
-    comboGo->AddComponent<RectTransform>()->Place({0.5f, 0.7f}, {300, 150});
-    auto* back = comboGo->AddComponent<Image>();
-    back->color = {1, 1, 1, 0};
-    GameObject* textGo = GameObject::Create("Combo Text", comboGo->transform());
-    textGo->AddComponent<RectTransform>()->Fill();
-    auto* text = textGo->AddComponent<Text>();
-    text->color = {0.9f, 0.1f, 0.5f, 0};
-    auto* meter = comboGo->AddComponent<ComboScript>();
+    ComboScript* meter = shooter_parts::ComboLabel(canvas);
     meter->cb = bar;
     m.combo = meter;
-    m.label = text;
-    m.labelBack = back;
+    m.label = meter->GetComponentInChildren<Text>(true);
+    m.labelBack = meter->GetComponent<Image>();
     return m;
 }
 
