@@ -13,15 +13,12 @@
 #include "platform/sdl/Frontend.h"
 #include "services/GPGSIds.h"
 #include "services/LeaderboardPanel.h"
+#include "support/Rects.h"
 #include "support/SceneHarness.h"
 
 using namespace engine;
 
 namespace {
-
-bool Overlap(const Rect& a, const Rect& b) {
-    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
-}
 
 // Two texts on one line (each one's middle within the other's height) need
 // this much room between them, or they read as one.

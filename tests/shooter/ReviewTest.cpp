@@ -14,6 +14,7 @@
 #include "shooter/LifeScript.h"
 #include "shooter/ProjectileScript.h"
 #include "shooter/ShootScript.h"
+#include "support/Rects.h"
 #include "support/SceneHarness.h"
 
 using namespace engine;
@@ -69,9 +70,6 @@ TEST_F(ShooterReview, AHoldCutShortByTheSaveMeOfferStopsTheAttack) {
 }
 
 namespace {
-bool Overlap(const Rect& a, const Rect& b) {
-    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
-}
 bool Inside(const Rect& in, const Rect& out) {
     return in.x >= out.x && in.y >= out.y && in.x + in.width <= out.x + out.width && in.y + in.height <= out.y + out.height;
 }
