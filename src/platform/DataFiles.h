@@ -4,6 +4,7 @@
 // rename, folder fsync), a damaged original kept aside before it is
 // rewritten, and an advisory folder lock. Used by the stored settings and the
 // local leaderboards. Every failure comes back as a reason in `why`.
+#include <charconv>
 #include <cstddef>
 #include <filesystem>
 #include <string>
@@ -56,5 +57,16 @@ private:
 std::string EscapeField(std::string_view s);
 // False for a field we would never have written.
 bool UnescapeField(std::string_view s, std::string& out);
+
+// A decimal integer that is the whole text: no spaces, no '+', nothing after
+// it, and in range. `out` is left alone otherwise.
+template <class Int>
+bool ParseInteger(std::string_view s, Int& out) {
+    Int v{};
+    const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (r.ec != std::errc() || r.ptr != s.data() + s.size()) return false;
+    out = v;
+    return true;
+}
 
 }  // namespace engine::files

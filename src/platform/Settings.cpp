@@ -61,16 +61,6 @@ std::string FloatText(float v) {
     return std::string(buf, r.ptr);
 }
 
-// The whole text must be the number; no sign other than '-', no spaces.
-bool ParseInt(std::string_view s, std::int32_t& out) {
-    if (s.empty()) return false;
-    std::int32_t v = 0;
-    auto r = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (r.ec != std::errc() || r.ptr != s.data() + s.size()) return false;
-    out = v;
-    return true;
-}
-
 bool ParseFiniteFloat(std::string_view s, float& out) {
     if (s.empty()) return false;
     float v = 0.0f;
@@ -145,7 +135,7 @@ bool ParseEntry(std::string_view line, std::string& key, SettingValue& value) {
     value = SettingValue{};
     if (kind == "int") {
         value.kind = SettingKind::Int;
-        return ParseInt(rawValue, value.i);
+        return files::ParseInteger(rawValue, value.i);
     }
     if (kind == "float") {
         value.kind = SettingKind::Float;
@@ -531,7 +521,7 @@ int RunSettingsCommand(const std::vector<std::string>& args, const std::filesyst
         if (kind.empty()) kind = LooksInteger(text) ? "--int" : ParseFiniteFloat(DropPlus(text), v.f) ? "--float" : "--text";
         if (kind == "--int") {
             if (!LooksInteger(text)) return Usage(err, Printable(text, true) + " is not a whole number");
-            if (!ParseInt(DropPlus(text), v.i))
+            if (!files::ParseInteger(DropPlus(text), v.i))
                 return Usage(err, Printable(text, true) + " does not fit a 32-bit integer; use --float or --text");
             v.kind = SettingKind::Int;
         } else if (kind == "--float") {

@@ -1,7 +1,6 @@
 #include "platform/packages/LocalGameServices.h"
 
 #include <algorithm>
-#include <charconv>
 #include <string_view>
 #include <utility>
 
@@ -22,17 +21,19 @@ constexpr const char* kFileName = "leaderboards.txt";
 constexpr std::size_t kMaxFileBytes = 1u << 20;
 constexpr const char* kRivalsKey = "local.rivals.";
 
-// The whole text must be the number.
-bool ParseScore(std::string_view s, std::int64_t& out) {
-    if (s.empty()) return false;
-    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
-    return r.ec == std::errc() && r.ptr == s.data() + s.size();
-}
-
 std::string_view Trim(std::string_view s) {
     const auto b = s.find_first_not_of(" \t");
     if (b == std::string_view::npos) return {};
     return s.substr(b, s.find_last_not_of(" \t") - b + 1);
+}
+
+// Keeps the better of the board's best and `score`; false when the best stands.
+bool Raise(std::map<std::string, std::int64_t>& best, const std::string& board, std::int64_t score) {
+    auto [it, added] = best.try_emplace(board, score);
+    if (added) return true;
+    if (score <= it->second) return false;
+    it->second = score;
+    return true;
 }
 
 struct Parsed {
@@ -57,16 +58,13 @@ Parsed Parse(std::string_view text) {
         std::size_t tab = line.find('\t');
         std::int64_t score = 0;
         if (tab == std::string_view::npos || !files::UnescapeField(line.substr(0, tab), board) || board.empty() ||
-            !ParseScore(line.substr(tab + 1), score)) {
+            !files::ParseInteger(line.substr(tab + 1), score)) {
             ++bad;
             continue;
         }
         // A board written twice is not our doing; its best line stands.
-        auto [it, added] = p.best.try_emplace(board, score);
-        if (!added) {
-            ++bad;
-            it->second = std::max(it->second, score);
-        }
+        if (p.best.contains(board)) ++bad;
+        Raise(p.best, board, score);
     }
     std::string problems;
     auto add = [&problems](const std::string& what) { problems += (problems.empty() ? "" : "; ") + what; };
@@ -144,11 +142,7 @@ std::optional<std::int64_t> LocalBoardFile::Best(const std::string& board) const
 }
 
 bool LocalBoardFile::Keep(const std::string& board, std::int64_t score) {
-    auto [it, added] = best_.try_emplace(board, score);
-    if (!added) {
-        if (score <= it->second) return saving_;  // a lower score never lowers the best
-        it->second = score;
-    }
+    if (!Raise(best_, board, score)) return saving_;  // a lower score never lowers the best
     return Save();
 }
 
@@ -171,10 +165,7 @@ bool LocalBoardFile::Save() {
     std::string repaired;
     if (r.state == files::ReadResult::State::Read) {
         Parsed p = Parse(r.bytes);
-        for (const auto& [board, score] : p.best) {
-            auto [it, added] = best_.try_emplace(board, score);
-            if (!added) it->second = std::max(it->second, score);
-        }
+        for (const auto& [board, score] : p.best) Raise(best_, board, score);
         if (!p.damage.empty()) {
             // Kept aside before the readable scores are written back, so nothing is lost for good.
             repaired = "leaderboards: " + file_.string() + " is damaged (" + p.damage + "); ";
@@ -206,7 +197,7 @@ std::vector<BoardEntry> HouseRivals(const std::string& board) {
         // "NAME SCORE": the last word is the score, the name may have spaces.
         const std::size_t space = item.find_last_of(" \t");
         BoardEntry e;
-        if (space == std::string_view::npos || !ParseScore(item.substr(space + 1), e.score)) {
+        if (space == std::string_view::npos || !files::ParseInteger(item.substr(space + 1), e.score)) {
             ++bad;
             continue;
         }
