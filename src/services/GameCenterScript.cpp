@@ -8,13 +8,8 @@
 
 using engine::packages::Social;
 
-namespace {
-// In the order of ModeBoard.
-constexpr const ConfigId kBoardIds[] = {GameCenterIds::lbID1, GameCenterIds::lbID2, GameCenterIds::lbID3,
-                                        GameCenterIds::lbID4};
-}  // namespace
-
-GameCenterScript::GameCenterScript() : lbID1(kBoardIds[0]), lbID2(kBoardIds[1]), lbID3(kBoardIds[2]), lbID4(kBoardIds[3]) {}
+GameCenterScript::GameCenterScript()
+    : lbID1(kGameCenterBoardIds[0]), lbID2(kGameCenterBoardIds[1]), lbID3(kGameCenterBoardIds[2]), lbID4(kGameCenterBoardIds[3]) {}
 
 void GameCenterScript::Start() { Authenticate(); }
 
@@ -34,7 +29,7 @@ void GameCenterScript::ReportScoreToLeaderboard(int gameNum) {
     Authenticate();
     if (!loggedIn) return;
     if (leaderboardID.empty()) {
-        LogMissingBoardId("GameCenterScript", pick.board, kBoardIds[which].key);
+        LogMissingBoardId("GameCenterScript", pick.board, kGameCenterBoardIds[which].key);
         return;
     }
     Social::Active().ReportScore(static_cast<std::int64_t>(highscore), leaderboardID, nullptr);

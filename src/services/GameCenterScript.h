@@ -5,15 +5,6 @@
 #include <string>
 
 #include "platform/Object.h"
-#include "services/GPGSIds.h"
-
-// The store's board ids, one per mode, from the configuration file.
-struct GameCenterIds {
-    static constexpr ConfigId lbID1{"gamecenter.lbID1"};  // tap mode
-    static constexpr ConfigId lbID2{"gamecenter.lbID2"};  // difficulty mode, easy
-    static constexpr ConfigId lbID3{"gamecenter.lbID3"};  // difficulty mode, hard
-    static constexpr ConfigId lbID4{"gamecenter.lbID4"};  // level mode
-};
 
 class GameCenterScript : public engine::Component {
 public:

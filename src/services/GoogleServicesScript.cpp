@@ -4,21 +4,17 @@
 
 #include "platform/Settings.h"
 #include "platform/packages/GameServices.h"
-#include "services/GPGSIds.h"
 #include "services/LeaderboardPanel.h"
 #include "services/ModeBoards.h"
 
 using engine::packages::GameServices;
 using engine::packages::Social;
 
-namespace {
-// In the order of ModeBoard.
-constexpr const ConfigId kBoardIds[] = {GPGSIds::leaderboard_leaderboard, GPGSIds::leaderboard_easy,
-                                        GPGSIds::leaderboard_hard, GPGSIds::leaderboard_highscore};
-}  // namespace
-
 GoogleServicesScript::GoogleServicesScript()
-    : leaderBoardOne(kBoardIds[0]), easyLeaderboardID(kBoardIds[1]), hardLeaderboardID(kBoardIds[2]), levelLB(kBoardIds[3]) {
+    : leaderBoardOne(kGoogleBoardIds[0]),
+      easyLeaderboardID(kGoogleBoardIds[1]),
+      hardLeaderboardID(kGoogleBoardIds[2]),
+      levelLB(kGoogleBoardIds[3]) {
     Expose("ShowLeaderboard", &GoogleServicesScript::ShowLeaderboard);
     Expose("ShowAchievements", &GoogleServicesScript::ShowAchievements);
 }
@@ -37,7 +33,7 @@ void GoogleServicesScript::PostScore(int gameNum) {
     highscore = engine::PlayerPrefs::GetInt(pick.scoreKey, 0);
     leaderboardID = *boards[which];
     if (leaderboardID.empty()) {
-        LogMissingBoardId("GoogleServicesScript", pick.board, kBoardIds[which].key);
+        LogMissingBoardId("GoogleServicesScript", pick.board, kGoogleBoardIds[which].key);
         return;
     }
     // This press's score and board: a second press before the sign-in answers must not change them.

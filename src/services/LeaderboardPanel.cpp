@@ -6,8 +6,7 @@
 #include "platform/Object.h"
 #include "platform/UI.h"
 #include "scenes/SceneParts.h"
-#include "services/GPGSIds.h"
-#include "services/GameCenterScript.h"
+#include "services/ModeBoards.h"
 #include "shell/staticSoundScript.h"
 
 using namespace engine;
@@ -44,13 +43,8 @@ const W kAchievementNames[] = {
 
 // The board's name, when the id is one of the game's boards on either path.
 W BoardName(const std::string& id) {
-    const ConfigId ids[][2] = {{GPGSIds::leaderboard_leaderboard, GameCenterIds::lbID1},
-                               {GPGSIds::leaderboard_easy, GameCenterIds::lbID2},
-                               {GPGSIds::leaderboard_hard, GameCenterIds::lbID3},
-                               {GPGSIds::leaderboard_highscore, GameCenterIds::lbID4}};
     for (int b = 0; b < 4; ++b)
-        for (const ConfigId& known : ids[b])
-            if (known.value() == id) return kBoardNames[b];
+        if (kGoogleBoardIds[b].value() == id || kGameCenterBoardIds[b].value() == id) return kBoardNames[b];
     return {};
 }
 
@@ -93,14 +87,11 @@ Text* Cell(GameObject* row, const std::string& name, const Content& text, float 
     return t;
 }
 
-GameObject* Row(GameObject* panel, const std::string& name, float y, Color tint) {
-    GameObject* row = GameObject::Create(name, panel->transform());
-    row->AddComponent<RectTransform>()->Place({0.5f, y}, {880, 82});
-    Image* back = row->AddComponent<Image>();
-    back->sprite = SpriteLibrary::Get("white");
+GameObject* Row(GameObject* panel, const std::string& name, float y, Color tint, float height = 82) {
+    Image* back = scene::Picture(panel, name, "white", {0.5f, y}, {880, height});
+    back->preserveAspect = false;
     back->color = tint;
-    back->raycastTarget = false;
-    return row;
+    return back->gameObject();
 }
 
 void EntryRow(GameObject* panel, const std::string& name, float y, const BoardEntry& e) {
@@ -139,8 +130,7 @@ void LeaderboardPanel::ShowAchievements() {
     // The game unlocks none of them.
     for (int i = 0; i < 5; ++i) {
         const std::string name = "Achievement " + std::to_string(i + 1);
-        GameObject* row = Row(panel, name, 0.78f - 0.12f * static_cast<float>(i), kRowTint);
-        row->GetComponent<RectTransform>()->sizeDelta = {880, 150};
+        GameObject* row = Row(panel, name, 0.78f - 0.12f * static_cast<float>(i), kRowTint, 150);
         Cell(row, name + " Name", kAchievementNames[i], 0.36f, 560, TextAnchor::MiddleLeft, kLockedInk);
         Cell(row, name + " State", kLocked, 0.83f, 260, TextAnchor::MiddleRight, kLockedInk);
     }

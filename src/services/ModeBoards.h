@@ -3,8 +3,23 @@
 #include <string>
 
 #include "platform/Object.h"
+#include "services/GPGSIds.h"
 
 enum class ModeBoard { TapMode, Easy, Hard, LevelMode };
+
+// The store's board ids of the iOS path, one per mode, from the configuration file.
+struct GameCenterIds {
+    static constexpr ConfigId lbID1{"gamecenter.lbID1"};  // tap mode
+    static constexpr ConfigId lbID2{"gamecenter.lbID2"};  // difficulty mode, easy
+    static constexpr ConfigId lbID3{"gamecenter.lbID3"};  // difficulty mode, hard
+    static constexpr ConfigId lbID4{"gamecenter.lbID4"};  // level mode
+};
+
+// Each board's id on the two paths, in the order of ModeBoard.
+inline constexpr ConfigId kGoogleBoardIds[] = {GPGSIds::leaderboard_leaderboard, GPGSIds::leaderboard_easy,
+                                               GPGSIds::leaderboard_hard, GPGSIds::leaderboard_highscore};
+inline constexpr ConfigId kGameCenterBoardIds[] = {GameCenterIds::lbID1, GameCenterIds::lbID2, GameCenterIds::lbID3,
+                                                   GameCenterIds::lbID4};
 
 struct ModePick {
     ModeBoard board;

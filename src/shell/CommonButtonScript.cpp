@@ -1,26 +1,20 @@
 #include "shell/CommonButtonScript.h"
 
 #include "platform/Engine.h"
+#include "shell/LoadScenes.h"
 #include "shell/staticSoundScript.h"
 #include "shell/staticTapjoyAdsHelper.h"
 
 using engine::SceneManager;
 
-namespace {
-void Load(const std::string& scene) {
-    staticSoundScript::PlayButtonSound();
-    SceneManager::LoadScene(scene);
-}
-}  // namespace
-
-void CommonButtonScript::Restart() { Load(SceneManager::GetActiveSceneName()); }
-void CommonButtonScript::Menu() { Load("Menu"); }
-void CommonButtonScript::Play() { Load("Game"); }
-void CommonButtonScript::Shop() { Load("Shop"); }
-void CommonButtonScript::CannonSkillsShop() { Load("CannonSkillsShop"); }
-void CommonButtonScript::CannonUpgradeShop() { Load("CannonUpgradeShop"); }
-void CommonButtonScript::GameUpgradeShop() { Load("GameUpgradeShop"); }
-void CommonButtonScript::ItemShop() { Load("ItemShop"); }
+void CommonButtonScript::Restart() { LoadScenes::LoadScene(SceneManager::GetActiveSceneName()); }
+void CommonButtonScript::Menu() { LoadScenes::LoadScene("Menu"); }
+void CommonButtonScript::Play() { LoadScenes::LoadScene("Game"); }
+void CommonButtonScript::Shop() { LoadScenes::LoadScene("Shop"); }
+void CommonButtonScript::CannonSkillsShop() { LoadScenes::LoadScene("CannonSkillsShop"); }
+void CommonButtonScript::CannonUpgradeShop() { LoadScenes::LoadScene("CannonUpgradeShop"); }
+void CommonButtonScript::GameUpgradeShop() { LoadScenes::LoadScene("GameUpgradeShop"); }
+void CommonButtonScript::ItemShop() { LoadScenes::LoadScene("ItemShop"); }
 void CommonButtonScript::ShowFreeCoinsScreen() {
     staticSoundScript::PlayButtonSound();
     staticTapjoyAdsHelper::ShowFreeGemsScreen();

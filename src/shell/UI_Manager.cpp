@@ -9,6 +9,7 @@
 #include "platform/Time.h"
 #include "services/GoogleServicesScript.h"
 #include "services/GameCenterScript.h"
+#include "shell/LoadScenes.h"
 #include "shell/staticSoundScript.h"
 #include "shell/staticTapjoyAdsHelper.h"
 
@@ -133,10 +134,7 @@ void UI_Manager::TutorialThree() {
     Play("GameThree");
 }
 
-void UI_Manager::Shop() {
-    staticSoundScript::PlayButtonSound();
-    SceneManager::LoadScene("Shop");
-}
+void UI_Manager::Shop() { LoadScenes::LoadScene("Shop"); }
 
 void UI_Manager::Menu() {
     staticSoundScript::PlayButtonSound();

@@ -73,7 +73,6 @@ void staticTapjoyAdsHelper::HideScreen(Image* i) {
 }
 
 void gemTextScript::Awake() {
-    Text* t = GetComponent<Text>();
-    staticTapjoyAdsHelper::gemT = t;
-    if (t) t->text = std::to_string(PlayerPrefs::GetInt("coins", 0));
+    staticTapjoyAdsHelper::gemT = GetComponent<Text>();
+    staticTapjoyAdsHelper::UpdateCoinText();
 }

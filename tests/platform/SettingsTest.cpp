@@ -70,14 +70,7 @@ void Store(SettingsStore& s, const std::string& key, const SettingValue& v) {
     }
 }
 
-std::vector<fs::path> KeptAside(const fs::path& dir) {
-    std::vector<fs::path> out;
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator(dir, ec))
-        if (e.path().filename().string().rfind("settings.txt.damaged-", 0) == 0) out.push_back(e.path());
-    std::sort(out.begin(), out.end());
-    return out;
-}
+std::vector<fs::path> KeptAside(const fs::path& dir) { return test_files::KeptAside(dir, "settings.txt"); }
 
 class SettingsTest : public ::testing::Test {
 protected:

@@ -37,12 +37,7 @@ std::vector<std::string> FilesIn(const fs::path& dir) {
     return names;
 }
 
-std::vector<fs::path> KeptAside(const fs::path& dir) {
-    std::vector<fs::path> out;
-    for (const auto& e : fs::directory_iterator(dir))
-        if (e.path().filename().string().rfind("leaderboards.txt.damaged-", 0) == 0) out.push_back(e.path());
-    return out;
-}
+std::vector<fs::path> KeptAside(const fs::path& dir) { return test_files::KeptAside(dir, "leaderboards.txt"); }
 
 int LinesLogged(const SceneHarness& h, const std::string& fragment) {
     return static_cast<int>(std::count_if(h.log().begin(), h.log().end(),
@@ -65,10 +60,6 @@ protected:
         EXPECT_FALSE(answer) << "answers come between frames";
         h.Frames(1);
         return answer;
-    }
-    bool Showing(const std::string& name) const {
-        GameObject* go = h.Find(name);
-        return go && go->activeInHierarchy();
     }
     bool Highlighted(const std::string& row) const {
         GameObject* go = h.Find(row);
@@ -230,10 +221,10 @@ TEST_F(LocalLeaderboards, TheBoardListsTheBestTenAndHighlightsThePlayerOrShowsTh
         EXPECT_EQ(h.LabelText(own + " Name"), "YOU");
         EXPECT_EQ(h.LabelText(own + " Score"), std::to_string(c.best));
         EXPECT_TRUE(Highlighted(own));
-        EXPECT_EQ(Showing("Leaderboard Own Row"), !inTop);
+        EXPECT_EQ(h.Showing("Leaderboard Own Row"), !inTop);
         for (int r = 1; r <= 10; ++r)
             EXPECT_EQ(Highlighted("Leaderboard Row " + std::to_string(r)), r == c.rank) << r;
-        EXPECT_FALSE(Showing("Leaderboard Row 11"));
+        EXPECT_FALSE(h.Showing("Leaderboard Row 11"));
         // Rivals ahead of the player keep their places; a tie goes to the rival.
         EXPECT_EQ(h.LabelText("Leaderboard Row 1 Name"), c.rank == 1 ? "YOU" : "ANNA");
         EXPECT_EQ(h.LabelText("Leaderboard Row 10 Name"), c.rank == 10 ? "YOU" : c.rank < 10 ? "IDA" : "JAN");
@@ -243,9 +234,9 @@ TEST_F(LocalLeaderboards, TheBoardListsTheBestTenAndHighlightsThePlayerOrShowsTh
 TEST_F(LocalLeaderboards, ABoardWithNoRivalsAndNoScoreSaysSo) {
     SignIn();
     local.ShowLeaderboardUI("Empty");
-    EXPECT_TRUE(Showing("Leaderboard Empty"));
-    EXPECT_FALSE(Showing("Leaderboard Row 1"));
-    EXPECT_FALSE(Showing("Leaderboard Own Row"));
+    EXPECT_TRUE(h.Showing("Leaderboard Empty"));
+    EXPECT_FALSE(h.Showing("Leaderboard Row 1"));
+    EXPECT_FALSE(h.Showing("Leaderboard Own Row"));
 }
 
 TEST_F(LocalLeaderboards, BadRivalEntriesAreSkippedWithOneShortLineAndNeverShowTheirText) {
@@ -255,7 +246,7 @@ TEST_F(LocalLeaderboards, BadRivalEntriesAreSkippedWithOneShortLineAndNeverShowT
     EXPECT_EQ(h.LabelText("Leaderboard Row 1 Name"), "ANNA");
     EXPECT_EQ(h.LabelText("Leaderboard Row 2 Name"), "CARL");
     EXPECT_EQ(h.LabelText("Leaderboard Row 2 Score"), "-5");
-    EXPECT_FALSE(Showing("Leaderboard Row 3"));
+    EXPECT_FALSE(h.Showing("Leaderboard Row 3"));
     EXPECT_EQ(LinesLogged(h, "leaderboards:"), 1);
     for (const std::string& l : h.log()) EXPECT_EQ(l.find("NOSCORE"), std::string::npos) << l;
 }
@@ -324,7 +315,7 @@ TEST_F(LocalLeaderboards, TheAchievementsScreenListsAllFiveLockedAndCloses) {
         EXPECT_EQ(h.LabelText(row + " Name"), names[i]);
         EXPECT_EQ(h.LabelText(row + " State"), "LOCKED");
     }
-    EXPECT_FALSE(Showing("Achievement 6"));
+    EXPECT_FALSE(h.Showing("Achievement 6"));
     ASSERT_TRUE(h.Click("Achievements Close"));
     h.Frames(1);
     EXPECT_EQ(h.Find("Achievements Canvas"), nullptr);
@@ -354,7 +345,7 @@ TEST_F(LocalLeaderboards, TheMenuButtonPostsTheStoredBestAndShowsItOnceTheSignIn
     local.SetSignInWorks(true);
     android->PostScore(1);
     h.Frames(1);
-    EXPECT_TRUE(Showing("Leaderboard Canvas"));
+    EXPECT_TRUE(h.Showing("Leaderboard Canvas"));
     EXPECT_EQ(h.LabelText("Leaderboard Row 2 Name"), "YOU");
     EXPECT_EQ(h.LabelText("Leaderboard Row 2 Score"), "12");
     EXPECT_TRUE(Highlighted("Leaderboard Row 2"));

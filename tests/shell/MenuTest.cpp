@@ -25,10 +25,6 @@ protected:
         ASSERT_TRUE(h.Load("Menu"));
         h.Frames(2);
     }
-    bool Active(const std::string& name) const {
-        GameObject* o = h.Find(name);
-        return o && o->activeInHierarchy();
-    }
     // Clicks a menu button and lets the load happen.
     void Press(const std::string& name) {
         ASSERT_TRUE(h.Click(name)) << name;
@@ -60,7 +56,7 @@ TEST_F(Menu, EachModeButtonLeadsToItsScene) {
         }
         // A refused load leaves the menu usable, not under the loading screen.
         if (std::string(c.scene) == "Menu") {
-            EXPECT_FALSE(Active("Loading Screen"));
+            EXPECT_FALSE(h.Showing("Loading Screen"));
         }
     }
 }
@@ -124,7 +120,7 @@ TEST_F(Menu, TheHelpButtonBringsTheStepTutorialBack) {
     EXPECT_EQ(h.store().GetString("tutorialThree"), "notCompleted");
     EXPECT_EQ(h.engine().activeScene(), "GameThree");
     h.Frames(2);
-    EXPECT_TRUE(Active("Tutorial Panel"));
+    EXPECT_TRUE(h.Showing("Tutorial Panel"));
     EXPECT_EQ(Time::timeScale, 0);
     EXPECT_TRUE(PauseButtonScript::pause);
 }
@@ -138,12 +134,12 @@ TEST_F(Menu, TheBackKeyAsksBeforeQuittingAndTheGameRunsOn) {
         const float clock = Time::time;
         h.Back();
         h.Frames(1);
-        EXPECT_TRUE(Active("Exit Screen"));
+        EXPECT_TRUE(h.Showing("Exit Screen"));
         h.Seconds(1);
         EXPECT_GT(Time::time, clock + 0.9f) << "the game keeps running behind the question";
         EXPECT_EQ(Time::timeScale, 1);
         ASSERT_TRUE(h.Click("Exit No"));
-        EXPECT_FALSE(Active("Exit Screen"));
+        EXPECT_FALSE(h.Showing("Exit Screen"));
         EXPECT_FALSE(Application::quitRequested());
     }
     h.Back();
@@ -158,7 +154,8 @@ TEST_F(Menu, TheCoinBalanceIsShown) {
     h.Frames(1);
     EXPECT_EQ(h.LabelText("Coin Label"), "250");
     Press("Free Coins");
-    EXPECT_TRUE(Active("Free Coins"));
+    // The popup's panel: "Free Coins" itself is also the name of the button just pressed.
+    EXPECT_TRUE(h.Showing("Free Coins Panel"));
 }
 
 TEST_F(Menu, AFrameRateBelowFifteenLeavesThePlatformDefault) {
@@ -204,7 +201,7 @@ TEST_F(Menu, LosingFocusPausesOnlyARunningGame) {
     h.engine().BroadcastFocus(false);
     EXPECT_TRUE(PauseButtonScript::pause);
     EXPECT_EQ(Time::timeScale, 0);
-    EXPECT_TRUE(Active("Pause Screen"));
+    EXPECT_TRUE(h.Showing("Pause Screen"));
     h.engine().BroadcastFocus(true);  // coming back leaves it paused, as a phone does
     EXPECT_TRUE(PauseButtonScript::pause);
     ASSERT_TRUE(h.Click("Resume"));

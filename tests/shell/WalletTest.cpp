@@ -10,6 +10,7 @@
 #include "platform/Engine.h"
 #include "platform/Settings.h"
 #include "platform/UI.h"
+#include "scenes/ShellParts.h"
 #include "shell/staticSoundScript.h"
 #include "shell/staticTapjoyAdsHelper.h"
 #include "support/FakeAudio.h"
@@ -33,28 +34,10 @@ protected:
     void MakeWallet(bool withCoinLabel = true) {
         {
             BuildScope scope(h.engine());
-            if (withCoinLabel) {
-                GameObject* label = GameObject::Create("Coins", canvas->transform());
-                label->AddComponent<RectTransform>()->Place({0.8f, 0.95f}, {300, 80});
-                label->AddComponent<Text>()->text = "0";
-                label->AddComponent<gemTextScript>();
-            }
-            GameObject* go = GameObject::Create("Wallet", canvas->transform());
-            wallet = go->AddComponent<staticTapjoyAdsHelper>();
-            wallet->notEnoughGemsScreen = Screen("Not Enough Coins Screen");
-            wallet->freeGemsScreen = Screen("Free Coins Screen");
-            wallet->errorScreen = Screen("Error Screen");
-            wallet->earnedScreen = Screen("Earned Screen");
-            wallet->outOfAdsScreen = Screen("Out Of Ads Screen");
+            if (withCoinLabel) scene::CoinDisplay(canvas, {0.8f, 0.95f});
+            wallet = scene::WalletPopups(canvas);
         }
         h.Frames(1);
-    }
-    Image* Screen(const std::string& name) {
-        GameObject* s = GameObject::Create(name, canvas->transform());
-        s->AddComponent<RectTransform>()->Fill();
-        auto* i = s->AddComponent<Image>();
-        s->SetActive(false);
-        return i;
     }
     // What a restarted game would read.
     int OnDisk() const { return SettingsStore(h.dataDir()).GetInt("coins", -12345); }
@@ -67,7 +50,7 @@ protected:
 TEST_F(Wallet, TheCoinLabelShowsTheStoredBalanceWhenItWakes) {
     h.store().SetInt("coins", 321);
     MakeWallet();
-    EXPECT_EQ(h.LabelText("Coins"), "321");
+    EXPECT_EQ(h.LabelText("Coin Label"), "321");
     EXPECT_EQ(staticTapjoyAdsHelper::coins, 321);
 }
 
@@ -95,7 +78,7 @@ TEST_F(Wallet, AChangeAddsToTheStoredBalanceStoresItAndShowsIt) {
         EXPECT_EQ(h.store().GetInt("coins", -12345), k.expected);
         EXPECT_EQ(OnDisk(), k.expected) << "stored at once";
         EXPECT_EQ(staticTapjoyAdsHelper::coins, k.expected);
-        EXPECT_EQ(h.LabelText("Coins"), std::to_string(k.expected));
+        EXPECT_EQ(h.LabelText("Coin Label"), std::to_string(k.expected));
     }
 }
 
@@ -105,7 +88,7 @@ TEST_F(Wallet, ChangesAddUpFromAnAbsentBalance) {
     staticTapjoyAdsHelper::OnCoinsChanged(-15);
     staticTapjoyAdsHelper::OnCoinsChanged(0);
     EXPECT_EQ(OnDisk(), 25);
-    EXPECT_EQ(h.LabelText("Coins"), "25");
+    EXPECT_EQ(h.LabelText("Coin Label"), "25");
 }
 
 TEST_F(Wallet, WithoutACoinLabelTheChangeIsStillStored) {
@@ -131,7 +114,7 @@ TEST_F(Wallet, NotEnoughCoinsSoundsTheLoseLifeCueAndShowsItsScreenUntilHidden) {
     staticTapjoyAdsHelper::ShowNEGS();
     EXPECT_EQ(Cues("loselifeS"), 1);
     EXPECT_TRUE(negs->activeSelf());
-    for (const char* other : {"Free Coins Screen", "Error Screen", "Earned Screen", "Out Of Ads Screen"})
+    for (const char* other : {"Free Coins", "Error", "Earned", "Out Of Ads"})
         EXPECT_FALSE(h.Find(other)->activeSelf()) << other;
     h.Frames(1);
 

@@ -37,10 +37,6 @@ protected:
         h.store().SetString("tutorialThree", "completed");  // the level mode's tutorial has its own tests
     }
 
-    bool Active(const std::string& name) const {
-        GameObject* go = h.Find(name);
-        return go && go->activeInHierarchy();
-    }
     // Lets brains fall untouched until the game ends (or the time is up).
     void LoseAllLives(float maxSeconds = 40) {
         for (int i = 0; i < maxSeconds * 60 && !CollectorScript::gameOver; ++i) h.Frames(1);
@@ -62,7 +58,7 @@ TEST_F(ShooterFlow, TheBotWinsLevelOneAndTheWinIsFinal) {
     EXPECT_GE(ScoreScript::score, 32);
     EXPECT_EQ(h.store().GetInt("level", 1), 2);
     EXPECT_EQ(h.store().GetInt("coins", 0), 10) << "level 1 pays its bonus of 2 x 1 + 8";
-    EXPECT_TRUE(Active("You Win Screen"));
+    EXPECT_TRUE(h.Showing("You Win Screen"));
     EXPECT_EQ(h.LabelText("Level Bonus"), "+10");
     EXPECT_EQ(h.LabelText("Your Coins"), "YOUR COINS: 10");
     EXPECT_EQ(h.LabelText("Coin Label"), "10");
@@ -91,18 +87,18 @@ TEST_F(ShooterFlow, ThreeMissesOfferSaveMeForExactlyAHundredCoins) {
     ASSERT_TRUE(CollectorScript::gameOver);
     EXPECT_EQ(Lives(), 0);
     EXPECT_EQ(LoseLifeCues(), 2) << "the last heart goes with the game-over cue instead";
-    EXPECT_TRUE(Active("Save Me Screen"));
-    EXPECT_FALSE(Active("Play Field")) << "the game's controls are hidden during the offer";
-    EXPECT_FALSE(Active("Cannon"));
+    EXPECT_TRUE(h.Showing("Save Me Screen"));
+    EXPECT_FALSE(h.Showing("Play Field")) << "the game's controls are hidden during the offer";
+    EXPECT_FALSE(h.Showing("Cannon"));
 
     // 99 coins: not enough; the offer stays and nothing is charged.
     h.store().SetInt("coins", 99);
     ASSERT_TRUE(h.Click("Save Me"));
-    EXPECT_TRUE(Active("Not Enough Coins"));
+    EXPECT_TRUE(h.Showing("Not Enough Coins"));
     EXPECT_EQ(h.store().GetInt("coins", 0), 99);
-    EXPECT_TRUE(Active("Save Me Screen"));
+    EXPECT_TRUE(h.Showing("Save Me Screen"));
     ASSERT_TRUE(h.Click("Not Enough Coins OK"));
-    EXPECT_FALSE(Active("Not Enough Coins"));
+    EXPECT_FALSE(h.Showing("Not Enough Coins"));
 
     // Exactly 100: the game goes on with three hearts and nothing left.
     h.store().SetInt("coins", 100);
@@ -110,8 +106,8 @@ TEST_F(ShooterFlow, ThreeMissesOfferSaveMeForExactlyAHundredCoins) {
     EXPECT_EQ(h.store().GetInt("coins", -1), 0);
     EXPECT_EQ(h.LabelText("Coin Label"), "0");
     EXPECT_FALSE(CollectorScript::gameOver);
-    EXPECT_FALSE(Active("Save Me Screen"));
-    EXPECT_TRUE(Active("Play Field"));
+    EXPECT_FALSE(h.Showing("Save Me Screen"));
+    EXPECT_TRUE(h.Showing("Play Field"));
     EXPECT_EQ(Lives(), 3);
     EXPECT_EQ(RunReport::Get("result"), "\"running\"");
 
@@ -128,8 +124,8 @@ TEST_F(ShooterFlow, GivingUpEndsTheGameForGood) {
     h.Frames(2);
     LoseAllLives();
     ASSERT_TRUE(h.Click("Give Up"));
-    EXPECT_TRUE(Active("Game Over Screen"));
-    EXPECT_FALSE(Active("Save Me Screen"));
+    EXPECT_TRUE(h.Showing("Game Over Screen"));
+    EXPECT_FALSE(h.Showing("Save Me Screen"));
     EXPECT_EQ(h.Find("Play Field"), nullptr) << "the running game's objects are gone";
     EXPECT_EQ(RunReport::Get("result"), "\"lost\"");
     EXPECT_EQ(h.store().GetInt("easyhighscore", -1), -1) << "the level mode keeps no best";
@@ -210,7 +206,7 @@ TEST_F(ShooterFlow, HoldingUntilTheEnergyRunsOutEndsTheGame) {
     }
     ASSERT_TRUE(CollectorScript::gameOver);
     EXPECT_LE(bar->value(), 0);
-    EXPECT_TRUE(Active("Save Me Screen"));
+    EXPECT_TRUE(h.Showing("Save Me Screen"));
     EXPECT_FALSE(FindObjectOfType<ShootScript>(true)->ps->attacking) << "the bullet left attack with the last energy";
     // The easy drain of 15 a second empties a full bar in 6.7 s.
     EXPECT_NEAR(framesToEmpty, 400, 3);
@@ -237,7 +233,7 @@ TEST_F(ShooterFlow, ItemsFromAFreshStoreAndOneEffectAtATime) {
 
     ASSERT_TRUE(h.Click("Bomb Button"));
     EXPECT_EQ(h.store().GetInt("bombs", -1), 1);
-    EXPECT_TRUE(Active("Bomb Blast"));
+    EXPECT_TRUE(h.Showing("Bomb Blast"));
     h.Frames(2);
     EXPECT_GT(ScoreScript::score, 0) << "the blast crushed what was on screen, a point each";
     for (GameObject* b : GameObject::FindGameObjectsWithTag("brain"))
@@ -248,20 +244,20 @@ TEST_F(ShooterFlow, ItemsFromAFreshStoreAndOneEffectAtATime) {
     // While the blast lasts, slow time does nothing and costs nothing.
     ASSERT_TRUE(h.Click("Slow Time Button"));
     EXPECT_EQ(h.store().GetInt("slowtimes", -1), 2);
-    EXPECT_FALSE(Active("Slow Time Area"));
+    EXPECT_FALSE(h.Showing("Slow Time Area"));
     h.Seconds(1.1f);
-    EXPECT_FALSE(Active("Bomb Blast"));
+    EXPECT_FALSE(h.Showing("Bomb Blast"));
 
     const Color normal = Camera::main()->backgroundColor;
     ASSERT_TRUE(h.Click("Slow Time Button"));
     EXPECT_EQ(h.store().GetInt("slowtimes", -1), 1);
     EXPECT_EQ(h.LabelText("Slow Time Count"), "1");
-    EXPECT_TRUE(Active("Slow Time Area"));
+    EXPECT_TRUE(h.Showing("Slow Time Area"));
     EXPECT_NE(Camera::main()->backgroundColor, normal);
     ASSERT_TRUE(h.Click("Bomb Button"));
     EXPECT_EQ(h.store().GetInt("bombs", -1), 1) << "no bomb while slow time runs";
     h.Seconds(5.1f);
-    EXPECT_FALSE(Active("Slow Time Area"));
+    EXPECT_FALSE(h.Showing("Slow Time Area"));
     EXPECT_EQ(Camera::main()->backgroundColor, normal);
 }
 
@@ -271,12 +267,12 @@ TEST_F(ShooterFlow, PausingFreezesTheGameAndRestartComesBackRunning) {
     ASSERT_TRUE(h.Click("Pause Button"));
     EXPECT_TRUE(PauseButtonScript::pause);
     EXPECT_EQ(Time::timeScale, 0);
-    EXPECT_TRUE(Active("Pause Screen"));
+    EXPECT_TRUE(h.Showing("Pause Screen"));
     const float clock = Time::time;
     h.Seconds(3);
     EXPECT_EQ(Time::time, clock);
     ASSERT_TRUE(h.Click("Resume"));
-    EXPECT_FALSE(Active("Pause Screen"));
+    EXPECT_FALSE(h.Showing("Pause Screen"));
     EXPECT_EQ(Time::timeScale, 1);
     ASSERT_TRUE(h.Click("Pause Button"));
     ASSERT_TRUE(h.Click("Restart"));
@@ -284,7 +280,7 @@ TEST_F(ShooterFlow, PausingFreezesTheGameAndRestartComesBackRunning) {
     EXPECT_EQ(h.engine().activeScene(), "GameThree");
     EXPECT_EQ(Time::timeScale, 1);
     EXPECT_FALSE(PauseButtonScript::pause);
-    EXPECT_FALSE(Active("Pause Screen"));
+    EXPECT_FALSE(h.Showing("Pause Screen"));
     // The pause screen's way to the menu leaves the game running too.
     ASSERT_TRUE(h.Click("Pause Button"));
     ASSERT_TRUE(h.Click("Pause Menu"));

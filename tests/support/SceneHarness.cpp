@@ -111,6 +111,11 @@ GameObject* SceneHarness::Find(const std::string& name) const {
     return nullptr;
 }
 
+bool SceneHarness::Showing(const std::string& name) const {
+    GameObject* go = Find(name);
+    return go && go->activeInHierarchy();
+}
+
 Text* SceneHarness::Label(const std::string& name) const {
     GameObject* go = Find(name);
     return go ? go->GetComponent<Text>() : nullptr;

@@ -52,6 +52,8 @@ public:
 
     // Any object of the scene by name, active or not.
     engine::GameObject* Find(const std::string& name) const;
+    // Whether the object of that name is there and shown (active in its hierarchy).
+    bool Showing(const std::string& name) const;
     engine::Text* Label(const std::string& name) const;
     std::string LabelText(const std::string& name) const;
 
