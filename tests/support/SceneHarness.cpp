@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "platform/Audio.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
@@ -26,9 +27,10 @@ SceneHarness::SceneHarness(std::uint64_t seed, int width, int height) : log_(std
     // The machine's own locale must not choose the language of a test.
     setenv("LC_ALL", "C", 1);
     Application::ClearQuit();
-    // A frozen or paused game of the test before does not carry over.
+    // A frozen, paused or muted game of the test before does not carry over.
     Time::timeScale = 1;
     PauseButtonScript::pause = false;
+    AudioListener::SetVolume(1);
     Time::SetRealClock([this] { return realNow_; });
     RegisterScenes();
     engine_ = std::make_unique<Engine>(EngineConfig{width, height});
