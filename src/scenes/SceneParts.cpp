@@ -1,6 +1,7 @@
 #include "scenes/SceneParts.h"
 
 #include "platform/Render.h"
+#include "shell/PopupScreen.h"
 #include "shell/Translator.h"
 
 using namespace engine;
@@ -131,6 +132,12 @@ Image* Screen(GameObject* parent, const std::string& name, Color dim) {
     img->color = dim;
     go->SetActive(false);
     return img;
+}
+
+Image* ModalScreen(GameObject* parent, const std::string& name) {
+    Image* screen = Screen(parent, name);
+    screen->gameObject()->AddComponent<::PopupScreen>();
+    return screen;
 }
 
 Image* Panel(GameObject* parent, const std::string& name, Vector2 at, Vector2 size) {

@@ -78,6 +78,9 @@ engine::Image* Picture(engine::GameObject* parent, const std::string& name, cons
                        engine::Vector2 size, bool catchesPresses = false);
 // A screen that dims everything under it and catches every press; starts hidden.
 engine::Image* Screen(engine::GameObject* parent, const std::string& name, engine::Color dim = {0.05f, 0.03f, 0.12f, 0.72f});
+// A screen as above that opens over the others: while it is open, every other
+// such screen is hidden, and it shows them again when it closes.
+engine::Image* ModalScreen(engine::GameObject* parent, const std::string& name);
 // A framed panel on a screen.
 engine::Image* Panel(engine::GameObject* parent, const std::string& name, engine::Vector2 at, engine::Vector2 size);
 // A round button showing a picture.

@@ -27,7 +27,7 @@ constexpr float kCloseButtonLift = 100;
 GameObject* Popup(GameObject* parent, staticTapjoyAdsHelper* wallet, Ref<Image>& slot, const std::string& name,
                   const Words& title, const Words& message, const Words& close = {"OK", "OK", "OK"},
                   Vector2 size = {900, 760}) {
-    Image* screen = Screen(parent, name);
+    Image* screen = ModalScreen(parent, name);
     slot = screen;
     Image* panel = Panel(screen->gameObject(), name + " Panel", {0.5f, 0.52f}, size);
     // Titles run longer in German and Italian: one line shrinks before it wraps.
@@ -99,7 +99,7 @@ Button* SoundButton(GameObject* parent, Vector2 at) {
 }
 
 ExitScript* ExitQuestion(GameObject* canvas, staticTapjoyAdsHelper* wallet) {
-    Image* screen = Screen(canvas, "Exit Screen");
+    Image* screen = ModalScreen(canvas, "Exit Screen");
     GameObject* panel = Panel(screen->gameObject(), "Exit Panel", {0.5f, 0.5f}, {860, 640})->gameObject();
     Label(panel, "Exit Title", Words{"QUIT THE GAME?", "SPIEL BEENDEN?", "VUOI USCIRE DAL GIOCO?"}, {0.5f, 0.72f}, {780, 200}, 80)
         ->color = kInk;

@@ -412,6 +412,7 @@ void BuildDisplay(Shooter& s) {
     bar->image = comboSlider->fillRect->GetComponent<Image>();
     bar->CannonEffect = s.cannonEffect;
     bar->cs = s.collector;
+    if (!s.levelMode) s.collector->energyBar = bar;
     meter->cb = bar;
     s.comboBar = bar;
     s.shoot->cs = meter;
@@ -502,12 +503,21 @@ void BuildStepTutorial(Shooter& s) {
     ScreenButton(box, "Tutorial Next", {"NEXT", "WEITER", "AVANTI"}, {0.73f, 0.14f}, Call(tutorial, &OldTutorialScript::NextStep), {380, 130});
 }
 
+// A way out of the win or game-over screen: whatever froze the game (a pause
+// that slipped in, the step tutorial) ends here, not in the next scene.
+std::function<void()> LeaveEndScreen(CommonButtonScript* nav, void (CommonButtonScript::*go)()) {
+    return [leave = Call(nav, go)] {
+        PauseButtonScript::ClearPause();
+        leave();
+    };
+}
+
 void BuildScreens(Shooter& s) {
     GameObject* canvas = s.canvas;
     CommonButtonScript* nav = s.buttons.get();
 
     // Pause.
-    Image* pauseScreen = scene::Screen(canvas, "Pause Screen");
+    Image* pauseScreen = scene::ModalScreen(canvas, "Pause Screen");
     PauseButtonScript* pauser = s.pauser.get();
     pauser->pauseScreen = pauseScreen->gameObject();
     GameObject* pp = scene::Panel(pauseScreen->gameObject(), "Pause Panel", {0.5f, 0.5f}, {820, 860})->gameObject();
@@ -520,7 +530,7 @@ void BuildScreens(Shooter& s) {
     CollectorScript* collector = s.collector.get();
 
     // The save-me offer.
-    Image* saveScreen = scene::Screen(canvas, "Save Me Screen");
+    Image* saveScreen = scene::ModalScreen(canvas, "Save Me Screen");
     collector->SaveGoScreen = saveScreen->gameObject();
     GameObject* sp = scene::Panel(saveScreen->gameObject(), "Save Me Panel", {0.5f, 0.5f}, {900, 1000})->gameObject();
     Text* saveTitle = scene::Label(sp, "Save Me Title", W{"SAVE ME?", "WEITERSPIELEN?", "CONTINUARE?"}, {0.5f, 0.88f}, {800, 140}, 100);
@@ -534,7 +544,7 @@ void BuildScreens(Shooter& s) {
     ScreenButton(sp, "Give Up", {"GIVE UP", "AUFGEBEN", "MI ARRENDO"}, {0.5f, 0.1f}, Call(collector, &CollectorScript::GiveUp));
 
     // The win screen (level mode).
-    Image* winScreen = scene::Screen(canvas, "You Win Screen");
+    Image* winScreen = scene::ModalScreen(canvas, "You Win Screen");
     ScoreScript* score = s.score.get();
     score->YouWinParent = winScreen;
     GameObject* wp = scene::Panel(winScreen->gameObject(), "You Win Panel", {0.5f, 0.5f}, {920, 1240})->gameObject();
@@ -550,12 +560,12 @@ void BuildScreens(Shooter& s) {
     score->earnedCoins->color = kInk;
     score->yourCoins = scene::Label(wp, "Your Coins", "", {0.5f, 0.48f}, {780, 70}, 44, false);
     score->yourCoins->color = kInk;
-    ScreenButton(wp, "Next Level", {"NEXT LEVEL", "NÄCHSTES LEVEL", "PROSSIMO LIVELLO"}, {0.5f, 0.36f}, Call(nav, &CommonButtonScript::Restart));
+    ScreenButton(wp, "Next Level", {"NEXT LEVEL", "NÄCHSTES LEVEL", "PROSSIMO LIVELLO"}, {0.5f, 0.36f}, LeaveEndScreen(nav, &CommonButtonScript::Restart));
     score->FreeCoinsButton = ScreenButton(wp, "Win Free Coins", {"FREE COINS", "GRATIS-COINS", "MONETE GRATIS"}, {0.5f, 0.225f}, Call(nav, &CommonButtonScript::ShowFreeCoinsScreen));
-    ScreenButton(wp, "Win Menu", {"MENU", "MENÜ", "MENU"}, {0.5f, 0.09f}, Call(nav, &CommonButtonScript::Menu));
+    ScreenButton(wp, "Win Menu", {"MENU", "MENÜ", "MENU"}, {0.5f, 0.09f}, LeaveEndScreen(nav, &CommonButtonScript::Menu));
 
     // The final game over.
-    Image* goScreen = scene::Screen(canvas, "Game Over Screen");
+    Image* goScreen = scene::ModalScreen(canvas, "Game Over Screen");
     collector->goScreen = goScreen->gameObject();
     GameObject* gp = scene::Panel(goScreen->gameObject(), "Game Over Panel", {0.5f, 0.5f}, {900, 1000})->gameObject();
     scene::Label(gp, "Game Over Title", W{"GAME OVER", "SPIEL VORBEI", "FINE PARTITA"}, {0.5f, 0.87f}, {800, 150}, 100)->color = kInk;
@@ -575,8 +585,8 @@ void BuildScreens(Shooter& s) {
         banner->SetActive(false);
         collector->newHighscore = banner;
     }
-    ScreenButton(gp, "Game Over Restart", {"RESTART", "NEUSTART", "RICOMINCIA"}, {0.5f, 0.3f}, Call(nav, &CommonButtonScript::Restart));
-    ScreenButton(gp, "Game Over Menu", {"MENU", "MENÜ", "MENU"}, {0.5f, 0.12f}, Call(nav, &CommonButtonScript::Menu));
+    ScreenButton(gp, "Game Over Restart", {"RESTART", "NEUSTART", "RICOMINCIA"}, {0.5f, 0.3f}, LeaveEndScreen(nav, &CommonButtonScript::Restart));
+    ScreenButton(gp, "Game Over Menu", {"MENU", "MENÜ", "MENU"}, {0.5f, 0.12f}, LeaveEndScreen(nav, &CommonButtonScript::Menu));
 
     if (s.levelMode) BuildStepTutorial(s);
 

@@ -66,7 +66,7 @@ GameObject* OpenFrame(const std::string& prefix, const W& title) {
     canvas->GetComponent<Canvas>()->sortingOrder = LeaderboardPanel::kSortingOrder;
     OpenCanvas() = canvas;
 
-    Image* screen = scene::Screen(canvas, prefix + " Screen");
+    Image* screen = scene::ModalScreen(canvas, prefix + " Screen");
     GameObject* panel = scene::Panel(screen->gameObject(), prefix + " Panel", {0.5f, 0.5f}, {960, 1600})->gameObject();
     scene::Label(panel, prefix + " Title", title, {0.5f, 0.935f}, {880, 120}, 80)->color = kInk;
     Button* close = scene::TextButton(panel, prefix + " Close", kClose, {0.5f, 0.07f}, {460, 130}, 56);

@@ -4,16 +4,26 @@
 #include "platform/Time.h"
 #include "shell/staticSoundScript.h"
 #include "shell/staticTapjoyAdsHelper.h"
+#include "shooter/CollectorScript.h"
+#include "shooter/ScoreScript.h"
 
 using namespace engine;
 
 void PauseButtonScript::Pause() {
+    // A press that ends after the game was won or lost must not freeze the
+    // end screen, nor the next level that its buttons start.
+    if (ScoreScript::won || CollectorScript::gameOver) return;
     staticSoundScript::PlayButtonSound();
     pause = true;
     Time::timeScale = 0;
     if (pauseScreen) pauseScreen->SetActive(true);
     staticTapjoyAdsHelper::ShowPauseAd();
     staticSoundScript::PauseMusic();
+}
+
+void PauseButtonScript::ClearPause() {
+    pause = false;
+    Time::timeScale = 1;
 }
 
 void PauseButtonScript::UnPause() {

@@ -9,6 +9,10 @@ public:
     engine::Ref<engine::GameObject> pauseScreen;
     inline static bool pause = false;
 
+    // Time runs again and the flag is down, the music left as it is: the way
+    // out of a won or lost game, so nothing frozen carries into the next scene.
+    static void ClearPause();
+
     void Pause();
     void UnPause();
     void Resume();

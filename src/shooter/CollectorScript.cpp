@@ -3,6 +3,7 @@
 #include "platform/Physics.h"
 #include "platform/Settings.h"
 #include "services/AdsScript.h"
+#include "shooter/ComboBar.h"
 #include "shell/staticSoundScript.h"
 #include "shell/staticTapjoyAdsHelper.h"
 #include "shooter/LevelScript.h"
@@ -59,6 +60,10 @@ void CollectorScript::Continue() {
     ActivateTheObjects();
     gameOver = false;
     if (LifeScript* l = lifeScript.get()) l->Restart();
+    // A continue restores what ended the game: an empty energy bar refuses
+    // every attack, so three new lives alone could never score again.
+    if (!gameThree)
+        if (ComboBar* b = energyBar.get()) b->Refill();
     ShooterReport::Update();
 }
 

@@ -8,6 +8,7 @@
 #include "platform/Object.h"
 #include "platform/UI.h"
 
+class ComboBar;
 class LifeScript;
 
 class CollectorScript : public engine::Component {
@@ -18,6 +19,7 @@ public:
     engine::Ref<engine::GameObject> newHighscore;
     std::vector<engine::Ref<engine::GameObject>> DestroyOnGameOver;
     engine::Ref<LifeScript> lifeScript;
+    engine::Ref<ComboBar> energyBar;  // the difficulty mode's energy, refilled by a continue
     engine::Ref<engine::Text> scoreText, highscoreText;
     bool saveMeOption = true;
     bool gameThree = false;

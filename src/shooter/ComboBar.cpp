@@ -31,6 +31,10 @@ void ComboBar::FillBar(float add) {
     }
 }
 
+void ComboBar::Refill() {
+    if (Slider* s = comboSlider.get()) s->SetValue(s->maxValue());
+}
+
 void ComboBar::ComboBulletShot() {
     if (Slider* s = comboSlider.get()) s->SetValue(0);
     if (Image* i = image.get()) i->color = lastColor;

@@ -25,6 +25,8 @@ public:
     float value() const;
     float maxValue() const;
     void FillBar(float add);
+    // Full again, without arming the combo shot.
+    void Refill();
     void ComboBulletShot();
     void OnPress();
     void OnRelease();

@@ -148,6 +148,28 @@ TEST_F(Menu, TheBackKeyAsksBeforeQuittingAndTheGameRunsOn) {
     EXPECT_TRUE(Application::quitRequested());
 }
 
+TEST_F(Menu, TheBackKeyOverABoardAsksOnTopAndTheBoardComesBackAfterNo) {
+    Config::Set("gpgs.leaderboard_highscore", "G-levels");
+    ASSERT_TRUE(h.Load("Menu"));  // the board ids are read as the menu is made
+    h.Frames(2);
+    Press("Level Board");
+    h.Frames(2);
+    ASSERT_TRUE(h.Showing("Leaderboard Screen"));
+    h.Back();
+    h.Frames(1);
+    EXPECT_TRUE(h.Showing("Exit Screen"));
+    EXPECT_FALSE(h.Showing("Leaderboard Screen")) << "the question is not hidden behind the board";
+    ASSERT_TRUE(h.Click("Exit No"));
+    h.Frames(1);
+    EXPECT_FALSE(h.Showing("Exit Screen"));
+    EXPECT_TRUE(h.Showing("Leaderboard Screen"));
+    ASSERT_TRUE(h.Click("Leaderboard Close"));
+    h.Frames(1);
+    EXPECT_EQ(h.Find("Leaderboard Canvas"), nullptr);
+    EXPECT_FALSE(h.Showing("Exit Screen")) << "closing the board raises no question";
+    EXPECT_FALSE(Application::quitRequested());
+}
+
 TEST_F(Menu, TheCoinBalanceIsShown) {
     h.store().SetInt("coins", 250);
     ASSERT_TRUE(h.Load("Menu"));

@@ -80,6 +80,91 @@ TEST_F(ShooterFlow, TheBotWinsLevelOneAndTheWinIsFinal) {
     EXPECT_FALSE(ScoreScript::won);
 }
 
+// Scores the winning point from its per-frame step, after the frame's input:
+// where a bullet's hit lands in the frame of a click.
+struct WinThisFrame : Component {
+    bool armed = false;
+    void Update() override {
+        if (armed) ScoreScript::AddPoint(ScoreScript::neededBrains - ScoreScript::score);
+        armed = false;
+    }
+};
+
+TEST_F(ShooterFlow, APauseInTheWinningFrameFreezesNeitherTheWinNorTheNextLevel) {
+    ASSERT_TRUE(h.Load("GameThree"));
+    h.Frames(2);
+    auto* win = GameObject::Create("Winner")->AddComponent<WinThisFrame>();
+    const Vector2 pauseButton{0.925f, 0.958f};
+    h.Press(pauseButton.x, pauseButton.y);
+    h.Frames(1);
+    h.Release(pauseButton.x, pauseButton.y);
+    win->armed = true;
+    h.Frames(1);
+    ASSERT_TRUE(ScoreScript::won);
+    EXPECT_TRUE(h.Showing("You Win Screen"));
+    EXPECT_FALSE(h.Showing("Pause Screen")) << "one screen at a time: the win covers the pause";
+
+    ASSERT_TRUE(h.Click("Next Level"));
+    h.Frames(3);
+    EXPECT_EQ(LevelScript::level, 2);
+    EXPECT_FALSE(PauseButtonScript::pause);
+    const float clock = Time::time;
+    h.Seconds(1);
+    EXPECT_NEAR(Time::time - clock, 1.0f, 0.05f) << "level 2 runs";
+}
+
+TEST_F(ShooterFlow, NoPauseOnceTheGameIsWonOrLost) {
+    for (bool won : {true, false}) {
+        SCOPED_TRACE(won ? "won" : "lost");
+        SceneHarness run{3};
+        run.store().SetString("tutorialThree", "completed");
+        ASSERT_TRUE(run.Load("GameThree"));
+        run.Frames(2);
+        if (won) ScoreScript::AddPoint(ScoreScript::neededBrains);
+        else FindObjectOfType<CollectorScript>()->GameOver();
+        run.Frames(1);
+        FindObjectOfType<PauseButtonScript>(true)->Pause();
+        EXPECT_FALSE(PauseButtonScript::pause);
+        EXPECT_EQ(Time::timeScale, 1);
+        EXPECT_FALSE(run.Showing("Pause Screen"));
+    }
+}
+
+TEST_F(ShooterFlow, EveryWayOutOfAnEndScreenLeavesTimeRunning) {
+    struct Case {
+        const char* scene;
+        bool win;
+        const char* button;
+    } cases[] = {
+        {"GameThree", true, "Next Level"},
+        {"GameThree", true, "Win Menu"},
+        {"GameThree", false, "Game Over Restart"},
+        {"GameTwo", false, "Game Over Menu"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        SceneHarness run{3};
+        run.store().SetString("tutorialThree", "completed");
+        run.store().SetInt("tutorialTwo", 1);
+        ASSERT_TRUE(run.Load(c.scene));
+        run.Frames(2);
+        if (c.win) {
+            ScoreScript::AddPoint(ScoreScript::neededBrains);
+        } else {
+            FindObjectOfType<CollectorScript>()->saveMeOption = false;
+            FindObjectOfType<CollectorScript>()->GameOver();
+        }
+        run.Frames(1);
+        // Whatever froze the game on the way (a pause, the step tutorial) must not outlive it.
+        Time::timeScale = 0;
+        PauseButtonScript::pause = true;
+        ASSERT_TRUE(run.Click(c.button));
+        run.Frames(2);
+        EXPECT_EQ(Time::timeScale, 1);
+        EXPECT_FALSE(PauseButtonScript::pause);
+    }
+}
+
 TEST_F(ShooterFlow, ThreeMissesOfferSaveMeForExactlyAHundredCoins) {
     ASSERT_TRUE(h.Load("GameThree"));
     h.Frames(2);
@@ -96,9 +181,18 @@ TEST_F(ShooterFlow, ThreeMissesOfferSaveMeForExactlyAHundredCoins) {
     ASSERT_TRUE(h.Click("Save Me"));
     EXPECT_TRUE(h.Showing("Not Enough Coins"));
     EXPECT_EQ(h.store().GetInt("coins", 0), 99);
-    EXPECT_TRUE(h.Showing("Save Me Screen"));
+    EXPECT_FALSE(h.Showing("Save Me Screen")) << "one popup at a time: the offer waits under the panel";
+    EXPECT_FALSE(h.Click("Give Up"));
+    // Popups stack: each one closed brings back the one it covered.
+    ASSERT_TRUE(h.Click("Not Enough Coins Free"));
+    EXPECT_TRUE(h.Showing("Free Coins Panel"));
+    EXPECT_FALSE(h.Showing("Not Enough Coins"));
+    ASSERT_TRUE(h.Click("Free Coins OK"));
+    EXPECT_TRUE(h.Showing("Not Enough Coins"));
+    EXPECT_FALSE(h.Showing("Save Me Screen"));
     ASSERT_TRUE(h.Click("Not Enough Coins OK"));
     EXPECT_FALSE(h.Showing("Not Enough Coins"));
+    EXPECT_TRUE(h.Showing("Save Me Screen")) << "closing the panel brings the offer back";
 
     // Exactly 100: the game goes on with three hearts and nothing left.
     h.store().SetInt("coins", 100);
@@ -213,14 +307,14 @@ TEST_F(ShooterFlow, HoldingUntilTheEnergyRunsOutEndsTheGame) {
     h.Release(0.5f, 0.5f);
     h.Frames(1);
 
-    // A continue brings the hearts back but not the energy, and without energy a hold does nothing.
+    // A continue brings back the hearts and the energy, so a hold attacks and scores again.
     h.store().SetInt("coins", 100);
     ASSERT_TRUE(h.Click("Save Me"));
     EXPECT_EQ(Lives(), 3);
-    EXPECT_LE(bar->value(), 0);
+    EXPECT_EQ(bar->value(), bar->maxValue());
     h.Press(0.5f, 0.5f);
     h.Frames(2);
-    EXPECT_FALSE(FindObjectOfType<ShootScript>()->ps->attacking);
+    EXPECT_TRUE(FindObjectOfType<ShootScript>()->ps->attacking);
     EXPECT_FALSE(CollectorScript::gameOver);
 }
 
