@@ -1,5 +1,6 @@
 #include "services/LeaderboardPanel.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/Engine.h"
@@ -117,8 +118,9 @@ void LeaderboardPanel::ShowBoard(const BoardView& view) {
     if (view.top.empty())
         scene::Label(panel, "Leaderboard Empty", kNoScores, {0.5f, 0.6f}, {880, 80}, 48, false)->color = kInk;
 
-    // Ranked below the list: shown under it, with its rank.
-    if (view.own && static_cast<std::size_t>(view.own->rank) > view.top.size()) {
+    // Not in the list: shown under it, with its rank.
+    const bool listed = std::any_of(view.top.begin(), view.top.end(), [](const BoardEntry& e) { return e.isPlayer; });
+    if (view.own && !listed) {
         scene::Label(panel, "Leaderboard Gap", "...", {0.5f, kTop - kStep * 10 + 0.01f}, {880, 50}, 44)->color = kInk;
         EntryRow(panel, "Leaderboard Own Row", kTop - kStep * 11, *view.own);
     }

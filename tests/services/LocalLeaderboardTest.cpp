@@ -202,8 +202,17 @@ TEST_F(LocalLeaderboards, TheBoardListsTheBestTenAndHighlightsThePlayerOrShowsTh
     struct Case {
         std::int64_t best;
         int rank;
+        int row;              // where the player is listed; 0: below the list
+        const char* tenth;    // the name in the last row
     };
-    const Case cases[] = {{95, 1}, {45, 6}, {10, 10}, {5, 11}, {0, 13}};
+    const Case cases[] = {
+        {95, 1, 1, "IDA"},
+        {45, 6, 6, "IDA"},
+        {10, 9, 9, "IDA"},   // tied with IDA: the same rank, the player listed first
+        {5, 10, 10, "YOU"},  // tied with the tenth: in the list, never below its cut
+        {3, 11, 0, "JAN"},
+        {0, 13, 0, "JAN"},
+    };
     SignIn();
     int n = 0;
     for (const Case& c : cases) {
@@ -215,20 +224,24 @@ TEST_F(LocalLeaderboards, TheBoardListsTheBestTenAndHighlightsThePlayerOrShowsTh
         h.Frames(1);
 
         EXPECT_EQ(h.LabelText("Leaderboard Title"), "LEADERBOARD");
-        const bool inTop = c.rank <= 10;
-        const std::string own = inTop ? "Leaderboard Row " + std::to_string(c.rank) : "Leaderboard Own Row";
+        const std::string own = c.row ? "Leaderboard Row " + std::to_string(c.row) : "Leaderboard Own Row";
         EXPECT_EQ(h.LabelText(own + " Rank"), std::to_string(c.rank) + ".");
         EXPECT_EQ(h.LabelText(own + " Name"), "YOU");
         EXPECT_EQ(h.LabelText(own + " Score"), std::to_string(c.best));
         EXPECT_TRUE(Highlighted(own));
-        EXPECT_EQ(h.Showing("Leaderboard Own Row"), !inTop);
+        EXPECT_EQ(h.Showing("Leaderboard Own Row"), c.row == 0);
+        EXPECT_EQ(h.Showing("Leaderboard Gap"), c.row == 0);
         for (int r = 1; r <= 10; ++r)
-            EXPECT_EQ(Highlighted("Leaderboard Row " + std::to_string(r)), r == c.rank) << r;
+            EXPECT_EQ(Highlighted("Leaderboard Row " + std::to_string(r)), r == c.row) << r;
         EXPECT_FALSE(h.Showing("Leaderboard Row 11"));
-        // Rivals ahead of the player keep their places; a tie goes to the rival.
-        EXPECT_EQ(h.LabelText("Leaderboard Row 1 Name"), c.rank == 1 ? "YOU" : "ANNA");
-        EXPECT_EQ(h.LabelText("Leaderboard Row 10 Name"), c.rank == 10 ? "YOU" : c.rank < 10 ? "IDA" : "JAN");
+        EXPECT_EQ(h.LabelText("Leaderboard Row 1 Name"), c.row == 1 ? "YOU" : "ANNA");
+        EXPECT_EQ(h.LabelText("Leaderboard Row 10 Name"), c.tenth);
     }
+    // A rival tied with the player shares the rank.
+    local.ShowLeaderboardUI("B2");
+    h.Frames(1);
+    EXPECT_EQ(h.LabelText("Leaderboard Row 10 Name"), "IDA");
+    EXPECT_EQ(h.LabelText("Leaderboard Row 10 Rank"), "9.");
 }
 
 TEST_F(LocalLeaderboards, ABoardWithNoRivalsAndNoScoreSaysSo) {

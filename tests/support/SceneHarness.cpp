@@ -10,6 +10,7 @@
 #include "platform/Screen.h"
 #include "platform/Time.h"
 #include "platform/UI.h"
+#include "platform/packages/GameServices.h"
 #include "scenes/Scenes.h"
 #include "shell/PauseButtonScript.h"
 
@@ -31,6 +32,7 @@ SceneHarness::SceneHarness(std::uint64_t seed, int width, int height) : log_(std
     Time::timeScale = 1;
     PauseButtonScript::pause = false;
     AudioListener::SetVolume(1);
+    packages::Social::Reset();
     Time::SetRealClock([this] { return realNow_; });
     RegisterScenes();
     engine_ = std::make_unique<Engine>(EngineConfig{width, height});

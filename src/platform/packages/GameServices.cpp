@@ -26,6 +26,11 @@ SocialPlatform& Social::Active() {
 
 void Social::UseDevicePlatform(SocialPlatform* platform) { platforms().device = platform; }
 
+void Social::Reset() {
+    platforms() = Platforms{};
+    LocalGameServices::Instance().Reset();
+}
+
 void GameServices::Activate() { platforms().pluginActive = true; }
 
 void GameServices::UsePlugin(SocialPlatform* plugin) { platforms().plugin = plugin; }

@@ -17,7 +17,7 @@ namespace engine::packages {
 
 // One line of a leaderboard as a board screen shows it.
 struct BoardEntry {
-    int rank = 0;          // 1 for the best
+    int rank = 0;          // 1 for the best; equal scores share a rank
     std::string name;      // empty for the local user, who has no name of their own here
     std::int64_t score = 0;
     bool isPlayer = false;  // the local user's own entry
@@ -65,6 +65,10 @@ struct Social {
     // A build installs the device's own platform here; null: the local one.
     // The platform must outlive its use.
     static void UseDevicePlatform(SocialPlatform* platform);
+    // Back to how a process starts: the device's own platform active, none
+    // installed, the local one signed out with its screens and boards
+    // forgotten. For a new run in the same process, as the tests make.
+    static void Reset();
 };
 
 struct GameServices {

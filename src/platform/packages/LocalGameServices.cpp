@@ -216,6 +216,13 @@ LocalGameServices& LocalGameServices::Instance() {
     return local;
 }
 
+void LocalGameServices::Reset() {
+    authenticated_ = false;
+    signInWorks_ = true;
+    screens_ = {};
+    boards_.reset();
+}
+
 LocalBoardFile& LocalGameServices::boards() {
     // The settings' folder; a store without one keeps this run's scores only.
     const fs::path dir = PlayerPrefs::Store()->file().parent_path();
@@ -256,13 +263,15 @@ BoardView LocalGameServices::Board(const std::string& board) {
         BoardEntry own;
         own.score = *best;
         own.isPlayer = true;
-        // After the rivals of the same score: they were there first.
-        auto at = std::upper_bound(all.begin(), all.end(), own.score,
-                                   [](std::int64_t s, const BoardEntry& e) { return s > e.score; });
+        // Equal scores share a rank; the player is listed first among them,
+        // so a score that earns a place in the list is never cut from it.
+        auto at = std::lower_bound(all.begin(), all.end(), own.score,
+                                   [](const BoardEntry& e, std::int64_t s) { return e.score > s; });
         all.insert(at, own);
     }
     for (std::size_t i = 0; i < all.size(); ++i) {
-        all[i].rank = static_cast<int>(i + 1);
+        const bool tied = i > 0 && all[i].score == all[i - 1].score;
+        all[i].rank = tied ? all[i - 1].rank : static_cast<int>(i + 1);
         if (all[i].isPlayer) view.own = all[i];
     }
     if (all.size() > kTopEntries) all.resize(kTopEntries);

@@ -62,6 +62,8 @@ public:
     bool authenticated() const { return authenticated_; }
     // Whether sign-ins work from now on (they do unless a test says otherwise).
     void SetSignInWorks(bool works) { signInWorks_ = works; }
+    // Signed out, no screens, the board file to be read again.
+    void Reset();
     // A board as its screen shows it: the house rivals and the local user's best.
     BoardView Board(const std::string& board);
     // The boards of the data folder the stored settings live in.
