@@ -6,6 +6,7 @@
 #include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/Physics.h"
+#include "platform/RunReport.h"
 #include "platform/Screen.h"
 #include "platform/Time.h"
 
@@ -489,6 +490,8 @@ void Engine::DoLoad(const std::string& name) {
         if (!o->transform_.parent_ && !o->surviveLoads_) MarkDestroyed(o.get());
     DestroyPending();
     input_->OnSceneLoad();
+    // The run's report speaks of the scene it ends in, not of one left before.
+    RunReport::Clear();
     activeScene_ = name;
     ++sceneLoads_;
     const SceneManager::Builder* build = SceneManager::Get(name);

@@ -130,6 +130,18 @@ TEST_F(ShooterFlow, NoPauseOnceTheGameIsWonOrLost) {
     }
 }
 
+TEST_F(ShooterFlow, TheRunReportSpeaksOnlyOfTheSceneTheRunIsIn) {
+    ASSERT_TRUE(h.Load("GameThree"));
+    h.Frames(2);
+    ScoreScript::AddPoint(3);
+    EXPECT_EQ(RunReport::Get("score"), "3");
+    ASSERT_TRUE(h.Click("Pause Button"));
+    ASSERT_TRUE(h.Click("Pause Menu"));
+    h.Frames(2);
+    ASSERT_EQ(h.engine().activeScene(), "Menu");
+    EXPECT_EQ(RunReport::Json(), "{}") << "back in the menu, no cannon game is reported";
+}
+
 TEST_F(ShooterFlow, EveryWayOutOfAnEndScreenLeavesTimeRunning) {
     struct Case {
         const char* scene;
