@@ -80,13 +80,18 @@ Button* ModeButton(GameObject* parent, const std::string& name, const W& words, 
 
 // A round icon button with its caption under it; the caption may be as wide
 // as the button's share of its row.
+// A round button with its caption hanging just under it. A narrow caption
+// may take two lines, so a long word wraps rather than shrinking out of sight.
 Button* IconWithCaption(GameObject* parent, const std::string& name, const std::string& icon, const W& caption, Vector2 at,
-                        float size = 130, float captionWidth = 150) {
+                        float size, float captionWidth, int lines) {
     Button* b = scene::IconButton(parent, name, icon, at, size);
-    Text* t = scene::Label(b->gameObject(), name + " Caption", caption, {0.5f, -0.28f}, {captionWidth, 46}, 30);
+    constexpr float kLineHeight = 36, kGap = 6;
+    const float height = kLineHeight * static_cast<float>(lines) + 10;
+    Text* t = scene::Label(b->gameObject(), name + " Caption", caption, {0.5f, -(kGap + height / 2) / size}, {captionWidth, height}, 30);
     t->color = kCream;
-    scene::ShrinkToFit(t, 14);
-    t->wrap = false;
+    t->alignment = TextAnchor::UpperCenter;
+    t->wrap = lines > 1;
+    scene::ShrinkToFit(t, scene::kMinCaptionSize);
     return b;
 }
 
@@ -182,15 +187,15 @@ void BuildMenu() {
         {"Shop", "cartIcon", {"SHOP", "SHOP", "NEGOZIO"}, 0.1f, &UI_Manager::Shop},
         {"Help", "helpIcon", {"HELP", "HILFE", "AIUTO"}, 0.26f, &UI_Manager::TutorialThree},
         {"Offers", "giftIcon", {"OFFERS", "ANGEBOTE", "OFFERTE"}, 0.42f, &UI_Manager::ShowOffers},
-        {"Free Coins", "coin", {"FREE COINS", "GRATIS-COINS", "MONETE GRATIS"}, 0.58f, &UI_Manager::ShowFreeGemsScreen},
+        {"Free Coins", "coin", {"FREE COINS", "GRATIS-\nCOINS", "MONETE GRATIS"}, 0.58f, &UI_Manager::ShowFreeGemsScreen},
         {"Share", "shareIcon", {"SHARE", "TEILEN", "CONDIVIDI"}, 0.74f, &UI_Manager::Share},
         {"Rate", "starIcon", {"RATE", "BEWERTEN", "VALUTACI"}, 0.9f, &UI_Manager::Rate},
     };
     for (const auto& a : actions)
-        IconWithCaption(canvas, a.name, a.icon, a.caption, {a.x, 0.33f})->onClick.AddListener(Call(ui, a.op));
+        IconWithCaption(canvas, a.name, a.icon, a.caption, {a.x, 0.33f}, 130, 158, 2)->onClick.AddListener(Call(ui, a.op));
 
     // One board per mode.
-    Heading(canvas, "Leaderboards Heading", {"LEADERBOARDS", "BESTENLISTEN", "CLASSIFICHE"}, {0.5f, 0.24f});
+    Heading(canvas, "Leaderboards Heading", {"LEADERBOARDS", "BESTENLISTEN", "CLASSIFICHE"}, {0.5f, 0.236f});
     const struct {
         const char* name;
         int gameNum;
@@ -202,7 +207,7 @@ void BuildMenu() {
         {"Tap Board", 1, {"TAP MODE", "TIPP-MODUS", "MODALITÀ TAP"}, 0.75f},
     };
     for (const auto& b : boards) {
-        IconWithCaption(canvas, b.name, "trophyIcon", b.caption, {b.x, 0.185f}, 110, 250)
+        IconWithCaption(canvas, b.name, "trophyIcon", b.caption, {b.x, 0.185f}, 110, 250, 1)
             ->onClick.AddListener([ui = Ref<UI_Manager>(ui), n = b.gameNum] {
                 if (ui) ui->ShowLeaderboard(n);
             });

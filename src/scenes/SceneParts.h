@@ -16,6 +16,9 @@ namespace scene {
 constexpr engine::Color kInk{0.18f, 0.10f, 0.28f, 1};
 constexpr engine::Color kGold{1, 0.85f, 0.3f, 1};
 constexpr engine::Color kCream{1, 0.96f, 0.88f, 1};
+// The smallest size a text may shrink to, in units of the 1080 x 1920
+// reference screen: 12 pixels on a 540 x 960 window.
+constexpr int kMinCaptionSize = 24;
 
 // A text placed in a scene, in English, German and Italian.
 struct Words {

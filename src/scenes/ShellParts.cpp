@@ -85,10 +85,12 @@ GameObject* CoinDisplay(GameObject* canvas, Vector2 at) {
     return coins;
 }
 
-Button* SoundButton(GameObject* parent, Vector2 at) {
+Button* SoundButton(GameObject* parent, Vector2 at, Color ink) {
     GameObject* go = GameObject::Create("Sound Button", parent->transform());
     go->AddComponent<RectTransform>()->Place(at, {110, 110});
-    go->AddComponent<Image>()->sprite = SpriteLibrary::Get("soundOn");
+    auto* icon = go->AddComponent<Image>();
+    icon->sprite = SpriteLibrary::Get("soundOn");
+    icon->color = ink;
     auto* b = go->AddComponent<Button>();
     auto* sound = go->AddComponent<SoundButtonScript>();
     sound->sButton = b;

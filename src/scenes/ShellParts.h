@@ -18,8 +18,9 @@ namespace scene {
 staticTapjoyAdsHelper* WalletPopups(engine::GameObject* canvas);
 // The coin icon and the balance label, at a screen fraction of `canvas`.
 engine::GameObject* CoinDisplay(engine::GameObject* canvas, engine::Vector2 at);
-// The global sound button (all sound on or off), 110 canvas units across.
-engine::Button* SoundButton(engine::GameObject* parent, engine::Vector2 at);
+// The global sound button (all sound on or off), 110 canvas units across;
+// `ink` tints its white picture, dark for a light panel.
+engine::Button* SoundButton(engine::GameObject* parent, engine::Vector2 at, engine::Color ink = engine::Color::white());
 // The exit question ("YES" quits, "NO" closes it) and the back key that raises it.
 ExitScript* ExitQuestion(engine::GameObject* canvas, staticTapjoyAdsHelper* wallet);
 

@@ -525,7 +525,7 @@ void BuildScreens(Shooter& s) {
     ScreenButton(pp, "Resume", {"RESUME", "WEITER", "RIPRENDI"}, {0.5f, 0.6f}, Call(pauser, &PauseButtonScript::Resume));
     ScreenButton(pp, "Restart", {"RESTART", "NEUSTART", "RICOMINCIA"}, {0.5f, 0.38f}, Call(pauser, &PauseButtonScript::Restart));
     ScreenButton(pp, "Pause Menu", {"MENU", "MENÜ", "MENU"}, {0.5f, 0.16f}, Call(pauser, &PauseButtonScript::Menu));
-    scene::SoundButton(pp, {0.88f, 0.88f});
+    scene::SoundButton(pp, {0.88f, 0.88f}, kInk);  // dark on the light panel
 
     CollectorScript* collector = s.collector.get();
 

@@ -1,6 +1,6 @@
 // Every text of every scene fits its box in every language, measured with the
-// game's real font; a message never runs under a button beside it, and texts
-// side by side in view keep apart.
+// game's real font, at a readable size; a message never runs under a button
+// beside it, and texts side by side in view keep apart.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -38,6 +38,10 @@ Rect Inked(const Text& t) {
     return {box.x + (box.width - m.x) * across, box.y + (box.height - m.y) * up, m.x, m.y};
 }
 
+// The smallest text the game draws, in canvas units of its 1080 x 1920
+// reference screen: 12 pixels on a 540 x 960 window.
+constexpr int kMinFontSize = 24;
+
 void CheckTexts(SceneHarness& h, const std::string& where) {
     std::vector<const Text*> inView;
     for (auto& o : h.engine().objects()) {
@@ -48,6 +52,7 @@ void CheckTexts(SceneHarness& h, const std::string& where) {
         const Rect ink = Inked(*t);
         EXPECT_LE(ink.width, box.width + 0.5f);
         EXPECT_LE(ink.height, box.height + 0.5f);
+        EXPECT_GE(t->drawnFontSize(), kMinFontSize) << "too small to read";
         // A drop shadow sits under its text on purpose.
         if (o->activeInHierarchy() && o->name().find("Shadow") == std::string::npos) {
             for (const Text* other : inView) {
