@@ -26,6 +26,7 @@
 #include "assets/Assets.h"
 #include "platform/sdl/Frontend.h"
 #include "scenes/Scenes.h"
+#include "shell/StoredKeys.h"
 #include "shooter/AutoplayBot.h"
 
 using namespace engine;
@@ -35,7 +36,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: mindsmasher [--headless] [--scene NAME] [--frames N | --seconds S] [--seed N] [--data-dir DIR] [--size WxH]\n"
     "                   [--screenshot FILE.png] [--script FILE] [--autoplay]\n"
-    "       mindsmasher settings list | get KEY | set KEY VALUE [--int|--float|--text]";
+    "       mindsmasher settings list | get KEY | set KEY VALUE [--int|--float|--text] [--data-dir DIR]";
 
 // Seconds since the process began, from the kernel's record of its start.
 double SecondsSinceProcessStart() {
@@ -72,7 +73,18 @@ bool parseSeconds(const std::string& s, double& out) {
 
 }  // namespace
 
-bool ParseRunOptions(const std::vector<std::string>& args, RunOptions& o, std::string& error) {
+bool ParseRunOptions(const std::vector<std::string>& given, RunOptions& o, std::string& error) {
+    // "--name=value" is "--name value".
+    std::vector<std::string> args;
+    for (const std::string& a : given) {
+        const auto eq = a.find('=');
+        if (a.rfind("--", 0) == 0 && eq != std::string::npos) {
+            args.push_back(a.substr(0, eq));
+            args.push_back(a.substr(eq + 1));
+        } else {
+            args.push_back(a);
+        }
+    }
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string& v) {
@@ -90,6 +102,7 @@ bool ParseRunOptions(const std::vector<std::string>& args, RunOptions& o, std::s
             o.autoplay = true;
         } else if (a == "--scene") {
             if (!value(v)) return false;
+            if (v.empty()) { error = "--scene wants a scene name"; return false; }
             o.scene = v;
         } else if (a == "--frames") {
             if (!value(v)) return false;
@@ -307,15 +320,14 @@ int RunGame(const RunOptions& o, std::ostream& out, std::ostream& err) {
 }
 
 int RunApp(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    if (!args.empty() && args[0] == "settings") {
-        // `--data-dir DIR` may stand before or after the subcommand's own words.
-        std::vector<std::string> rest;
-        std::filesystem::path dir;
-        for (size_t i = 1; i < args.size(); ++i) {
-            if (args[i] == "--data-dir" && i + 1 < args.size()) dir = args[++i];
-            else rest.push_back(args[i]);
-        }
-        return RunSettingsCommand(rest, dir.empty() ? DefaultDataDir() : dir, out, err);
+    // `--data-dir DIR` may stand before the subcommand as well as after it.
+    size_t command = 0;
+    while (command < args.size() && (args[command] == "--data-dir" || args[command].rfind("--data-dir=", 0) == 0))
+        command += args[command] == "--data-dir" ? 2 : 1;
+    if (command < args.size() && args[command] == "settings") {
+        std::vector<std::string> rest(args.begin(), args.begin() + static_cast<std::ptrdiff_t>(command));
+        rest.insert(rest.end(), args.begin() + static_cast<std::ptrdiff_t>(command) + 1, args.end());
+        return RunSettingsCommand(rest, DefaultDataDir(), out, err, kStoredKeys);
     }
     if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
         out << kUsage << "\n";

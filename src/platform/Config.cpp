@@ -1,14 +1,18 @@
 #include "platform/Config.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <map>
+#include <sstream>
 #include <system_error>
 
+#include "platform/DataFiles.h"
 #include "platform/Log.h"
 
 namespace engine {
 namespace {
+
+// Far beyond any real configuration of ids and addresses.
+constexpr std::size_t kMaxFileBytes = 1u << 20;
 
 std::map<std::string, std::string>& values() {
     static std::map<std::string, std::string> v;
@@ -25,12 +29,16 @@ std::string Trim(const std::string& s) {
 }  // namespace
 
 bool Config::Load(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    if (!in) {
-        Debug::Log("no configuration at " + file.string() + "; outside services have no ids");
+    // A regular file of sane size only: a device, a FIFO or a folder in its
+    // place must neither hang the start nor pass for an empty configuration.
+    files::ReadResult r = files::ReadWhole(file, kMaxFileBytes);
+    if (r.state != files::ReadResult::State::Read) {
+        Debug::Log("no configuration at " + file.string() + (r.why.empty() ? "" : " (" + r.why + ")") +
+                   "; outside services have no ids");
         return false;
     }
     std::map<std::string, std::string> read;
+    std::istringstream in(std::move(r.bytes));
     std::string line;
     int number = 0, skipped = 0;
     while (std::getline(in, line)) {

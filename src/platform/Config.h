@@ -8,8 +8,9 @@
 namespace engine {
 
 struct Config {
-    // Replaces the values with those of `file`. False (with a log line naming
-    // the file, never a value) when it cannot be read.
+    // Replaces the values with those of `file`, a regular file of at most
+    // 1 MiB. False (with a log line naming the file, never a value) when it
+    // is missing, cannot be read, or is anything else (a folder, a device).
     static bool Load(const std::filesystem::path& file);
     // The file a run reads: $MINDSMASHER_CONFIG, else mindsmasher.conf beside
     // the binary, else the one in the source tree.

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <ostream>
 #include <string_view>
 
@@ -169,7 +170,11 @@ void Parse(Snapshot& snap) {
             cutShort = true;
             break;
         }
-        lines.push_back(text.substr(0, nl));
+        std::string_view line = text.substr(0, nl);
+        // CRLF reads as LF: we write LF only, and a CR inside a field is written
+        // escaped, so a raw CR right before the line end is never data.
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        lines.push_back(line);
         text.remove_prefix(nl + 1);
     }
 
@@ -218,18 +223,25 @@ Snapshot ReadSnapshot(const fs::path& file) {
     return snap;
 }
 
-// One read-modify-write of the file under the folder lock. With no key it only
-// repairs a damaged file.
+// One read-modify-write of the file under the folder lock: what the disk
+// holds, with `changes` put over it. With no changes it only mends a damaged
+// file. `keptAside` is the damaged bytes already copied aside, so a retry
+// after a failed write does not copy them again.
 struct Outcome {
-    bool stopSaving = false;   // the file must not be written again this session
-    bool haveEntries = false;  // `entries` is what the disk holds (plus the change)
+    enum class Result {
+        Done,     // written (or nothing to write)
+        Failed,   // not written this time; a later change tries again
+        Refused,  // must not be written: that would lose data
+    } result = Result::Done;
+    bool haveEntries = false;  // `entries` is what the disk holds (plus the changes)
     Entries entries;
-    std::string log;  // at most one line for the store to log
+    std::string why;  // why a write failed
+    std::string log;  // at most one line to log whatever happens next
 };
 
 std::string NotSaving(const fs::path& file, const std::string& why) {
     return "settings: cannot save to " + file.string() + " (" + why +
-           "); nothing is being saved from now on, values are kept in memory only";
+           "); nothing is being saved for now: values are kept in memory and each new change tries again";
 }
 
 std::string UnreadableLine(const fs::path& file, const std::string& why) {
@@ -237,58 +249,58 @@ std::string UnreadableLine(const fs::path& file, const std::string& why) {
            "); it is left untouched, settings are kept in memory only and nothing is saved";
 }
 
-Outcome LockedUpdate(const fs::path& dir, const fs::path& file, const std::string* key, const SettingValue* value) {
+Outcome LockedUpdate(const fs::path& dir, const fs::path& file, const Entries& changes,
+                     std::optional<std::string>& keptAside) {
     Outcome out;
     std::string why;
     files::FolderLock lock;
     bool locked = files::MakeFolder(dir, why) && lock.Acquire(dir / files::kFolderLockName, why);
-    if (!locked && key) {
-        out.stopSaving = true;
-        out.log = NotSaving(file, why);
+    if (!locked && !changes.empty()) {
+        out.result = Outcome::Result::Failed;
+        out.why = why;
         return out;
     }
     Snapshot snap = ReadSnapshot(file);
     if (snap.state == Snapshot::State::Unreadable) {
-        out.stopSaving = true;
+        out.result = Outcome::Result::Refused;
         out.log = UnreadableLine(file, snap.why);
         return out;
     }
     out.haveEntries = true;
     out.entries = std::move(snap.entries);
-    if (key) Put(out.entries, *key, *value);
+    for (const auto& [key, value] : changes) Put(out.entries, key, value);
     if (!locked) {
         // A repair that cannot take the lock must not touch the file.
         if (snap.state == Snapshot::State::Damaged) {
-            out.stopSaving = true;
+            out.result = Outcome::Result::Refused;
             out.log = "settings: " + file.string() + " is damaged (" + snap.damage + "); it cannot be repaired (" +
                       why + "), so it is left as it is; the readable entries are used and nothing is saved";
         }
         return out;
     }
 
-    std::string damageLine;
     if (snap.state == Snapshot::State::Damaged) {
-        damageLine = "settings: " + file.string() + " is damaged (" + snap.damage + "); ";
-        fs::path aside;
-        if (!files::KeepAside(file, snap.raw, aside, why)) {
-            // Writing now would drop the unreadable lines for good.
-            out.stopSaving = true;
-            out.log = damageLine + "the original could not be kept aside (" + why +
-                      "), so it is left as it is; the readable entries are used and nothing is saved";
-            return out;
+        if (keptAside != snap.raw) {
+            const std::string damageLine = "settings: " + file.string() + " is damaged (" + snap.damage + "); ";
+            fs::path aside;
+            if (!files::KeepAside(file, snap.raw, aside, why)) {
+                // Writing now would drop the unreadable lines for good.
+                out.result = Outcome::Result::Refused;
+                out.log = damageLine + "the original could not be kept aside (" + why +
+                          "), so it is left as it is; the readable entries are used and nothing is saved";
+                return out;
+            }
+            keptAside = std::move(snap.raw);
+            out.log = damageLine + "the original was kept as " + aside.string() + " and the readable entries are used";
         }
-        damageLine += "the original was kept as " + aside.string() + " and the readable entries are used";
-    } else if (!key) {
+    } else if (changes.empty()) {
         return out;  // nothing to repair
     }
 
     if (!files::ReplaceAtomically(file, Serialize(out.entries), why)) {
-        out.stopSaving = true;
-        out.log = damageLine.empty() ? NotSaving(file, why)
-                                     : damageLine + "; but nothing can be saved (" + why + ")";
-        return out;
+        out.result = Outcome::Result::Failed;
+        out.why = why;
     }
-    out.log = damageLine;
     return out;
 }
 
@@ -296,14 +308,26 @@ Outcome LockedUpdate(const fs::path& dir, const fs::path& file, const std::strin
 
 // ---- SettingsStore ---------------------------------------------------------
 
-SettingsStore::SettingsStore(std::filesystem::path dataDir) : dir_(std::move(dataDir)) {
+SettingsStore::SettingsStore(std::filesystem::path dataDir, Access access)
+    : dir_(std::move(dataDir)), access_(access) {
     if (!dir_.empty()) file_ = dir_ / kFileName;
+    if (access_ == Access::ReadOnly) {
+        saving_ = false;
+        refused_ = true;
+    }
     Load();
+}
+
+void SettingsStore::StopSaving() {
+    if (!saving_) return;
+    saving_ = false;
+    ++savingFailures_;
 }
 
 void SettingsStore::Load() {
     if (dir_.empty()) {
-        saving_ = false;  // a store with no folder lives in memory only
+        refused_ = true;  // a store with no folder lives in memory only
+        StopSaving();
         return;
     }
     Snapshot snap = ReadSnapshot(file_);
@@ -311,31 +335,62 @@ void SettingsStore::Load() {
         case Snapshot::State::Missing: return;
         case Snapshot::State::Clean: entries_ = std::move(snap.entries); return;
         case Snapshot::State::Unreadable:
-            saving_ = false;
-            Debug::LogWarning(UnreadableLine(file_, snap.why));
+            unreadable_ = true;
+            refused_ = true;
+            StopSaving();
+            Debug::LogWarning(access_ == Access::ReadOnly
+                                  ? "settings: cannot read " + file_.string() + " (" + snap.why + ")"
+                                  : UnreadableLine(file_, snap.why));
             return;
         case Snapshot::State::Damaged: break;
     }
-    // Repair under the lock: keep the original aside, then write the readable entries.
-    Outcome o = LockedUpdate(dir_, file_, nullptr, nullptr);
-    entries_ = o.haveEntries ? std::move(o.entries) : std::move(snap.entries);
-    if (o.stopSaving) saving_ = false;
-    if (!o.log.empty()) Debug::LogWarning(o.log);
+    entries_ = std::move(snap.entries);
+    if (access_ == Access::ReadOnly) {
+        Debug::LogWarning("settings: " + file_.string() + " is damaged (" + snap.damage +
+                          "); the readable entries are used, and the file is left as it is until the next change "
+                          "mends it");
+        return;
+    }
+    Save({});  // mends it: the original kept aside, then the readable entries written
+}
+
+void SettingsStore::Save(const std::vector<std::pair<std::string, SettingValue>>& changes) {
+    Outcome o = LockedUpdate(dir_, file_, changes, keptAside_);
+    if (o.haveEntries) entries_ = std::move(o.entries);  // picks up what other processes wrote meanwhile
+    std::string line = std::move(o.log);
+    bool backAgain = false;
+    switch (o.result) {
+        case Outcome::Result::Done:
+            keptAside_.reset();  // the file on disk is clean now
+            unsaved_.clear();
+            backAgain = !saving_;
+            saving_ = true;
+            break;
+        case Outcome::Result::Failed:
+            for (const auto& change : changes) unsaved_.insert(change.first);
+            // One line per episode, not one per change.
+            if (saving_)
+                line = line.empty() ? NotSaving(file_, o.why) : line + "; but nothing can be saved for now (" + o.why + ")";
+            StopSaving();
+            break;
+        case Outcome::Result::Refused:
+            refused_ = true;
+            StopSaving();
+            break;
+    }
+    if (!line.empty()) Debug::LogWarning(line);
+    if (backAgain) Debug::Log("settings: saving to " + file_.string() + " works again; the values kept in memory are saved");
 }
 
 bool SettingsStore::Write(const std::string& key, const SettingValue& value) {
-    if (!saving_) {
-        Put(entries_, key, value);
-        return false;
-    }
-    Outcome o = LockedUpdate(dir_, file_, &key, &value);
-    if (o.haveEntries) {
-        entries_ = std::move(o.entries);  // picks up what other processes wrote meanwhile
-    } else {
-        Put(entries_, key, value);
-    }
-    if (o.stopSaving) saving_ = false;
-    if (!o.log.empty()) Debug::LogWarning(o.log);
+    Put(entries_, key, value);
+    if (refused_) return false;
+    // Whatever failed to reach the disk goes with this change, our values winning.
+    std::vector<std::pair<std::string, SettingValue>> changes;
+    for (const std::string& k : unsaved_)
+        if (const SettingValue* v = Find(entries_, k); v && k != key) changes.emplace_back(k, *v);
+    changes.emplace_back(key, value);
+    Save(changes);
     return saving_;
 }
 
@@ -409,6 +464,8 @@ std::string PlayerPrefs::GetString(const std::string& key, const std::string& de
     return Store()->GetString(key, defaultValue);
 }
 void PlayerPrefs::SetString(const std::string& key, const std::string& value) { Store()->SetString(key, value); }
+bool PlayerPrefs::SavingFailed() { return !Store()->saving(); }
+std::uint64_t PlayerPrefs::SavingFailures() { return Store()->savingFailures(); }
 
 // ---- data folder -----------------------------------------------------------
 
@@ -430,7 +487,9 @@ std::filesystem::path DefaultDataDir() {
 
 namespace {
 
-constexpr const char* kUsage = "usage: mindsmasher settings list | get KEY | set KEY VALUE [--int|--float|--text]";
+constexpr const char* kUsage =
+    "usage: mindsmasher settings list | get KEY | set KEY VALUE [--int|--float|--text] [--data-dir DIR]\n"
+    "exit codes: 0 done, 1 not saved (or not read), 2 bad arguments, 3 get: no such key";
 
 std::string EntryLine(const std::string& key, const SettingValue& v) {
     std::string value;
@@ -448,6 +507,12 @@ int Usage(std::ostream& err, const std::string& problem = {}) {
     return 2;
 }
 
+// A value or option that does not fit a key's own kind: one line, nothing stored.
+int Refuse(std::ostream& err, const std::string& problem) {
+    err << "mindsmasher settings: " << problem << '\n';
+    return 2;
+}
+
 // An optional sign and digits, nothing else.
 bool LooksInteger(std::string_view s) {
     if (!s.empty() && (s.front() == '+' || s.front() == '-')) s.remove_prefix(1);
@@ -459,32 +524,73 @@ std::string_view DropPlus(std::string_view s) {
     return s;
 }
 
+std::optional<SettingKind> OptionKind(const std::string& option) {
+    if (option == "--int") return SettingKind::Int;
+    if (option == "--float") return SettingKind::Float;
+    if (option == "--text") return SettingKind::Text;
+    return std::nullopt;
+}
+
+const char* KindName(SettingKind k) {
+    switch (k) {
+        case SettingKind::Int: return "an integer";
+        case SettingKind::Float: return "a float";
+        case SettingKind::Text: return "a text";
+    }
+    return "a text";
+}
+
+// Reads `text` as a value of `kind`; false with the reason in `problem`.
+bool ReadAsKind(std::string_view text, SettingKind kind, SettingValue& v, std::string& problem) {
+    const std::string shown = text.empty() ? "\"\"" : Printable(text, false);
+    v.kind = kind;
+    switch (kind) {
+        case SettingKind::Int:
+            if (!LooksInteger(text)) problem = shown + " is not";
+            else if (!files::ParseInteger(DropPlus(text), v.i)) problem = shown + " does not fit 32 bits";
+            break;
+        case SettingKind::Float:
+            if (!ParseFiniteFloat(DropPlus(text), v.f)) problem = shown + " is not a finite number";
+            break;
+        case SettingKind::Text: v.s = text; break;
+    }
+    return problem.empty();
+}
+
 }  // namespace
 
 int RunSettingsCommand(const std::vector<std::string>& args, const std::filesystem::path& dataDir,
-                       std::ostream& out, std::ostream& err) {
-    if (args.empty()) return Usage(err);
-    const std::string& command = args[0];
-
-    // Words after the command: options anywhere, "--" ends them.
+                       std::ostream& out, std::ostream& err, std::span<const SettingKey> knownKeys) {
+    // Options anywhere, "--" ends them; the first word is the command.
     std::vector<std::string> words;
     std::vector<std::string> options;
+    fs::path dir = dataDir;
     bool optionsEnded = false;
-    for (std::size_t i = 1; i < args.size(); ++i) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (!optionsEnded && a == "--") {
             optionsEnded = true;
+        } else if (!optionsEnded && (a == "--data-dir" || a.rfind("--data-dir=", 0) == 0)) {
+            if (a == "--data-dir" && i + 1 == args.size()) return Usage(err, "--data-dir needs a folder");
+            const std::string value = a == "--data-dir" ? args[++i] : a.substr(a.find('=') + 1);
+            // An unset variable in a script must not fall back to the player's own store.
+            if (value.empty()) return Usage(err, "--data-dir wants a folder, not an empty name");
+            dir = value;
         } else if (!optionsEnded && a.size() > 2 && a.compare(0, 2, "--") == 0) {
             options.push_back(a);
         } else {
             words.push_back(a);
         }
     }
+    if (words.empty()) return Usage(err);
+    const std::string command = words.front();
+    words.erase(words.begin());
 
     if (command == "list") {
         if (!words.empty()) return Usage(err, "list takes no arguments");
         if (!options.empty()) return Usage(err, "unknown option " + options[0]);
-        SettingsStore store(dataDir);
+        SettingsStore store(dir, SettingsStore::Access::ReadOnly);
+        if (store.unreadable()) return 1;  // the warning above says why
         for (const auto& [key, v] : store.Entries()) out << EntryLine(key, v) << '\n';
         return 0;
     }
@@ -492,7 +598,8 @@ int RunSettingsCommand(const std::vector<std::string>& args, const std::filesyst
     if (command == "get") {
         if (!options.empty()) return Usage(err, "unknown option " + options[0]);
         if (words.size() != 1) return Usage(err, "get takes one KEY");
-        SettingsStore store(dataDir);
+        SettingsStore store(dir, SettingsStore::Access::ReadOnly);
+        if (store.unreadable()) return 1;
         for (const auto& [key, v] : store.Entries()) {
             if (key != words[0]) continue;
             switch (v.kind) {
@@ -503,13 +610,13 @@ int RunSettingsCommand(const std::vector<std::string>& args, const std::filesyst
             return 0;
         }
         err << "mindsmasher settings: no setting named " << Printable(words[0], true) << '\n';
-        return 1;
+        return 3;
     }
 
     if (command == "set") {
         std::string kind;
         for (const std::string& o : options) {
-            if (o != "--int" && o != "--float" && o != "--text") return Usage(err, "unknown option " + o);
+            if (!OptionKind(o)) return Usage(err, "unknown option " + o);
             if (!kind.empty() && kind != o) return Usage(err, "give at most one of --int, --float, --text");
             kind = o;
         }
@@ -518,32 +625,38 @@ int RunSettingsCommand(const std::vector<std::string>& args, const std::filesyst
         const std::string& text = words[1];
 
         SettingValue v;
-        if (kind.empty()) kind = LooksInteger(text) ? "--int" : ParseFiniteFloat(DropPlus(text), v.f) ? "--float" : "--text";
-        if (kind == "--int") {
-            if (!LooksInteger(text)) return Usage(err, Printable(text, true) + " is not a whole number");
-            if (!files::ParseInteger(DropPlus(text), v.i))
-                return Usage(err, Printable(text, true) + " does not fit a 32-bit integer; use --float or --text");
-            v.kind = SettingKind::Int;
-        } else if (kind == "--float") {
-            if (!ParseFiniteFloat(DropPlus(text), v.f))
-                return Usage(err, Printable(text, true) + " is not a finite number that fits a 32-bit float");
-            v.kind = SettingKind::Float;
+        const auto known =
+            std::find_if(knownKeys.begin(), knownKeys.end(), [&key](const SettingKey& k) { return k.name == key; });
+        if (known != knownKeys.end()) {
+            // The game reads this key as its one kind: a value stored as another would be lost on it.
+            const std::string what = Printable(key, false) + " is " + KindName(known->kind);
+            if (!kind.empty() && *OptionKind(kind) != known->kind) return Refuse(err, what + "; it takes no " + kind);
+            std::string problem;
+            if (!ReadAsKind(text, known->kind, v, problem)) return Refuse(err, what + "; " + problem);
         } else {
-            v.kind = SettingKind::Text;
-            v.s = text;
+            if (kind.empty()) kind = LooksInteger(text) ? "--int" : ParseFiniteFloat(DropPlus(text), v.f) ? "--float" : "--text";
+            if (kind == "--int") {
+                if (!LooksInteger(text)) return Usage(err, Printable(text, true) + " is not a whole number");
+                if (!files::ParseInteger(DropPlus(text), v.i))
+                    return Usage(err, Printable(text, true) + " does not fit a 32-bit integer; use --float or --text");
+                v.kind = SettingKind::Int;
+            } else if (kind == "--float") {
+                if (!ParseFiniteFloat(DropPlus(text), v.f))
+                    return Usage(err, Printable(text, true) + " is not a finite number that fits a 32-bit float");
+                v.kind = SettingKind::Float;
+            } else {
+                v.kind = SettingKind::Text;
+                v.s = text;
+            }
         }
 
-        SettingsStore store(dataDir);
-        bool saved = store.saving();
-        if (saved) {
-            switch (v.kind) {
-                case SettingKind::Int: store.SetInt(key, v.i); break;
-                case SettingKind::Float: store.SetFloat(key, v.f); break;
-                case SettingKind::Text: store.SetString(key, v.s); break;
-            }
-            saved = store.saving();
+        SettingsStore store(dir);
+        switch (v.kind) {
+            case SettingKind::Int: store.SetInt(key, v.i); break;
+            case SettingKind::Float: store.SetFloat(key, v.f); break;
+            case SettingKind::Text: store.SetString(key, v.s); break;
         }
-        if (!saved) {
+        if (!store.saving()) {
             err << "mindsmasher settings: nothing was saved; " << store.file().string()
                 << " cannot be written (see the warning above)\n";
             return 1;

@@ -5,7 +5,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <iosfwd>
+#include <optional>
+#include <set>
+#include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -22,8 +26,12 @@ struct SettingValue {
 
 class SettingsStore {
 public:
+    // ReadWrite mends a damaged file at once (the original kept aside);
+    // ReadOnly only reads: it reports a damaged file and never writes.
+    enum class Access { ReadWrite, ReadOnly };
+
     // Reads <dataDir>/settings.txt if it is there; the folder and file are made on first write.
-    explicit SettingsStore(std::filesystem::path dataDir);
+    explicit SettingsStore(std::filesystem::path dataDir, Access access = Access::ReadWrite);
 
     int GetInt(const std::string& key, int defaultValue = 0) const;
     void SetInt(const std::string& key, int value);
@@ -32,20 +40,38 @@ public:
     std::string GetString(const std::string& key, const std::string& defaultValue = "") const;
     void SetString(const std::string& key, const std::string& value);
 
-    // False once a write could not reach the disk (values are then kept in memory only).
+    // True while the last write reached the disk (before any write: while the
+    // store can write at all). After a failed write the values are kept in
+    // memory and each later change tries again, saving everything held. False
+    // for good where writing would lose data (a file that is not ours, a
+    // damaged one that could not be kept aside), and for a store with no
+    // folder or a read-only one.
     bool saving() const { return saving_; }
+    // How many times saving has stopped working (a store that cannot save at
+    // all counts once), so a screen can tell the player once per episode.
+    std::uint64_t savingFailures() const { return savingFailures_; }
+    // The file is there but could not be read: the store holds nothing of it.
+    bool unreadable() const { return unreadable_; }
     const std::filesystem::path& file() const { return file_; }
     // All entries, sorted by key.
     std::vector<std::pair<std::string, SettingValue>> Entries() const;
 
 private:
     void Load();
+    void Save(const std::vector<std::pair<std::string, SettingValue>>& changes);
     bool Write(const std::string& key, const SettingValue& value);
+    void StopSaving();
 
     std::filesystem::path dir_;
     std::filesystem::path file_;
+    Access access_;
     std::vector<std::pair<std::string, SettingValue>> entries_;  // sorted by key
+    std::set<std::string> unsaved_;  // changed while saving failed: these keep our value
+    std::optional<std::string> keptAside_;  // a damaged file's bytes already kept aside, not copied twice
     bool saving_ = true;
+    bool refused_ = false;  // never write again: writing would lose data
+    bool unreadable_ = false;
+    std::uint64_t savingFailures_ = 0;
 };
 
 // The static face the game's components call. Points at the store the
@@ -61,16 +87,35 @@ struct PlayerPrefs {
     static void SetFloat(const std::string& key, float value);
     static std::string GetString(const std::string& key, const std::string& defaultValue = "");
     static void SetString(const std::string& key, const std::string& value);
+
+    // For the game's screens: true while the last change did not reach the
+    // disk (it is kept in memory, and each later change tries again).
+    static bool SavingFailed();
+    // How many times saving has stopped working this run, 0 while it never
+    // has (a store that cannot save at all counts once). A screen that remembers the count it last told the player about
+    // tells them once per episode:
+    //   if (PlayerPrefs::SavingFailed() && PlayerPrefs::SavingFailures() != told) { show; told = ...; }
+    static std::uint64_t SavingFailures();
 };
 
 // The data folder: $MINDSMASHER_DATA_DIR, else $XDG_DATA_HOME/mindsmasher,
 // else $HOME/.local/share/mindsmasher.
 std::filesystem::path DefaultDataDir();
 
-// `mindsmasher settings list | get KEY | set KEY VALUE [--int|--float|--text]`.
-// args are the words after "settings". Returns the process exit code:
-// 0 done, 1 the value could not be saved, 2 bad arguments (a usage line is printed).
+// A key whose kind is fixed: the settings tool stores its values as that kind only.
+struct SettingKey {
+    std::string_view name;
+    SettingKind kind;
+};
+
+// `mindsmasher settings list | get KEY | set KEY VALUE [--int|--float|--text] [--data-dir DIR]`.
+// args are the words after "settings", options anywhere; `dataDir` is the
+// folder unless --data-dir names one. `set` gives a key of `knownKeys` its
+// own kind (and refuses a value or an option that does not fit it); any other
+// key's kind is guessed from the value unless an option gives it. Returns the
+// process exit code: 0 done; 1 the store could not be written (set) or read
+// (list, get); 2 bad arguments (a usage line is printed); 3 get: no such key.
 int RunSettingsCommand(const std::vector<std::string>& args, const std::filesystem::path& dataDir,
-                       std::ostream& out, std::ostream& err);
+                       std::ostream& out, std::ostream& err, std::span<const SettingKey> knownKeys = {});
 
 }  // namespace engine

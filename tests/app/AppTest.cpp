@@ -73,8 +73,8 @@ TEST_F(Binary, AutoplayedCannonModesReportTheirGame) {
 TEST_F(Binary, BadOptionsExitWithTwo) {
     for (const char* args : {"--headless --scene NoSuchScene", "--headless --frames -3", "--headless --frames 99999999999999999999",
                              "--headless --seconds nan", "--headless --frames 5 --seconds 1", "--headless --bogus",
-                             "--headless --seed", "--headless --size 10x10", "settings", "settings get",
-                             "settings set coins"}) {
+                             "--headless --seed", "--headless --size 10x10", "--headless --scene ''", "settings",
+                             "settings get", "settings set coins"}) {
         EXPECT_EQ(run(std::string(args) + " --data-dir " + dir).code, 2) << args;
     }
 }
@@ -88,6 +88,57 @@ TEST_F(Binary, SettingsRoundTripAndFeedTheGame) {
     const Result list = run("settings list --data-dir " + dir);
     EXPECT_NE(list.out.find("level = 2147483647 (int)"), std::string::npos) << list.out;
     EXPECT_EQ(run("--headless --frames 10 --data-dir " + dir).code, 0) << "the game starts on the stored data";
+}
+
+// Each key of the game is stored as the one kind the game reads it as.
+TEST_F(Binary, SettingsSetStoresTheKindOfTheKey) {
+    const std::string d = " --data-dir " + dir;
+    struct Case {
+        std::string args;
+        int code;
+        std::string out;  // stdout and stderr
+    };
+    const Case cases[] = {
+        {"settings set level 5.0", 2, "mindsmasher settings: level is an integer; 5.0 is not\n"},
+        {"settings set level 2147483648", 2, "mindsmasher settings: level is an integer; 2147483648 does not fit 32 bits\n"},
+        {"settings set coins ten", 2, "mindsmasher settings: coins is an integer; ten is not\n"},
+        {"settings set shootWaitTime fast", 2, "mindsmasher settings: shootWaitTime is a float; fast is not a finite number\n"},
+        {"settings set level 5 --float", 2, "mindsmasher settings: level is an integer; it takes no --float\n"},
+        {"settings set mode 5 --int", 2, "mindsmasher settings: mode is a text; it takes no --int\n"},
+        {"settings get level", 3, "mindsmasher settings: no setting named \"level\"\n"},
+        {"settings set shootWaitTime 1", 0, "shootWaitTime = 1 (float)\n"},
+        {"settings set level +5", 0, "level = 5 (int)\n"},
+        {"settings set level 6 --int", 0, "level = 6 (int)\n"},
+        {"settings set mode 5", 0, "mode = \"5\" (text)\n"},
+        {"settings set 3 1.5", 0, "3 = 1.5 (float)\n"},  // an item key is no fixed name: guessed as before
+        {"settings list", 0, "3 = 1.5 (float)\nlevel = 6 (int)\nmode = \"5\" (text)\nshootWaitTime = 1 (float)\n"},
+    };
+    for (const Case& c : cases) {
+        const Result r = run(c.args + d + " 2>&1");
+        EXPECT_EQ(r.code, c.code) << c.args;
+        EXPECT_EQ(r.out, c.out) << c.args;
+    }
+}
+
+// Options of the binary may stand before or after the subcommand; an empty or
+// missing folder never falls back to the player's own store.
+TEST_F(Binary, SettingsDataDirBeforeOrAfterAndNeverEmpty) {
+    const std::string players = dir + "/players-own";
+    ASSERT_EQ(setenv("MINDSMASHER_DATA_DIR", players.c_str(), 1), 0);
+    EXPECT_EQ(run("--data-dir " + dir + " settings set coins 5").code, 0);
+    for (const std::string& args : {"--data-dir " + dir + " settings get coins", "settings get coins --data-dir " + dir,
+                                    "settings --data-dir=" + dir + " get coins", "--data-dir=" + dir + " settings get coins",
+                                    "settings get --data-dir " + dir + " coins"}) {
+        const Result r = run(args);
+        EXPECT_EQ(r.code, 0) << args;
+        EXPECT_EQ(r.out, "5\n") << args;
+    }
+    for (const char* args : {"settings set coins 7 --data-dir ''", "--data-dir '' settings set coins 7",
+                             "settings set coins 7 --data-dir=", "settings set coins 7 --data-dir",
+                             "settings list --data-dir"}) {
+        EXPECT_EQ(run(args).code, 2) << args;
+    }
+    EXPECT_FALSE(std::filesystem::exists(players)) << "the player's store was touched";
 }
 
 TEST_F(Binary, FailingScriptExitsWithOneAndSaysWhy) {
@@ -121,6 +172,9 @@ TEST(RunOptionsParse, Table) {
         {{"--size", "720x"}, false},
         {{"--size", "99999999999x100"}, false},
         {{"--data-dir", ""}, false},
+        {{"--scene", ""}, false},
+        {{"--scene=Menu", "--data-dir=/tmp/mm", "--frames=3"}, true},
+        {{"--headless=1"}, false},
     };
     for (const Case& c : cases) {
         RunOptions o;

@@ -240,7 +240,8 @@ TEST_F(SettingsTest, DamagedFileKeepsReadableEntriesAndTheOriginal) {
         {"unknown kind and wrong field counts", H + "bool\ta\ttrue\nint\tb\nint\tc\t1\t2\n\nint\td\t4\n",
          {"int d 4"}, "unreadable lines: 4 of 5"},
         {"cut short", H + "int\ta\t1\nint\tb\t2", {"int a 1", "int b 2"}, "line end"},
-        {"CRLF line ends", "# mindsmasher settings 1\r\nint\ta\t1\r\ntext\tt\tv\r\n", {}, "unreadable lines: 3 of 3"},
+        {"a CR that is not a line end", H + "int\ta\t1\r\r\nint\tb\t2\rint\tc\t3\n" + "int\td\t4\n",
+         {"int d 4"}, "unreadable lines: 2 of 3"},
         {"repeated key", H + "int\ta\t1\nint\ta\t2\n", {"int a 2"}, "unreadable lines: 1 of 2"},
     };
     for (std::size_t i = 0; i < cases.size(); ++i) {
@@ -274,6 +275,39 @@ TEST_F(SettingsTest, DamagedFileKeepsReadableEntriesAndTheOriginal) {
         EXPECT_EQ(logs_.size(), 1u);
         EXPECT_EQ(KeptAside(dir).size(), 1u);
     }
+}
+
+// A CRLF copy of the store (an editor on another system, a copy through a
+// mail or a share) holds the very same values: read as it is, not kept aside.
+TEST_F(SettingsTest, CrlfLineEndsReadLikeLf) {
+    {
+        SettingsStore s(dir_);
+        s.SetInt("coins", 120);
+        s.SetFloat("shootWaitTime", 0.35f);
+        s.SetString("language", "deutsch");
+        s.SetString("cr at the end\r", "text ending in CR\r");
+        s.SetString("empty", "");
+    }
+    const std::vector<std::string> want = Describe(SettingsStore(dir_));
+    std::string crlf;
+    for (char c : ReadAll(dir_ / "settings.txt")) crlf += c == '\n' ? "\r\n" : std::string(1, c);
+    WriteAll(dir_ / "settings.txt", crlf);
+
+    SettingsStore s(dir_);
+    EXPECT_EQ(Describe(s), want);
+    EXPECT_TRUE(logs_.empty()) << ::testing::PrintToString(logs_);
+    EXPECT_TRUE(KeptAside(dir_).empty());
+    EXPECT_EQ(ReadAll(dir_ / "settings.txt"), crlf);  // opening alone rewrites nothing
+
+    s.SetInt("bombs", 2);  // the next write is the store's own, LF only
+    const std::string after = ReadAll(dir_ / "settings.txt");
+    EXPECT_EQ(after.find("\r\n"), std::string::npos) << after;
+    std::vector<std::string> withBombs = want;
+    withBombs.insert(withBombs.begin(), "int bombs 2");
+    std::sort(withBombs.begin(), withBombs.end(), [](const std::string& a, const std::string& b) {
+        return a.substr(a.find(' ') + 1) < b.substr(b.find(' ') + 1);
+    });
+    EXPECT_EQ(Describe(SettingsStore(dir_)), withBombs);
 }
 
 // A big file in reverse key order (one the size cap lets through) must load in
@@ -397,6 +431,107 @@ TEST_F(SettingsTest, UnwritableFolderKeepsValuesInMemoryAndLogsOnce) {
     EXPECT_EQ(SettingsStore(root_ / "read-only").GetInt("stored"), 3);
 }
 
+// A full disk or a folder that is briefly out of reach must not stop saving
+// for the rest of the run. Both ways of breaking the folder stop root too.
+TEST_F(SettingsTest, SavingResumesOnceTheFolderWorksAgain) {
+    struct Case {
+        const char* name;
+        void (*breakIt)(const fs::path& dir);
+        void (*mend)(const fs::path& dir);
+    };
+    const Case cases[] = {
+        {"the folder replaced by a file",
+         [](const fs::path& dir) {
+             fs::rename(dir, dir.string() + ".away");
+             WriteAll(dir, "not a folder");
+         },
+         [](const fs::path& dir) {
+             fs::remove(dir);
+             fs::rename(dir.string() + ".away", dir);
+         }},
+        {"a folder where the temporary file goes",
+         [](const fs::path& dir) { fs::create_directories(dir / "settings.txt.tmp" / "inside"); },
+         [](const fs::path& dir) { fs::remove_all(dir / "settings.txt.tmp"); }},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        const fs::path dir = root_ / ("case" + std::to_string(i));
+        logs_.clear();
+
+        SettingsStore s(dir);
+        PlayerPrefs::Use(&s);
+        s.SetInt("coins", 10);
+        s.SetString("language", "english");
+        ASSERT_TRUE(s.saving());
+        EXPECT_FALSE(PlayerPrefs::SavingFailed());
+        EXPECT_EQ(PlayerPrefs::SavingFailures(), 0u);
+
+        c.breakIt(dir);
+        s.SetInt("coins", 20);
+        s.SetInt("bombs", 3);
+        EXPECT_FALSE(s.saving());
+        EXPECT_TRUE(PlayerPrefs::SavingFailed());
+        EXPECT_EQ(PlayerPrefs::SavingFailures(), 1u);
+        EXPECT_EQ(s.GetInt("coins"), 20);
+        ASSERT_EQ(logs_.size(), 1u) << "one line for the whole episode: " << ::testing::PrintToString(logs_);
+        EXPECT_NE(logs_[0].find(s.file().string()), std::string::npos) << logs_[0];
+
+        c.mend(dir);
+        {
+            // Another game on the folder writes once it works again.
+            SettingsStore other(dir);
+            other.SetInt("gems", 7);
+            other.SetInt("coins", 99);
+            other.SetString("language", "deutsch");
+        }
+        s.SetInt("slowtimes", 1);
+        EXPECT_TRUE(s.saving());
+        EXPECT_FALSE(PlayerPrefs::SavingFailed());
+        ASSERT_EQ(logs_.size(), 2u) << ::testing::PrintToString(logs_);
+        EXPECT_NE(logs_[1].find(s.file().string()), std::string::npos) << logs_[1];
+
+        // Everything held in memory reached the disk, not only the last change;
+        // a key this store changed while not saving keeps this store's value.
+        EXPECT_EQ(Describe(SettingsStore(dir)),
+                  (std::vector<std::string>{"int bombs 3", "int coins 20", "int gems 7", "text language deutsch",
+                                            "int slowtimes 1"}));
+        EXPECT_EQ(Describe(s), Describe(SettingsStore(dir)));
+
+        c.breakIt(dir);  // a second episode is a new one to tell the player about
+        s.SetInt("coins", 21);
+        EXPECT_EQ(PlayerPrefs::SavingFailures(), 2u);
+        c.mend(dir);
+        PlayerPrefs::Use(nullptr);
+    }
+}
+
+// A damaged file kept aside whose mended copy could not be written: the
+// retries mend it later without piling up copies of the same damage.
+TEST_F(SettingsTest, ADamagedFileIsKeptAsideOnceThoughItsRepairWaits) {
+    fs::create_directories(dir_ / "settings.txt.tmp");  // no temporary file can be made
+    const std::string damaged = "# mindsmasher settings 1\nint\tcoins\t5\njunk\n";
+    WriteAll(dir_ / "settings.txt", damaged);
+
+    SettingsStore s(dir_);
+    EXPECT_FALSE(s.saving());
+    ASSERT_EQ(KeptAside(dir_).size(), 1u);
+    s.SetInt("bombs", 2);
+    s.SetInt("bombs", 1);
+    EXPECT_EQ(KeptAside(dir_).size(), 1u);
+    EXPECT_EQ(ReadAll(dir_ / "settings.txt"), damaged);
+    ASSERT_EQ(logs_.size(), 1u) << ::testing::PrintToString(logs_);
+    EXPECT_NE(logs_[0].find("kept as"), std::string::npos) << logs_[0];
+
+    fs::remove(dir_ / "settings.txt.tmp");
+    s.SetInt("gems", 4);
+    EXPECT_TRUE(s.saving());
+    EXPECT_EQ(KeptAside(dir_).size(), 1u);
+    EXPECT_EQ(ReadAll(KeptAside(dir_)[0]), damaged);
+    EXPECT_EQ(Describe(SettingsStore(dir_)), (std::vector<std::string>{"int bombs 1", "int coins 5", "int gems 4"}));
+    EXPECT_EQ(logs_.size(), 2u) << ::testing::PrintToString(logs_);
+}
+
 TEST_F(SettingsTest, ConcurrentWritersKeepEachOthersChanges) {
     {
         SettingsStore a(dir_);
@@ -510,7 +645,7 @@ TEST_F(SettingsTest, SettingsCommand) {
         {{"get", "coins"}, 0, "120\n", ""},
         {{"get", "vol"}, 0, "0.5\n", ""},
         {{"get", "name"}, 0, "A\nB\n", ""},
-        {{"get", "Coins"}, 1, "", "Coins"},
+        {{"get", "Coins"}, 3, "", "Coins"},
         {{"set", "coins", "121"}, 0, "coins = 121 (int)\n", ""},
         {{"set", "k", "-2147483648"}, 0, "k = -2147483648 (int)\n", ""},
         {{"set", "k", "+7"}, 0, "k = 7 (int)\n", ""},
@@ -570,6 +705,78 @@ TEST_F(SettingsTest, SettingsCommand) {
     EXPECT_FALSE(fs::exists(root_ / "none"));
 }
 
+// Looking at the store must not change it: a damaged file is reported and
+// left for the next real write to keep aside and mend.
+TEST_F(SettingsTest, ListAndGetNeverWrite) {
+    fs::create_directories(dir_);
+    const std::string damaged = "# mindsmasher settings 1\nint\tcoins\t5\nnot an entry\ntext\tmode\teasy";
+    WriteAll(dir_ / "settings.txt", damaged);
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        std::string out;
+    };
+    const Case cases[] = {
+        {{"list"}, 0, "coins = 5 (int)\nmode = \"easy\" (text)\n"},
+        {{"get", "coins"}, 0, "5\n"},
+        {{"get", "level"}, 3, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        logs_.clear();
+        std::ostringstream out, err;
+        EXPECT_EQ(RunSettingsCommand(c.args, dir_, out, err), c.code);
+        EXPECT_EQ(out.str(), c.out);
+        ASSERT_EQ(logs_.size(), 1u) << ::testing::PrintToString(logs_);
+        EXPECT_NE(logs_[0].find("damaged"), std::string::npos) << logs_[0];
+        EXPECT_EQ(ReadAll(dir_ / "settings.txt"), damaged);
+        EXPECT_TRUE(KeptAside(dir_).empty());
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1) << "nothing else made";
+    }
+}
+
+// A key of the game is stored as the kind the game reads; no value or option
+// of another kind gets past, and a refused `set` writes nothing.
+TEST_F(SettingsTest, SetGivesAKnownKeyItsOwnKind) {
+    constexpr SettingKey keys[] = {
+        {"level", SettingKind::Int}, {"shootWaitTime", SettingKind::Float}, {"mode", SettingKind::Text}};
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        std::string out;
+        std::string err;
+    };
+    const std::vector<Case> cases = {
+        {{"set", "level", "5.0"}, 2, "", "level is an integer; 5.0 is not\n"},
+        {{"set", "level", ""}, 2, "", "level is an integer; \"\" is not\n"},
+        {{"set", "level", "-2147483649"}, 2, "", "level is an integer; -2147483649 does not fit 32 bits\n"},
+        {{"set", "level", "7", "--text"}, 2, "", "level is an integer; it takes no --text\n"},
+        {{"set", "shootWaitTime", "inf"}, 2, "", "shootWaitTime is a float; inf is not a finite number\n"},
+        {{"set", "shootWaitTime", "1e39"}, 2, "", "shootWaitTime is a float; 1e39 is not a finite number\n"},
+        {{"set", "shootWaitTime", "0.3", "--int"}, 2, "", "shootWaitTime is a float; it takes no --int\n"},
+        {{"set", "mode", "hard", "--float"}, 2, "", "mode is a text; it takes no --float\n"},
+        {{"set", "level", "-3", "--int"}, 0, "level = -3 (int)\n", ""},
+        {{"set", "shootWaitTime", "1"}, 0, "shootWaitTime = 1 (float)\n", ""},
+        {{"set", "shootWaitTime", "+2", "--float"}, 0, "shootWaitTime = 2 (float)\n", ""},
+        {{"set", "mode", "0.5"}, 0, "mode = \"0.5\" (text)\n", ""},
+        {{"set", "mode", "", "--text"}, 0, "mode = \"\" (text)\n", ""},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.args[1] + " " + c.args[2]);
+        const fs::path dir = root_ / ("case" + std::to_string(i));
+        SettingsStore(dir).SetInt("coins", 1);
+        const std::string before = ReadAll(dir / "settings.txt");
+        std::ostringstream out, err;
+        EXPECT_EQ(RunSettingsCommand(c.args, dir, out, err, keys), c.code);
+        EXPECT_EQ(out.str(), c.out);
+        EXPECT_EQ(err.str(), c.err.empty() ? "" : "mindsmasher settings: " + c.err);
+        if (c.code != 0) {
+            EXPECT_EQ(ReadAll(dir / "settings.txt"), before);
+        }
+    }
+}
+
 TEST_F(SettingsTest, SettingsCommandSaysWhenNothingWasSaved) {
     WriteAll(root_ / "plain-file", "x");
     fs::create_directories(root_ / "folder-as-file" / "settings.txt");
@@ -579,6 +786,12 @@ TEST_F(SettingsTest, SettingsCommandSaysWhenNothingWasSaved) {
         EXPECT_EQ(RunSettingsCommand({"set", "coins", "5"}, dir, out, err), 1);
         EXPECT_EQ(out.str(), "");
         EXPECT_NE(err.str().find("nothing was saved"), std::string::npos) << err.str();
+    }
+    // A store that cannot be read has no "no such key": its keys are unknown.
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"list"}, {"get", "coins"}}) {
+        std::ostringstream out, err;
+        EXPECT_EQ(RunSettingsCommand(args, root_ / "folder-as-file", out, err), 1) << args[0];
+        EXPECT_EQ(out.str(), "");
     }
     EXPECT_TRUE(fs::is_directory(root_ / "folder-as-file" / "settings.txt"));
 }
