@@ -251,4 +251,5 @@ void BuildMenu() {
     staticTapjoyAdsHelper* wallet = scene::WalletPopups(canvas);
     scene::ExitQuestion(canvas, wallet);
     scene::CoinDisplay(canvas, {0.84f, 0.958f});
+    scene::SaveNotice(canvas);
 }

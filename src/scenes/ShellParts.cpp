@@ -4,6 +4,7 @@
 #include "scenes/SceneParts.h"
 #include "platform/Render.h"
 #include "shell/ExitScript.h"
+#include "shell/SaveNoticeScript.h"
 #include "shell/SoundButtonScript.h"
 #include "shell/staticTapjoyAdsHelper.h"
 
@@ -110,6 +111,20 @@ ExitScript* ExitQuestion(GameObject* canvas, staticTapjoyAdsHelper* wallet) {
     ScreenButton(panel, "Exit Yes", {"YES", "JA", "SÌ"}, {0.27f, 0.2f}, Call(exit, &ExitScript::Exit), {340, 140});
     ScreenButton(panel, "Exit No", {"NO", "NEIN", "NO"}, {0.73f, 0.2f}, HideOnClick(wallet, screen), {340, 140});
     return exit;
+}
+
+void SaveNotice(GameObject* canvas) {
+    Image* banner = Picture(canvas, "Save Notice", "white", {0.5f, 0.86f}, {1000, 110});
+    banner->preserveAspect = false;
+    banner->color = {0.62f, 0.1f, 0.16f, 0.92f};
+    Text* t = Label(banner->gameObject(), "Save Notice Label",
+                    Words{"YOUR PROGRESS CANNOT BE SAVED RIGHT NOW", "DEIN FORTSCHRITT KANN GERADE NICHT GESPEICHERT WERDEN",
+                          "I TUOI PROGRESSI NON POSSONO ESSERE SALVATI ORA"},
+                    {0.5f, 0.5f}, {940, 100}, 40);
+    t->color = kCream;
+    ShrinkToFit(t, kMinCaptionSize);
+    banner->gameObject()->SetActive(false);
+    canvas->AddComponent<SaveNoticeScript>()->notice = banner->gameObject();
 }
 
 }  // namespace scene

@@ -1,6 +1,7 @@
 #pragma once
 // Screens every scene of the game carries: the wallet's five popups, the coin
-// display and the exit question of the back key.
+// display, the exit question of the back key and the notice that progress
+// cannot be saved.
 #include "platform/Math.h"
 #include "platform/Object.h"
 
@@ -23,5 +24,8 @@ engine::GameObject* CoinDisplay(engine::GameObject* canvas, engine::Vector2 at);
 engine::Button* SoundButton(engine::GameObject* parent, engine::Vector2 at, engine::Color ink = engine::Color::white());
 // The exit question ("YES" quits, "NO" closes it) and the back key that raises it.
 ExitScript* ExitQuestion(engine::GameObject* canvas, staticTapjoyAdsHelper* wallet);
+// The banner that tells the player once when saving stops working; made
+// last, so it shows over every screen, and lets presses through.
+void SaveNotice(engine::GameObject* canvas);
 
 }  // namespace scene

@@ -595,6 +595,7 @@ void BuildScreens(Shooter& s) {
     staticTapjoyAdsHelper* wallet = scene::WalletPopups(canvas);
     scene::ExitQuestion(canvas, wallet);
     scene::CoinDisplay(canvas, {0.86f, 0.905f});
+    scene::SaveNotice(canvas);
 }
 
 void BuildShooter(bool levelMode) {

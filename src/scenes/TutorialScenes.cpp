@@ -186,4 +186,5 @@ void BuildTutorialTwo() {
 
     staticTapjoyAdsHelper* wallet = scene::WalletPopups(canvas);
     scene::ExitQuestion(canvas, wallet);
+    scene::SaveNotice(canvas);
 }
