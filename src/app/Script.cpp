@@ -106,7 +106,7 @@ bool splitDeadline(std::string_view& rest, double& seconds) {
     while (!head.empty() && blank(head.back())) head.remove_suffix(1);
     std::size_t withinStart = head.size();
     while (withinStart > 0 && !blank(head[withinStart - 1])) --withinStart;
-    if (head.substr(withinStart) != "within" || lastStart == 0) return true;
+    if (head.substr(withinStart) != "within") return true;
     if (!finiteNumber(t.substr(lastStart), seconds) || seconds < 0) return false;
     rest = withinStart > 0 ? head.substr(0, withinStart - 1) : std::string_view{};
     return true;

@@ -58,7 +58,7 @@ public:
         const char* driver = SDL_GetCurrentVideoDriver();
         const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
         if (ShowsNothing(driver) && !(asked && *asked)) {
-            error = std::string("no display to open a window on (SDL found only its \"") + driver + "\" video driver, which shows nothing)";
+            error = std::string("no display to open a window on: SDL found only its \"") + driver + "\" video driver, which shows nothing";
             return false;
         }
         window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
