@@ -163,7 +163,7 @@ struct Frontend {
     virtual double Now() = 0;          // real seconds
     virtual float FrameSeconds() = 0;  // this frame's length
     virtual void Show(Engine& e) = 0;
-    virtual bool Screenshot(Engine& e, const std::string& path) = 0;
+    virtual bool Screenshot(Engine& e, const std::string& path, std::string& why) = 0;
 };
 
 struct HeadlessFrontend : Frontend {
@@ -176,7 +176,7 @@ struct HeadlessFrontend : Frontend {
         return static_cast<float>(kFrame);
     }
     void Show(Engine&) override {}
-    bool Screenshot(Engine& e, const std::string& path) override { return frontend::OffscreenScreenshot(e, path); }
+    bool Screenshot(Engine& e, const std::string& path, std::string& why) override { return frontend::OffscreenScreenshot(e, path, why); }
 };
 
 struct WindowFrontend : Frontend {
@@ -192,7 +192,7 @@ struct WindowFrontend : Frontend {
         return static_cast<float>(dt);
     }
     void Show(Engine& e) override { window->Present(e); }
-    bool Screenshot(Engine&, const std::string& path) override { return window->Screenshot(path); }
+    bool Screenshot(Engine&, const std::string& path, std::string& why) override { return window->Screenshot(path, why); }
 };
 
 }  // namespace
@@ -269,7 +269,8 @@ int RunGame(const RunOptions& o, std::ostream& out, std::ostream& err) {
         Engine engine(o.headless ? EngineConfig{o.width, o.height} : EngineConfig{0, 0});
         RunReport::Clear();
         engine.LoadSceneNow(scene);
-        if (script) script->SetScreenshotHook([&engine, f](const std::string& path) { return f->Screenshot(engine, path); });
+        if (script)
+            script->SetScreenshotHook([&engine, f](const std::string& path, std::string& why) { return f->Screenshot(engine, path, why); });
         const double windowStart = f->Now();
         // The autoplay bot joins each scene with a cannon once, after its load;
         // a load removes the bot of the scene before.
@@ -296,7 +297,15 @@ int RunGame(const RunOptions& o, std::ostream& out, std::ostream& err) {
                 if (!o.headless) frontend::OpenAudio();
             }
         }
-        if (!o.screenshot.empty() && !f->Screenshot(engine, o.screenshot)) Debug::LogWarning("no screenshot written");
+        if (!o.screenshot.empty()) {
+            std::string why;
+            const bool saved = f->Screenshot(engine, o.screenshot, why);
+            if (!saved) {
+                err << "mindsmasher: screenshot " << RunReport::Quote(o.screenshot) << ": could not be saved: " << why << "\n" << std::flush;
+                code = 1;
+            }
+            RunReport::Set("screenshot", saved ? "saved" : "failed");
+        }
         if (script) {
             if (script->failed()) {
                 err << "mindsmasher: " << script->failure() << "\n" << std::flush;

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <memory>
 #include <ostream>
+#include <sstream>
 #include <string_view>
 #include <system_error>
 #include <typeinfo>
@@ -38,6 +39,9 @@ constexpr double kFractionReach = 1e4;
 constexpr double kClockSlack = 1e-6;
 // A failure line lists this many labels at most.
 constexpr std::size_t kLabelsListed = 20;
+// How long wait-text, wait-scene and wait-object hold unless told: far longer
+// than any sign takes on a busy machine, short enough that a lost one ends the run.
+constexpr double kWaitDeadline = 60;
 
 bool blank(char c) { return c == ' ' || c == '\t'; }
 
@@ -91,6 +95,29 @@ std::vector<std::string_view> words(std::string_view s) {
     return out;
 }
 
+// Splits a trailing "within SECONDS" off `rest` into `seconds`. False when
+// "within" stands second to last without a number >= 0 after it.
+bool splitDeadline(std::string_view& rest, double& seconds) {
+    std::string_view t = rest;
+    while (!t.empty() && blank(t.back())) t.remove_suffix(1);
+    std::size_t lastStart = t.size();
+    while (lastStart > 0 && !blank(t[lastStart - 1])) --lastStart;
+    std::string_view head = t.substr(0, lastStart);
+    while (!head.empty() && blank(head.back())) head.remove_suffix(1);
+    std::size_t withinStart = head.size();
+    while (withinStart > 0 && !blank(head[withinStart - 1])) --withinStart;
+    if (head.substr(withinStart) != "within") return true;
+    if (!finiteNumber(t.substr(lastStart), seconds) || seconds < 0) return false;
+    rest = withinStart > 0 ? head.substr(0, withinStart - 1) : std::string_view{};
+    return true;
+}
+
+std::string secondsText(double s) {
+    std::ostringstream out;
+    out << s;
+    return out.str();
+}
+
 bool endsWithPng(std::string_view path) {
     if (path.size() < 5) return false;  // a name before ".png"
     std::string tail(path.substr(path.size() - 4));
@@ -131,6 +158,36 @@ std::string pathOf(const GameObject& go) {
     std::string path = go.name();
     for (const Transform* t = go.transform()->parent(); t; t = t->parent()) path = t->gameObject()->name() + "/" + path;
     return path;
+}
+
+// What each check found when it does not hold; empty when it holds.
+std::string textMissing(const Engine& engine, const std::string& text) {
+    std::vector<const std::string*> shown;
+    for (auto& o : engine.objects()) {
+        if (!o->activeInHierarchy()) continue;
+        for (const Text* t : o->GetComponents<Text>()) {
+            if (!t->isActiveAndEnabled()) continue;
+            if (t->text == text) return {};
+            shown.push_back(&t->text);
+        }
+    }
+    std::string what = "no active label shows it (";
+    if (shown.empty()) what += "no active labels";
+    else what += "labels: ";
+    for (std::size_t i = 0; i < shown.size() && i < kLabelsListed; ++i) what += (i ? ", " : "") + RunReport::Quote(*shown[i]);
+    if (shown.size() > kLabelsListed) what += ", and " + std::to_string(shown.size() - kLabelsListed) + " more";
+    return what + ")";
+}
+
+std::string sceneMissing(const Engine& engine, const std::string& name) {
+    if (engine.activeScene() == name) return {};
+    return "the active scene is " + RunReport::Quote(engine.activeScene());
+}
+
+std::string objectMissing(const Engine& engine, const std::string& name) {
+    for (auto& o : engine.objects())
+        if (o->activeInHierarchy() && o->name() == name) return {};
+    return "no active object of that name";
 }
 
 void dumpObject(const GameObject& go, std::ostream& out) {
@@ -231,6 +288,16 @@ std::optional<ScriptPlayer> ScriptPlayer::Parse(const std::string& text, const s
             c.arg = key;
             c.value = value;
             if (c.arg.empty() || c.value.empty()) return bad("expect-setting wants KEY VALUE");
+        } else if (command == "wait-text" || command == "wait-scene" || command == "wait-object") {
+            c.op = command == "wait-text" ? Op::WaitText : command == "wait-scene" ? Op::WaitScene : Op::WaitObject;
+            const std::string what = command == "wait-text" ? "TEXT" : "NAME";
+            c.seconds = kWaitDeadline;
+            std::string_view arg = rest;
+            if (!splitDeadline(arg, c.seconds))
+                return bad(std::string(command) + " wants " + what + " [within SECONDS], SECONDS a finite number >= 0, not " +
+                           RunReport::Quote(std::string(trimmed(rest))));
+            c.arg = c.op == Op::WaitText ? arg : trimmed(arg);  // a text exactly, as expect-text
+            if (c.arg.empty()) return bad(std::string(command) + " wants " + what + " [within SECONDS]");
         } else if (command == "dump") {
             c.op = Op::Dump;
             if (!args.empty()) return bad("dump takes no arguments, not " + RunReport::Quote(std::string(trimmed(rest))));
@@ -395,35 +462,39 @@ ScriptPlayer::Outcome ScriptPlayer::Run(const Command& c, Engine& engine, double
                 Debug::Log(source_ + ":" + std::to_string(c.line) + ": screenshot " + c.arg + ": nothing is drawn in this run; no file written");
                 return Outcome::Next;
             }
-            if (!screenshot_(c.arg)) {
-                Fail(c, "screenshot " + RunReport::Quote(c.arg) + ": could not be saved");
+            if (std::string why; !screenshot_(c.arg, why)) {
+                Fail(c, "screenshot " + RunReport::Quote(c.arg) + ": could not be saved: " + why);
                 return Outcome::Hold;
             }
             return Outcome::Next;
 
         case Op::ExpectScene:
-            if (engine.activeScene() != c.arg) {
-                Fail(c, "expect-scene " + RunReport::Quote(c.arg) + ": the active scene is " + RunReport::Quote(engine.activeScene()));
-                return Outcome::Hold;
-            }
-            return Outcome::Next;
-
         case Op::ExpectText: {
-            std::vector<const std::string*> shown;
-            for (auto& o : engine.objects()) {
-                if (!o->activeInHierarchy()) continue;
-                for (const Text* t : o->GetComponents<Text>()) {
-                    if (!t->isActiveAndEnabled()) continue;
-                    if (t->text == c.arg) return Outcome::Next;
-                    shown.push_back(&t->text);
-                }
+            const bool scene = c.op == Op::ExpectScene;
+            const std::string missing = scene ? sceneMissing(engine, c.arg) : textMissing(engine, c.arg);
+            if (missing.empty()) return Outcome::Next;
+            Fail(c, std::string(scene ? "expect-scene " : "expect-text ") + RunReport::Quote(c.arg) + ": " + missing);
+            return Outcome::Hold;
+        }
+
+        case Op::WaitText:
+        case Op::WaitScene:
+        case Op::WaitObject: {
+            const std::string missing = c.op == Op::WaitText    ? textMissing(engine, c.arg)
+                                        : c.op == Op::WaitScene ? sceneMissing(engine, c.arg)
+                                                                : objectMissing(engine, c.arg);
+            if (missing.empty()) {
+                waiting_ = false;
+                return Outcome::Next;
             }
-            std::string what = "expect-text " + RunReport::Quote(c.arg) + ": no active label shows it (";
-            if (shown.empty()) what += "no active labels";
-            else what += "labels: ";
-            for (std::size_t i = 0; i < shown.size() && i < kLabelsListed; ++i) what += (i ? ", " : "") + RunReport::Quote(*shown[i]);
-            if (shown.size() > kLabelsListed) what += ", and " + std::to_string(shown.size() - kLabelsListed) + " more";
-            Fail(c, what + ")");
+            if (!waiting_) {
+                waiting_ = true;
+                waitUntil_ = realNow + c.seconds;
+            }
+            if (realNow + kClockSlack < waitUntil_) return Outcome::Hold;
+            waiting_ = false;
+            const char* name = c.op == Op::WaitText ? "wait-text " : c.op == Op::WaitScene ? "wait-scene " : "wait-object ";
+            Fail(c, name + RunReport::Quote(c.arg) + ": not within " + secondsText(c.seconds) + " s; " + missing);
             return Outcome::Hold;
         }
 

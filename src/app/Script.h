@@ -15,7 +15,8 @@
 //   click NAME            tap the centre of the active UI element NAME, or else
 //                         of the active scene object NAME (collider, else sprite)
 //   key back              the back key, down and up within one frame
-//   screenshot FILE.png   saves the last drawn frame through the backend's hook
+//   screenshot FILE.png   saves the last drawn frame through the backend's hook; a
+//                         file that cannot be saved fails the run, saying why
 //   expect-scene NAME
 //   expect-text TEXT      some active label shows exactly TEXT: everything after the
 //                         one space that follows the command, trailing spaces included
@@ -23,6 +24,17 @@
 //                         the stored KEY equals VALUE read as the stored kind: an int or
 //                         a float as a number, a text exactly (the rest of the line)
 //   dump                  the scene tree, one JSON object per line, to the run's output
+//   wait-text TEXT [within SECONDS]
+//   wait-scene NAME [within SECONDS]
+//   wait-object NAME [within SECONDS]
+//                         hold, while the frames run on, until some active label shows
+//                         exactly TEXT (as expect-text), NAME is the active scene, or an
+//                         active object is named NAME; fail when that has not come within
+//                         SECONDS (real seconds, 60 unless given) of the command's start.
+//                         A line ending in "within SECONDS" always gives the deadline; the
+//                         TEXT or NAME is what stands before the blank ahead of "within".
+//                         Made for checks after outside input (a real click): they wait
+//                         for the sign instead of guessing how long the game takes.
 //
 // Timing: Step runs before each Engine::Frame. Checks, dumps and screenshots
 // take no frame and look at the state the previous frame left (what was last
@@ -54,15 +66,20 @@ class ScriptPlayer {
 public:
     // Saves what was last drawn as a PNG at exactly this path; false when it could not.
     // The path is outside input: a hook writes the file itself, never through a shell.
-    using ScreenshotHook = std::function<bool(const std::string& path)>;
+    // `why` receives the reason when it could not.
+    using ScreenshotHook = std::function<bool(const std::string& path, std::string& why)>;
 
-    enum class Op { Wait, Tap, Press, Drag, Release, Click, KeyBack, Focus, Screenshot, ExpectScene, ExpectText, ExpectSetting, Dump };
+    enum class Op {
+        Wait, Tap, Press, Drag, Release, Click, KeyBack, Focus, Screenshot, ExpectScene, ExpectText, ExpectSetting, Dump,
+        WaitText, WaitScene, WaitObject,
+    };
     struct Command {
         Op op = Op::Wait;
         int line = 0;          // 1-based line in the source
-        double seconds = 0;    // wait
+        double seconds = 0;    // wait; the deadline of wait-text, wait-scene, wait-object
         engine::Vector2 fraction;  // tap, press, drag, release
-        std::string arg;       // click/expect-scene name, expect-text text, screenshot path, expect-setting key
+        std::string arg;       // click/expect-scene/wait-scene/wait-object name, expect-text/wait-text text,
+                               // screenshot path, expect-setting key
         std::string value;     // expect-setting value
     };
 
@@ -102,7 +119,7 @@ private:
     std::size_t next_ = 0;
     ScreenshotHook screenshot_;
 
-    bool waiting_ = false;
+    bool waiting_ = false;  // a wait or a wait-... command has started
     double waitUntil_ = 0;
     bool releasePending_ = false;  // the second frame of a tap or click
     engine::Vector2 releaseAt_;    // pixels

@@ -6,8 +6,10 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/App.h"
+#include "support/FileBytes.h"
 
 namespace {
 
@@ -16,10 +18,12 @@ struct Result {
     std::string out;
 };
 
-// Runs the real binary through /bin/sh with fixed, test-made arguments.
-Result run(const std::string& args) {
-    const bool withLog = args.find("2>&1") != std::string::npos;
-    const std::string cmd = std::string(MM_BINARY) + " " + args + (withLog ? "" : " 2>/dev/null");
+// Runs the real binary through /bin/sh with fixed, test-made arguments; `env`
+// stands before it (an `env ...` command, say). The log is dropped unless the
+// arguments send it somewhere.
+Result run(const std::string& args, const std::string& env = "") {
+    const bool withLog = args.find("2>") != std::string::npos;
+    const std::string cmd = env + std::string(MM_BINARY) + " " + args + (withLog ? "" : " 2>/dev/null");
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return {-1, ""};
     std::string out;
@@ -28,6 +32,13 @@ Result run(const std::string& args) {
     while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
     const int status = pclose(p);
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+std::vector<std::string> linesOf(const std::string& s) {
+    std::vector<std::string> out;
+    std::istringstream in(s);
+    for (std::string l; std::getline(in, l);) out.push_back(l);
+    return out;
 }
 
 std::string lastLine(const std::string& s) {
@@ -155,6 +166,58 @@ TEST_F(Binary, FailingScriptExitsWithOneAndSaysWhy) {
     EXPECT_EQ(json.rfind("{\"scene\":", 0), 0u) << json;
     EXPECT_NE(json.find("\"script\":\"failed\""), std::string::npos) << json;
     EXPECT_EQ(run("--headless --script " + dir + "/missing.script --data-dir " + dir).code, 2);
+}
+
+// Both ways to take a screenshot: at the end of the run, and from a script.
+TEST_F(Binary, ScreenshotsNeverWriteThroughALinkAndSayWhyTheyWereNotSaved) {
+    test_files::WriteAll(dir + "/victim", "precious");
+    test_files::WriteAll(dir + "/file", "x");  // no folder below a plain file, even for root
+    const auto shotArgs = [&](bool fromScript, const std::string& shot) {
+        if (!fromScript) return " --screenshot " + shot;
+        const std::string script = dir + "/shot.script";
+        test_files::WriteAll(script, "screenshot " + shot + "\n");
+        return " --script " + script;
+    };
+    for (const bool fromScript : {false, true}) {
+        const std::string way = fromScript ? "script" : "--screenshot";
+        const std::string shot = dir + "/" + (fromScript ? "s" : "o") + ".png";
+        std::filesystem::create_symlink(dir + "/victim", shot + ".tmp");
+        const std::string base = "--headless --scene EngineDemo --frames 3 --data-dir " + dir;
+        Result r = run(base + shotArgs(fromScript, shot));
+        EXPECT_EQ(r.code, 0) << way;
+        EXPECT_TRUE(test_files::ReadAll(dir + "/victim") == "precious") << way << ": the link's target was written";
+        EXPECT_TRUE(test_files::ReadAll(shot).substr(0, 8) == "\x89PNG\r\n\x1a\n") << way << ": no PNG at " << shot;
+
+        const std::string unwritable = dir + "/file/shot.png";
+        r = run(base + shotArgs(fromScript, unwritable) + " 2>" + dir + "/err");
+        EXPECT_EQ(r.code, 1) << way;
+        const auto log = linesOf(test_files::ReadAll(dir + "/err"));
+        ASSERT_EQ(log.size(), 1u) << way << ": " << test_files::ReadAll(dir + "/err");
+        EXPECT_NE(log[0].find("\"" + unwritable + "\": could not be saved: "), std::string::npos) << log[0];
+        if (!fromScript) {
+            EXPECT_NE(lastLine(r.out).find("\"screenshot\":\"failed\""), std::string::npos) << r.out;
+        }
+    }
+}
+
+// SDL falls back to a driver that shows nothing when there is no display.
+TEST_F(Binary, AWindowRunWithoutADisplaySaysSoAndExitsWithOne) {
+    // XDG_RUNTIME_DIR: an empty one, so the Wayland library has no socket to complain about.
+    const std::string noDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_RUNTIME_DIR=" + dir + " ";
+    const std::string args = "--scene EngineDemo --frames 3 --data-dir " + dir;
+    const Result r = run(args + " 2>" + dir + "/err", noDisplay);
+    EXPECT_EQ(r.code, 1);
+    const auto log = linesOf(test_files::ReadAll(dir + "/err"));
+    ASSERT_EQ(log.size(), 1u) << test_files::ReadAll(dir + "/err");
+    EXPECT_NE(log[0].find("--headless"), std::string::npos) << log[0];
+    EXPECT_EQ(r.out, "");
+    // Asked for by name, an unseen window is what the player wants. (The GL
+    // libraries keep allocations to the end: no leak report for them.)
+    for (const char* driver : {"offscreen", "dummy"}) {
+        const Result asked = run(args, noDisplay + "SDL_VIDEODRIVER=" + driver + " SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 ");
+        EXPECT_EQ(asked.code, 0) << driver;
+        EXPECT_EQ(lastLine(asked.out).rfind("{\"scene\":\"EngineDemo\",\"frames\":3,", 0), 0u) << driver << ": " << asked.out;
+    }
 }
 
 TEST(RunOptionsParse, Table) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -98,12 +99,44 @@ TEST(ScriptParse, BadLinesNameTheirLine) {
         {"expect-text", "expect-text wants the TEXT"},
         {"expect-setting coins", "expect-setting wants KEY VALUE"},
         {"dump all", "dump takes no arguments"},
+        {"wait-text", "wait-text wants TEXT [within SECONDS]"},
+        {"wait-text within 5", "wait-text wants TEXT [within SECONDS]"},
+        {"wait-scene Menu within soon", "wait-scene wants NAME [within SECONDS], SECONDS a finite number >= 0"},
+        {"wait-object Bullet within -1", "wait-object wants NAME [within SECONDS]"},
+        {"wait-object Bullet within nan", "wait-object wants NAME [within SECONDS]"},
     };
     for (const auto& [line, fragment] : rows) {
         std::string error;
         EXPECT_FALSE(parse("# header\nwait 1\n" + line + "\ndump\n", error)) << line;
         EXPECT_THAT(error, HasSubstr("t.script:3: ")) << line;
         EXPECT_THAT(error, HasSubstr(fragment)) << line;
+    }
+}
+
+TEST(ScriptParse, WaitCommandsTakeTheRestOfTheLineAndAnOptionalDeadline) {
+    struct Row {
+        std::string line;
+        Op op;
+        std::string arg;
+        double seconds;
+    };
+    const std::vector<Row> rows = {
+        {"wait-text DROPPED: 1", Op::WaitText, "DROPPED: 1", 60},
+        {"wait-text SCORE: #5  within 2.5", Op::WaitText, "SCORE: #5 ", 2.5},
+        {"wait-text within", Op::WaitText, "within", 60},
+        {"wait-text WIN WITHIN 3", Op::WaitText, "WIN WITHIN 3", 60},
+        {"wait-scene  GameThree\twithin 0 ", Op::WaitScene, "GameThree", 0},
+        {"wait-object Combo Bullet within 10", Op::WaitObject, "Combo Bullet", 10},
+        {"wait-object Bullet", Op::WaitObject, "Bullet", 60},
+    };
+    for (const Row& row : rows) {
+        std::string error;
+        auto p = parse(row.line + "\n", error);
+        ASSERT_TRUE(p) << row.line << ": " << error;
+        ASSERT_EQ(p->commands().size(), 1u);
+        EXPECT_EQ(p->commands()[0].op, row.op) << row.line;
+        EXPECT_EQ(p->commands()[0].arg, row.arg) << row.line;
+        EXPECT_DOUBLE_EQ(p->commands()[0].seconds, row.seconds) << row.line;
     }
 }
 
@@ -135,6 +168,19 @@ public:
     void OnMouseDrag() override { seen.push_back("drag"); }
     void OnMouseUp() override { seen.push_back("up"); }
     void OnMouseUpAsButton() override { seen.push_back("click"); }
+};
+
+// Runs `then` in its update of the given frame.
+class OnFrame : public Component {
+public:
+    int at = 1;
+    std::function<void()> then;
+    void Update() override {
+        if (++seen_ == at && then) then();
+    }
+
+private:
+    int seen_ = 0;
 };
 
 class BackWatch : public Component {
@@ -250,6 +296,46 @@ TEST_F(Script, ExpectTextLooksAtActiveLabelsOnly) {
     EXPECT_EQ(r.out, "");
 }
 
+TEST_F(Script, WaitCommandsHoldUntilTheirSignThenGoOn) {
+    Text* counter = label("Counter", "DROPPED: 0", canvas->transform());
+    GameObject* bullet = sceneObject("Bullet", {0, 0, 0}, 1);
+    bullet->SetActive(false);
+    auto* later = GameObject::Create("Later")->AddComponent<OnFrame>();
+    later->at = 30;
+    later->then = [&] {
+        counter->text = "DROPPED: 1";
+        bullet->SetActive(true);
+    };
+    SceneManager::Register("ScriptTestRoom", [] { GameObject::Create("Floor"); });
+    auto* leave = GameObject::Create("Leave")->AddComponent<OnFrame>();
+    leave->at = 45;
+    leave->then = [] { SceneManager::LoadScene("ScriptTestRoom"); };
+    // The frame that makes the change is the last one waited for; a check after it sees it at once.
+    Played r = Run("wait-text DROPPED: 1\nwait-object Bullet\nexpect-text DROPPED: 1\n");
+    EXPECT_FALSE(r.failed) << r.failure;
+    EXPECT_EQ(r.frames, 30);
+    r = Run("wait-scene ScriptTestRoom\nexpect-scene ScriptTestRoom\n");
+    EXPECT_FALSE(r.failed) << r.failure;
+    EXPECT_EQ(r.frames, 15);
+}
+
+TEST_F(Script, WaitCommandsFailAtTheirDeadlineSayingWhatWasFound) {
+    label("Counter", "DROPPED: 0", canvas->transform());
+    const std::vector<std::pair<std::string, std::string>> rows = {
+        {"wait-text DROPPED: 1 within 1",
+         "t.script:1: wait-text \"DROPPED: 1\": not within 1 s; no active label shows it (labels: \"DROPPED: 0\")"},
+        {"wait-object Bullet within 1", "t.script:1: wait-object \"Bullet\": not within 1 s; no active object of that name"},
+        {"wait-scene Menu within 1", "t.script:1: wait-scene \"Menu\": not within 1 s; the active scene is \"\""},
+    };
+    for (const auto& [text, failure] : rows) {
+        Played r = Run(text + "\ndump\n");
+        EXPECT_EQ(r.failure, failure);
+        EXPECT_EQ(r.frames, 60) << text;
+        EXPECT_EQ(r.out, "") << "nothing runs after a failure";
+    }
+    EXPECT_EQ(Run("wait-text DROPPED: 1 within 0").frames, 0) << "a deadline of 0 is a plain check";
+}
+
 TEST_F(Script, ExpectSettingReadsTheValueAsTheStoredKind) {
     PlayerPrefs::SetInt("coins", 5);
     PlayerPrefs::SetFloat("shootWaitTime", 0.25f);
@@ -302,12 +388,13 @@ TEST_F(Script, FramesEachCommandTakes) {
 
 TEST_F(Script, ScreenshotGoesThroughTheHook) {
     std::vector<std::string> asked;
-    Played r = Run("screenshot a.png\nscreenshot b.png\n", [&](const std::string& p) {
+    Played r = Run("screenshot a.png\nscreenshot b.png\n", [&](const std::string& p, std::string& why) {
         asked.push_back(p);
+        if (p == "b.png") why = "the disk is full";
         return p != "b.png";
     });
     EXPECT_THAT(asked, ElementsAre("a.png", "b.png"));
-    EXPECT_EQ(r.failure, "t.script:2: screenshot \"b.png\": could not be saved");
+    EXPECT_EQ(r.failure, "t.script:2: screenshot \"b.png\": could not be saved: the disk is full");
 
     r = Run("screenshot a.png\nexpect-text nobody\n");
     EXPECT_TRUE(h.Logged("screenshot a.png: nothing is drawn")) << "no renderer: a log line, and on";

@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
 # Real-window checks under Xvfb: the game opens a window, draws, answers a
 # real mouse click and closes cleanly when the window is asked to close.
+# Nothing here waits a fixed time for the game: each real click waits for the
+# game's "first frame shown" log line, and the scripts wait for what the click
+# should bring (wait-text, wait-scene, wait-object), so a slow, busy machine
+# only makes it slower.
 # Usage: window_test.sh MINDSMASHER-BINARY XCLOSE-BINARY
 set -euo pipefail
 bin=$1
@@ -18,35 +22,48 @@ fi
 
 fail() { echo "window test: $*" >&2; exit 1; }
 
-wait_window() {
-  local wid
-  wid=$(timeout 15 xdotool search --sync --onlyvisible --name '^MINDSMASHER$' | head -n 1) || fail "no window appeared"
+# How long any sign may take on a loaded machine before the test gives up.
+deadline=60
+
+# Waits until the game running as PID has drawn its first frame (its log line
+# in ERRFILE), then prints its window's id. Window lists are read again and
+# again: a window that goes while xdotool looks at it makes that one try fail.
+wait_ready() {  # PID ERRFILE
+  local pid=$1 errfile=$2 by=$((SECONDS + deadline)) wid=
+  until grep -q '^window: first frame shown$' "$errfile"; do
+    kill -0 "$pid" 2>/dev/null || { cat "$errfile" >&2; fail "the game ended before its first frame"; }
+    (( SECONDS < by )) || fail "no first frame within $deadline s"
+    sleep 0.1
+  done
+  until [[ -n $wid ]]; do
+    wid=$(xdotool search --onlyvisible --name '^MINDSMASHER$' 2>/dev/null | head -n 1) || true
+    [[ -n $wid ]] && break
+    (( SECONDS < by )) || fail "no window within $deadline s"
+    sleep 0.1
+  done
   echo "$wid"
 }
 
-# Runs the game with ARGS in the background, clicks once at X Y in its window,
-# and waits for it to end; its output goes to $work/outN and $work/errN.
-# A run that does not end with 0 fails the test as WHAT.
+# Runs the game with ARGS in the background, clicks once at X Y in its window
+# once it is ready, and waits for it to end; its output goes to $work/outN and
+# $work/errN. A run that does not end with 0 fails the test as WHAT.
 click_run() {  # N X Y WHAT ARGS...
   local n=$1 x=$2 y=$3 what=$4 pid wid rc=0
   shift 4
   "$bin" "$@" >"$work/out$n" 2>"$work/err$n" &
   pid=$!
-  wid=$(wait_window) || exit 1
-  sleep 1
+  wid=$(wait_ready "$pid" "$work/err$n") || exit 1
   xdotool mousemove --window "$wid" "$x" "$y" click 1
   wait "$pid" || rc=$?
   (( rc == 0 )) || { cat "$work/err$n" "$work/out$n" >&2; fail "$what ended with $rc"; }
 }
 
-# 1. It draws and answers a click: press the DROP! button, then the script expects the counter.
-cat > "$work/check.script" <<'SCRIPT'
-wait 5
-expect-text DROPPED: 1
-SCRIPT
+# 1. It draws and answers a click: press the DROP! button, then the script waits for the counter.
+# The script ends the run, however long the click takes to arrive.
+printf 'wait-text DROPPED: 1 within %s\n' "$deadline" > "$work/check.script"
 # The DROP! button sits at 50% across, 12% up from the bottom of a 540 x 960 window.
 click_run 1 270 845 "the clicked run" \
-  --scene EngineDemo --seconds 6 --screenshot "$work/shot.png" --script "$work/check.script"
+  --scene EngineDemo --screenshot "$work/shot.png" --script "$work/check.script"
 tail -n 1 "$work/out1" | grep -q '^{"scene":"EngineDemo",' || fail "no JSON summary: $(tail -n 1 "$work/out1")"
 grep -q '^window: ' "$work/err1" || fail "the log does not name the renderer"
 [[ -s "$work/shot.png" ]] || fail "no screenshot"
@@ -58,11 +75,11 @@ colours=$(identify -format '%k' "$work/shot.png")
 # 2. Closing the window ends the game cleanly, with its summary.
 "$bin" --scene EngineDemo >"$work/out2" 2>"$work/err2" &
 pid=$!
-wid=$(wait_window)
-sleep 1
+wid=$(wait_ready "$pid" "$work/err2") || exit 1
 "$xclose" "$wid"
-for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$pid" 2>/dev/null && { kill "$pid"; fail "the game did not close"; }
+by=$((SECONDS + deadline))
+while kill -0 "$pid" 2>/dev/null && (( SECONDS < by )); do sleep 0.1; done
+kill -0 "$pid" 2>/dev/null && { kill "$pid"; fail "the game did not close within $deadline s"; }
 rc=0
 wait "$pid" || rc=$?
 [[ $rc -eq 0 ]] || { cat "$work/err2" >&2; fail "closing ended with $rc"; }
@@ -91,18 +108,19 @@ for cue in Click Crush Explosion Shoot Buy GameOver Win LoseLife; do
   (( peak > 1000 )) || fail "the $cue cue made no sound ($peak)"
 done
 # 5. The level mode: a real click on the play field aims the cannon there and fires.
-printf 'wait 2.2\ndump\n' > "$work/field.script"
+printf 'wait-object Bullet within %s\ndump\n' "$deadline" > "$work/field.script"
 "$bin" settings set tutorialThree completed --text --data-dir "$work/field" >/dev/null || fail "could not store a seen tutorial"
 click_run 5 380 420 "the level-mode run" --scene GameThree --script "$work/field.script" --data-dir "$work/field"
 grep -q '"name":"Bullet"' "$work/out5" || fail "a click on the play field fired no bullet"
 
 # 6. The game opens on the menu, and a real click on LEVEL MODE starts the level mode.
-printf 'wait 2.5\nexpect-scene GameThree\n' > "$work/menu.script"
+printf 'wait-scene GameThree within %s\n' "$deadline" > "$work/menu.script"
 # LEVEL MODE sits at 50% across, 63.5% up from the bottom of a 540 x 960 window.
 click_run 6 270 350 "the menu run" --script "$work/menu.script" --data-dir "$work/menu"
 
 # 7. A first level-mode game stands still under its tutorial; a real click on NEXT shows the first step.
-printf 'wait 2\nexpect-text TAP THE SCREEN TO SHOOT. EVERYTIME YOU SHOOT YOUR OLD BULLET WILL BE DESTROYED\n' > "$work/tutorial.script"
+printf 'wait-text TAP THE SCREEN TO SHOOT. EVERYTIME YOU SHOOT YOUR OLD BULLET WILL BE DESTROYED within %s\n' "$deadline" \
+  > "$work/tutorial.script"
 # NEXT sits at 70% across, 50.4% down from the top of a 540 x 960 window.
 LC_ALL=C click_run 7 378 484 "the tutorial run" --scene GameThree --script "$work/tutorial.script" --data-dir "$work/tutorial"
 

@@ -13,7 +13,8 @@ namespace engine::frontend {
 // A portrait window, letterboxed to 9:16, that draws the engine's model.
 class Window {
 public:
-    // Opens the window; on failure returns null with the reason.
+    // Opens a window the player can see; on failure (no display among them)
+    // returns null with the reason.
     static std::unique_ptr<Window> Open(int width, int height, const std::string& title, std::string& error);
     virtual ~Window() = default;
 
@@ -21,15 +22,16 @@ public:
     virtual bool PumpEvents(Engine& e) = 0;
     // Draws the current frame and shows it (vsync or the target frame rate paces the loop).
     virtual void Present(Engine& e) = 0;
-    // Writes the last drawn frame (the 9:16 play area) as a PNG.
-    virtual bool Screenshot(const std::string& path) = 0;
+    // Writes the last drawn frame (the 9:16 play area) as a PNG; false with the reason in `why`.
+    virtual bool Screenshot(const std::string& path, std::string& why) = 0;
     // Real seconds since the window opened.
     virtual double Now() const = 0;
 };
 
 // Draws the engine's current frame with the software renderer into an
-// off-screen picture of the screen's size and writes it as a PNG (headless screenshots).
-bool OffscreenScreenshot(Engine& e, const std::string& path);
+// off-screen picture of the screen's size and writes it as a PNG (headless
+// screenshots); false with the reason in `why`.
+bool OffscreenScreenshot(Engine& e, const std::string& path, std::string& why);
 
 // Opens the audio device and routes the game's audio sources to it. Without a
 // device the game runs silent: one log line, and false.

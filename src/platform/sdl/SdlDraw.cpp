@@ -645,10 +645,7 @@ bool SceneRenderer::Read(const SDL_Rect& viewport, std::vector<std::uint8_t>& rg
     SDL_RenderSetViewport(r_, nullptr);
     const int rc = SDL_RenderReadPixels(r_, &viewport, SDL_PIXELFORMAT_RGBA32, rgba.data(), viewport.w * 4);
     SDL_RenderSetViewport(r_, &view_);
-    if (rc != 0) {
-        Debug::LogWarning(std::string("screenshot: cannot read the picture: ") + SDL_GetError());
-        return false;
-    }
+    if (rc != 0) return false;  // SDL_GetError() says why; the caller reports it
     for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;  // the screen is opaque
     return true;
 }

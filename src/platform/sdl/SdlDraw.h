@@ -55,7 +55,7 @@ public:
 
     // Draws the frame into the viewport (renderer pixels); the screen is the viewport.
     void Draw(Engine& e, const SDL_Rect& viewport);
-    // The viewport's pixels as RGBA rows from the top.
+    // The viewport's pixels as RGBA rows from the top; false (SDL_GetError() says why) when unreadable.
     bool Read(const SDL_Rect& viewport, std::vector<std::uint8_t>& rgba);
 
 private:

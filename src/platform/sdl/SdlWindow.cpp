@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/Engine.h"
 #include "platform/Input.h"
@@ -28,6 +29,13 @@ SDL_Rect letterbox(int w, int h) {
     return {(w - vw) / 2, (h - vh) / 2, vw, vh};
 }
 
+// SDL falls back to these when it finds no display; a window there shows nothing.
+bool ShowsNothing(const char* driver) {
+    for (const char* unseen : {"offscreen", "dummy", "evdev"})
+        if (driver && std::strcmp(driver, unseen) == 0) return true;
+    return false;
+}
+
 class SdlWindow : public Window {
 public:
     ~SdlWindow() override {
@@ -43,6 +51,14 @@ public:
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             error = std::string("cannot start the video system: ") + SDL_GetError();
+            return false;
+        }
+        // A window nobody sees would run a game nobody plays, and look like success.
+        // Whoever names such a driver in SDL_VIDEODRIVER wants it, though.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+        if (ShowsNothing(driver) && !(asked && *asked)) {
+            error = std::string("no display to open a window on: SDL found only its \"") + driver + "\" video driver, which shows nothing";
             return false;
         }
         window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
@@ -121,6 +137,11 @@ public:
     void Present(Engine& e) override {
         scene_->Draw(e, view_);
         SDL_RenderPresent(renderer_);
+        if (!shown_) {
+            // The sign that the game takes input now, for whoever drives the window from outside.
+            shown_ = true;
+            Debug::Log("window: first frame shown");
+        }
         if (!vsync_) {
             // Without vsync, hold the target frame rate (60 unless the game asks otherwise).
             const int fps = Application::targetFrameRate > 0 ? Application::targetFrameRate : 60;
@@ -131,9 +152,13 @@ public:
         }
     }
 
-    bool Screenshot(const std::string& path) override {
+    bool Screenshot(const std::string& path, std::string& why) override {
         std::vector<std::uint8_t> rgba;
-        return scene_->Read(view_, rgba) && WritePng(path, view_.w, view_.h, rgba);
+        if (!scene_->Read(view_, rgba)) {
+            why = std::string("cannot read the picture: ") + SDL_GetError();
+            return false;
+        }
+        return WritePng(path, view_.w, view_.h, rgba, why);
     }
 
     double Now() const override {
@@ -165,6 +190,7 @@ private:
     SDL_Rect view_{0, 0, 1, 1};
     float scaleX_ = 1, scaleY_ = 1;
     bool vsync_ = false;
+    bool shown_ = false;
     Uint64 origin_ = 0;
     double nextFrame_ = 0;
 };
@@ -196,11 +222,11 @@ void ShutdownText() {
     sdl::Fonts::Get().Shutdown();
 }
 
-bool OffscreenScreenshot(Engine& e, const std::string& path) {
+bool OffscreenScreenshot(Engine& e, const std::string& path, std::string& why) {
     const int w = Screen::width(), h = Screen::height();
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
     if (!surface) {
-        Debug::LogWarning(std::string("screenshot: no memory for the picture: ") + SDL_GetError());
+        why = std::string("no memory for the picture: ") + SDL_GetError();
         return false;
     }
     SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
@@ -211,11 +237,12 @@ bool OffscreenScreenshot(Engine& e, const std::string& path) {
             const SDL_Rect view{0, 0, w, h};
             scene.Draw(e, view);
             std::vector<std::uint8_t> rgba;
-            ok = scene.Read(view, rgba) && WritePng(path, w, h, rgba);
+            if (scene.Read(view, rgba)) ok = WritePng(path, w, h, rgba, why);
+            else why = std::string("cannot read the picture: ") + SDL_GetError();
         }
         SDL_DestroyRenderer(r);
     } else {
-        Debug::LogWarning(std::string("screenshot: no software renderer: ") + SDL_GetError());
+        why = std::string("no software renderer: ") + SDL_GetError();
     }
     SDL_FreeSurface(surface);
     return ok;
