@@ -111,7 +111,8 @@ bool CreateSynced(const fs::path& path, std::string_view data, std::string& why,
 }  // namespace
 
 bool ReplaceAtomically(const fs::path& file, std::string_view data, std::string& why) {
-    const fs::path dir = file.parent_path();
+    // A bare file name lives in the working folder.
+    const fs::path dir = file.has_parent_path() ? file.parent_path() : fs::path(".");
     const fs::path tmp = file.string() + ".tmp";
     // Only the one writer touches the temp file, so one left by a killed process is simply dropped.
     if (::unlink(tmp.c_str()) != 0 && errno != ENOENT) {
@@ -137,7 +138,8 @@ bool KeepAside(const fs::path& file, std::string_view raw, fs::path& aside, std:
     for (int n = 1; n <= 1000; ++n) {
         aside = n == 1 ? fs::path(base) : fs::path(base + "-" + std::to_string(n));
         bool taken = false;
-        if (CreateSynced(aside, raw, why, &taken)) return SyncFolder(file.parent_path(), why);
+        if (CreateSynced(aside, raw, why, &taken))
+            return SyncFolder(file.has_parent_path() ? file.parent_path() : fs::path("."), why);
         if (!taken) return false;
     }
     why = "too many kept-aside copies named " + base;

@@ -3,9 +3,7 @@
 #include <png.h>
 
 #include <cstring>
-#include <filesystem>
 #include <string_view>
-#include <system_error>
 
 #include "platform/DataFiles.h"
 
@@ -32,14 +30,7 @@ bool WritePng(const std::string& path, int width, int height, const std::vector<
     }
     png.resize(bytes);
 
-    // The temporary file goes beside the target, so the target needs a folder part.
-    std::error_code ec;
-    const std::filesystem::path file = std::filesystem::absolute(path, ec);
-    if (ec) {
-        why = "cannot place " + path + ": " + ec.message();
-        return false;
-    }
-    return files::ReplaceAtomically(file, std::string_view(png), why);
+    return files::ReplaceAtomically(path, std::string_view(png), why);
 }
 
 }  // namespace engine
