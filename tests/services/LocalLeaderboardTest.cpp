@@ -195,6 +195,36 @@ TEST_F(LocalLeaderboards, AFileThatCannotBeReadIsLeftAloneAndTheGameGoesOnWithou
     EXPECT_EQ(SettingsStore(h.dataDir()).GetInt("coins"), 9);
 }
 
+TEST_F(LocalLeaderboards, AFailedWriteIsTriedAgainWithEveryBestHeld) {
+    const fs::path dir = h.dataDir() / "boards";
+    LocalBoardFile boards(dir);
+    ASSERT_TRUE(boards.Keep("A", 5));
+    // A folder where the temporary file goes stops the write, for root too.
+    fs::create_directories(dir / "leaderboards.txt.tmp" / "inside");
+    EXPECT_FALSE(boards.Keep("A", 8));
+    EXPECT_FALSE(boards.Keep("B", 3));
+    EXPECT_EQ(LinesLogged(h, "leaderboards: cannot save"), 1) << "one line, not one per score";
+    EXPECT_EQ(LocalBoardFile(dir).Best("A"), 5);
+
+    fs::remove_all(dir / "leaderboards.txt.tmp");
+    EXPECT_TRUE(boards.Keep("C", 1));
+    LocalBoardFile restarted(dir);
+    EXPECT_EQ(restarted.Best("A"), 8);
+    EXPECT_EQ(restarted.Best("B"), 3);
+    EXPECT_EQ(restarted.Best("C"), 1);
+    EXPECT_EQ(LinesLogged(h, "works again"), 1);
+}
+
+TEST_F(LocalLeaderboards, CrlfLineEndsReadLikeLf) {
+    const fs::path dir = h.dataDir() / "crlf";
+    fs::create_directories(dir);
+    WriteAll(dir / "leaderboards.txt", kHeader.substr(0, kHeader.size() - 1) + "\r\nA\t5\r\nB\t6\r\n");
+    LocalBoardFile boards(dir);
+    EXPECT_EQ(boards.Best("A"), 5);
+    EXPECT_EQ(boards.Best("B"), 6);
+    EXPECT_TRUE(KeptAside(dir).empty()) << "not damaged";
+}
+
 // Twelve house rivals; the player's best decides where they stand.
 constexpr const char* kRivals = "ANNA 90, BEA 80, CARL 70, DORA 60, EMIL 50, FIONA 40, GUS 30, HANNA 20, IDA 10, JAN 5, KAI 2, LEO 1";
 

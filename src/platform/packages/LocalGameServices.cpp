@@ -51,6 +51,8 @@ Parsed Parse(std::string_view text) {
         cutShort = nl == std::string_view::npos;  // the write may have been cut short
         std::string_view line = text.substr(0, nl);
         text.remove_prefix(cutShort ? text.size() : nl + 1);
+        // CRLF reads as LF: a board name's CR is written escaped, never raw.
+        if (!cutShort && !line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (lines++ == 0 && line == kHeader) {
             header = true;
             continue;
@@ -94,7 +96,7 @@ std::string UnreadableLine(const fs::path& file, const std::string& why) {
 }
 
 std::string NotSavingLine(const fs::path& file, const std::string& why) {
-    return "leaderboards: cannot save to " + file.string() + " (" + why + "); scores are kept for this run only";
+    return "leaderboards: cannot save to " + file.string() + " (" + why + "); scores are kept in memory for now";
 }
 
 // Answers between frames, as a real service's answers arrive.
@@ -120,12 +122,14 @@ LocalBoardFile::LocalBoardFile(fs::path dataDir) : dir_(std::move(dataDir)) {
 void LocalBoardFile::Load() {
     if (dir_.empty()) {
         saving_ = false;  // no folder: this run's scores only
+        refused_ = true;
         return;
     }
     files::ReadResult r = files::ReadWhole(file_, kMaxFileBytes);
     if (r.state == files::ReadResult::State::Missing) return;
     if (r.state == files::ReadResult::State::Unreadable) {
         saving_ = false;
+        refused_ = true;
         Debug::LogWarning(UnreadableLine(file_, r.why));
         return;
     }
@@ -147,10 +151,19 @@ bool LocalBoardFile::Keep(const std::string& board, std::int64_t score) {
 }
 
 bool LocalBoardFile::Save() {
-    if (!saving_) return false;
+    if (refused_) return false;
     std::string why;
+    // Not written this time (a full disk, say): the next better score tries
+    // again with every best held, and the line is logged once until then.
     const auto fail = [this](const std::string& line) {
+        if (saving_) Debug::LogWarning(line + "; the next new best tries again");
         saving_ = false;
+        return false;
+    };
+    // Writing would lose what is there: never again this run.
+    const auto refuse = [this](const std::string& line) {
+        saving_ = false;
+        refused_ = true;
         Debug::LogWarning(line);
         return false;
     };
@@ -161,7 +174,7 @@ bool LocalBoardFile::Save() {
     // Read again under the lock: another game on this folder may have written
     // since, and its bests must stay.
     files::ReadResult r = files::ReadWhole(file_, kMaxFileBytes);
-    if (r.state == files::ReadResult::State::Unreadable) return fail(UnreadableLine(file_, r.why));
+    if (r.state == files::ReadResult::State::Unreadable) return refuse(UnreadableLine(file_, r.why));
     std::string repaired;
     if (r.state == files::ReadResult::State::Read) {
         Parsed p = Parse(r.bytes);
@@ -171,7 +184,7 @@ bool LocalBoardFile::Save() {
             repaired = "leaderboards: " + file_.string() + " is damaged (" + p.damage + "); ";
             fs::path aside;
             if (!files::KeepAside(file_, r.bytes, aside, why))
-                return fail(repaired + "it could not be kept aside (" + why +
+                return refuse(repaired + "it could not be kept aside (" + why +
                             "), so it is left as it is; its readable scores are used for this run only");
             repaired += "the original was kept as " + aside.string();
         }
@@ -179,6 +192,8 @@ bool LocalBoardFile::Save() {
     if (!files::ReplaceAtomically(file_, Serialize(best_), why))
         return fail(repaired.empty() ? NotSavingLine(file_, why) : repaired + " but nothing can be saved (" + why + ")");
     if (!repaired.empty()) Debug::LogWarning(repaired + " and its readable scores are used");
+    if (!saving_) Debug::Log("leaderboards: saving to " + file_.string() + " works again");
+    saving_ = true;
     return true;
 }
 

@@ -30,7 +30,8 @@ public:
     const std::filesystem::path& folder() const { return dir_; }
     std::optional<std::int64_t> Best(const std::string& board) const;
     // Keeps the better of the stored best and `score`. False when the board
-    // cannot be kept on disk (it is then kept for this run only).
+    // cannot be kept on disk this time (it is kept in memory, and the next new
+    // best writes every best held).
     bool Keep(const std::string& board, std::int64_t score);
 
 private:
@@ -40,7 +41,8 @@ private:
     std::filesystem::path dir_;
     std::filesystem::path file_;
     std::map<std::string, std::int64_t> best_;
-    bool saving_ = true;
+    bool saving_ = true;    // the last write reached the disk
+    bool refused_ = false;  // never written this run: that would lose data
 };
 
 // The house rivals the configuration gives a board, best first.
