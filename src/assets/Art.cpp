@@ -197,8 +197,11 @@ void BrainFace(Canvas& c, const BrainLook& look) {
     }
 }
 
-void DrawBrain(const std::string& name, const BrainLook& look, const Field& sil) {
-    Canvas c(128, 128);
+constexpr int kBrainPixels = 128;
+
+// One brain in a square of `pixels`; the shapes are laid out for 128 px.
+Canvas PaintBrain(const BrainLook& look, const Field& sil, int pixels = kBrainPixels) {
+    Canvas c(pixels, pixels, static_cast<float>(pixels) / kBrainPixels);
     c.Shadow(sil, 0, 5, 4, kShadow);
     c.Fill(Grow(sil, 3.5f), kInk);
     c.Fill(sil, Radial{{44, 36}, 92, Stops{{0.0f, look.light}, {0.45f, look.base}, {1.0f, Tone(look.base, -0.08f)}}});
@@ -217,7 +220,23 @@ void DrawBrain(const std::string& name, const BrainLook& look, const Field& sil)
     c.Soft(Ellipse{{37, 30}, 8, 4.5f}, 2, WithAlpha(kWhite, 0.7f));
     c.Fill(Circle{{50, 24}, 2.4f}, WithAlpha(kWhite, 0.8f));
     BrainFace(c, look);
-    Add(c, name, kBrainPpu);
+    return c;
+}
+
+Field BrainSilhouette() { return Field(BrainShape(), Box{0, 0, kBrainPixels, kBrainPixels}); }
+
+using Face = BrainLook::Face;
+const BrainLook kBrainLooks[] = {
+    {Hex(0xFF9EC4), Hex(0xFFD6E6), Hex(0xE0679A), Face::Happy, 1},  // brain1, the menu's own
+    {Hex(0xC9C3E3), Hex(0xF2EFFB), Hex(0x8E86B8), Face::Sleepy, 2},
+    {Hex(0xFF7BA9), Hex(0xFFC4D9), Hex(0xC9437A), Face::Angry, 3},
+    {Hex(0xFFB59A), Hex(0xFFE3D6), Hex(0xD9785A), Face::Surprised, 4},
+};
+
+void DrawBrains() {
+    const Field sil = BrainSilhouette();
+    for (std::size_t i = 0; i < std::size(kBrainLooks); ++i)
+        Add(PaintBrain(kBrainLooks[i], sil), "brain" + std::to_string(i + 1), kBrainPpu);
 }
 
 void DrawCrushedBrain() {
@@ -664,13 +683,12 @@ void DrawWall() {
 
 }  // namespace
 
+engine::Texture MenuBrainPicture(int pixels) {
+    return PaintBrain(kBrainLooks[0], BrainSilhouette(), pixels).ToTexture("brain1");
+}
+
 void GenerateArt() {
-    using F = BrainLook::Face;
-    const Field brain(BrainShape(), Box{0, 0, 128, 128});
-    DrawBrain("brain1", {Hex(0xFF9EC4), Hex(0xFFD6E6), Hex(0xE0679A), F::Happy, 1}, brain);
-    DrawBrain("brain2", {Hex(0xC9C3E3), Hex(0xF2EFFB), Hex(0x8E86B8), F::Sleepy, 2}, brain);
-    DrawBrain("brain3", {Hex(0xFF7BA9), Hex(0xFFC4D9), Hex(0xC9437A), F::Angry, 3}, brain);
-    DrawBrain("brain4", {Hex(0xFFB59A), Hex(0xFFE3D6), Hex(0xD9785A), F::Surprised, 4}, brain);
+    DrawBrains();
     DrawCrushedBrain();
     DrawCannon();
     DrawCannonBase();

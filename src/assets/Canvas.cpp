@@ -4,8 +4,8 @@
 
 namespace assets {
 
-Canvas::Canvas(int width, int height)
-    : w_(std::max(width, 1)), h_(std::max(height, 1)),
+Canvas::Canvas(int width, int height, float scale)
+    : w_(std::max(width, 1)), h_(std::max(height, 1)), scale_(scale > 0 ? scale : 1),
       px_(static_cast<std::size_t>(w_) * static_cast<std::size_t>(h_)) {}
 
 namespace {

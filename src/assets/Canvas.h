@@ -3,7 +3,10 @@
 // function in pixels (negative inside), so edges come out anti-aliased for
 // free, an outline is the same shape grown, and a soft shadow is the same
 // shape with a blurred edge. Pixel (i, j) has its centre at (i + 0.5, j + 0.5);
-// x runs right and y runs down, like the texture rows.
+// x runs right and y runs down, like the texture rows. A canvas with a scale
+// draws the same shapes that many times larger (a 128 px picture at 256 px
+// for the desktop icon): shapes, blurs and line widths stay in the picture's
+// own units, only the anti-aliased edge is one real pixel wide.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -384,7 +387,7 @@ Rgba PaintAt(const F& f, float x, float y) {
 
 class Canvas {
 public:
-    Canvas(int width, int height);
+    Canvas(int width, int height, float scale = 1);
 
     int width() const { return w_; }
     int height() const { return h_; }
@@ -411,7 +414,7 @@ public:
     // Fills the shape with a colour or a paint, edges anti-aliased.
     template <Shape S, class Paint>
     void Fill(const S& s, const Paint& p, float opacity = 1) {
-        Cover(s, 1, [opacity](float d) { return std::clamp(0.5f - d, 0.0f, 1.0f) * opacity; }, p);
+        Cover(s, 1, [opacity, k = scale_](float d) { return std::clamp(0.5f - d * k, 0.0f, 1.0f) * opacity; }, p);
     }
     // Fills with an edge blurred over `blur` pixels to either side: shadows, glows.
     template <Shape S, class Paint>
@@ -424,7 +427,7 @@ public:
     void FillFaded(const S& hard, const M& fade, float blur, const Paint& p, float opacity = 1) {
         const Box b = hard.bounds().Grown(1);
         ForPixels(b, [&](int x, int y, float px, float py) {
-            const float c = std::clamp(0.5f - hard(px, py), 0.0f, 1.0f);
+            const float c = std::clamp(0.5f - hard(px, py) * scale_, 0.0f, 1.0f);
             if (c <= 0) return;
             const float f = 1 - Smooth(-blur, blur, fade(px, py));
             if (f <= 0) return;
@@ -452,14 +455,18 @@ public:
     }
 
 private:
+    // Calls f for every pixel whose centre may lie in `b` (picture units),
+    // with that centre in picture units.
     template <class F>
     void ForPixels(Box b, F&& f) {
-        const int x0 = std::max(0, static_cast<int>(std::floor(std::max(b.x0, -1.0f))));
-        const int y0 = std::max(0, static_cast<int>(std::floor(std::max(b.y0, -1.0f))));
-        const int x1 = std::min(w_, static_cast<int>(std::ceil(std::min(b.x1, static_cast<float>(w_) + 1))));
-        const int y1 = std::min(h_, static_cast<int>(std::ceil(std::min(b.y1, static_cast<float>(h_) + 1))));
+        const float k = scale_;
+        const int x0 = std::max(0, static_cast<int>(std::floor(std::max(b.x0 * k, -1.0f))));
+        const int y0 = std::max(0, static_cast<int>(std::floor(std::max(b.y0 * k, -1.0f))));
+        const int x1 = std::min(w_, static_cast<int>(std::ceil(std::min(b.x1 * k, static_cast<float>(w_) + 1))));
+        const int y1 = std::min(h_, static_cast<int>(std::ceil(std::min(b.y1 * k, static_cast<float>(h_) + 1))));
         for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) f(x, y, static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
+            for (int x = x0; x < x1; ++x)
+                f(x, y, (static_cast<float>(x) + 0.5f) / k, (static_cast<float>(y) + 0.5f) / k);
     }
     template <Shape S, class Cov, class Paint>
     void Cover(const S& s, float pad, Cov cov, const Paint& p) {
@@ -470,6 +477,7 @@ private:
     }
 
     int w_, h_;
+    float scale_;  // real pixels per picture unit
     std::vector<Rgba> px_;
 };
 

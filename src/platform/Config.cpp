@@ -62,9 +62,18 @@ std::filesystem::path Config::DefaultFile() {
     if (const char* env = std::getenv("MINDSMASHER_CONFIG"); env && *env) return env;
     std::error_code ec;
     const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        const auto beside = exe.parent_path() / "mindsmasher.conf";
-        if (std::filesystem::exists(beside, ec)) return beside;
+    return DefaultFileFor(ec ? std::filesystem::path() : exe);
+}
+
+std::filesystem::path Config::DefaultFileFor(const std::filesystem::path& exe) {
+    if (!exe.empty()) {
+        // Beside the binary in the build folder; under <prefix>/share once
+        // installed, found from the binary so a moved prefix still works.
+        const auto dir = exe.parent_path();
+        for (const auto& candidate : {dir / "mindsmasher.conf", dir / ".." / "share" / "mindsmasher" / "mindsmasher.conf"}) {
+            std::error_code ec;
+            if (std::filesystem::exists(candidate, ec)) return candidate.lexically_normal();
+        }
     }
 #ifdef MM_SOURCE_CONFIG
     return MM_SOURCE_CONFIG;

@@ -12,9 +12,12 @@ struct Config {
     // 1 MiB. False (with a log line naming the file, never a value) when it
     // is missing, cannot be read, or is anything else (a folder, a device).
     static bool Load(const std::filesystem::path& file);
-    // The file a run reads: $MINDSMASHER_CONFIG, else mindsmasher.conf beside
-    // the binary, else the one in the source tree.
+    // The file a run reads: $MINDSMASHER_CONFIG, else DefaultFileFor(this binary).
     static std::filesystem::path DefaultFile();
+    // For the binary at `exe`: mindsmasher.conf beside it (the build folder),
+    // else <exe dir>/../share/mindsmasher/mindsmasher.conf (an installed
+    // prefix), else the one in the source tree.
+    static std::filesystem::path DefaultFileFor(const std::filesystem::path& exe);
 
     static std::string Get(const std::string& key, const std::string& fallback = "");
     static void Set(const std::string& key, const std::string& value);  // tests

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "assets/Art.h"
 #include "assets/Assets.h"
 #include "assets/Synth.h"
 #include "platform/Audio.h"
@@ -216,6 +217,48 @@ TEST_F(Assets, GeneratingAgainChangesNothing) {
     ASSERT_NE(TextureLibrary::Get("brain1"), texture);
     EXPECT_EQ(TextureLibrary::Get("brain1")->rgba, texture->rgba);
     EXPECT_EQ(AudioLibrary::Get("gameMusicLoop")->samples, clip->samples);
+}
+
+// The desktop icon is the menu's brain drawn at other sizes: at 128 px it is
+// the game's own picture, and larger or smaller it is the same picture, not a
+// corner of it or a blurred one. Each icon is shrunk by averaging blocks of
+// pixels to the size both share and compared there, colour weighted by cover.
+TEST_F(Assets, TheMenuBrainDrawnAtOtherSizesIsTheSamePicture) {
+    const TextureRef brain = TextureLibrary::Get("brain1");
+    ASSERT_NE(brain, nullptr);
+    EXPECT_EQ(assets::MenuBrainPicture(128).rgba, brain->rgba);
+
+    // Premultiplied mean of each `block` x `block` square of t, as floats 0..255.
+    const auto shrink = [](const Texture& t, int block) {
+        const int n = t.width / block;
+        std::vector<double> out(static_cast<std::size_t>(n) * static_cast<std::size_t>(n) * 4, 0.0);
+        for (int y = 0; y < t.height; ++y)
+            for (int x = 0; x < t.width; ++x) {
+                const std::uint8_t* p = &t.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(t.width) + static_cast<std::size_t>(x)) * 4];
+                double* o = &out[(static_cast<std::size_t>(y / block) * static_cast<std::size_t>(n) + static_cast<std::size_t>(x / block)) * 4];
+                const double a = p[3] / 255.0;
+                for (int c = 0; c < 3; ++c) o[c] += p[c] * a / (block * block);
+                o[3] += p[3] / static_cast<double>(block * block);
+            }
+        return out;
+    };
+    const auto meanDifference = [](const std::vector<double>& a, const std::vector<double>& b) {
+        double sum = 0;
+        for (std::size_t i = 0; i < a.size(); ++i) sum += std::abs(a[i] - b[i]);
+        return sum / static_cast<double>(a.size());
+    };
+    struct Case {
+        int pixels, iconBlock, brainBlock;  // both shrink to pixels / iconBlock
+    };
+    for (const Case c : {Case{256, 2, 1}, Case{48, 3, 8}}) {
+        SCOPED_TRACE(c.pixels);
+        const Texture icon = assets::MenuBrainPicture(c.pixels);
+        ASSERT_EQ(icon.width, c.pixels);
+        ASSERT_EQ(icon.height, c.pixels);
+        ASSERT_EQ(icon.rgba.size(), static_cast<std::size_t>(c.pixels) * static_cast<std::size_t>(c.pixels) * 4);
+        // Within a level or two of 255 on average: the edges and thin lines fall a little differently.
+        EXPECT_LT(meanDifference(shrink(icon, c.iconBlock), shrink(*brain, c.brainBlock)), 2.0);
+    }
 }
 
 }  // namespace

@@ -99,4 +99,35 @@ TEST_F(ConfigTest, ARealFileUpToTheCapIsRead) {
     Config::Clear();
 }
 
+// Where a binary finds its configuration: beside it in the build folder, under
+// ../share/mindsmasher once installed (wherever the prefix was moved), and the
+// build folder's copy first when both are there.
+TEST_F(ConfigTest, TheBinaryFindsItsConfigurationInTheBuildFolderOrItsInstalledPrefix) {
+    const fs::path build = root_ / "build", prefix = root_ / "moved" / "prefix", both = root_ / "both";
+    for (const fs::path& dir : {build, prefix / "bin", prefix / "share" / "mindsmasher", both / "bin",
+                                both / "share" / "mindsmasher"})
+        fs::create_directories(dir);
+    test_files::WriteAll(build / "mindsmasher.conf", "");
+    test_files::WriteAll(prefix / "share" / "mindsmasher" / "mindsmasher.conf", "");
+    test_files::WriteAll(both / "bin" / "mindsmasher.conf", "");
+    test_files::WriteAll(both / "share" / "mindsmasher" / "mindsmasher.conf", "");
+
+    struct Case {
+        const char* name;
+        fs::path exe, expected;
+    };
+    const Case cases[] = {
+        {"build folder", build / "mindsmasher", build / "mindsmasher.conf"},
+        {"installed prefix", prefix / "bin" / "mindsmasher", prefix / "share" / "mindsmasher" / "mindsmasher.conf"},
+        {"both", both / "bin" / "mindsmasher", both / "bin" / "mindsmasher.conf"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Config::DefaultFileFor(c.exe), c.expected);
+    }
+    // With neither, the source tree's copy, never a path beside the binary.
+    const fs::path bare = root_ / "bare" / "bin" / "mindsmasher";
+    EXPECT_EQ(Config::DefaultFileFor(bare).parent_path().string().find(root_.string()), std::string::npos);
+}
+
 }  // namespace
