@@ -89,7 +89,9 @@ if [[ -z $(source_version libsdl2) ]]; then
   "${sudo[@]}" apt-get update -q >>"$log" 2>&1 || { echo "apt-get update failed; see $log" >&2; exit 1; }
 fi
 
-versions="emscripten=$emver"
+# Raise when the way the libraries are built changes, so the prefix is built anew.
+recipe=1
+versions="recipe=$recipe emscripten=$emver"
 for s in "${sources[@]}"; do
   v=$(source_version "$s")
   [[ -n $v ]] || { echo "no source package $s in the configured suites" >&2; exit 1; }

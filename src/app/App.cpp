@@ -43,8 +43,12 @@ constexpr const char* kUsage =
     "                   [--screenshot FILE.png] [--script FILE] [--autoplay]\n"
     "       mindsmasher settings list | get KEY | set KEY VALUE [--int|--float|--text] [--data-dir DIR]";
 
-// Seconds since the process began, from the kernel's record of its start.
+// Seconds since the process began, from the kernel's record of its start
+// (in the browser: since the page began to load).
 double SecondsSinceProcessStart() {
+#ifdef __EMSCRIPTEN__
+    return emscripten_get_now() / 1000.0;
+#else
     std::ifstream stat("/proc/self/stat");
     std::string s((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
     const auto close = s.rfind(')');
@@ -60,6 +64,7 @@ double SecondsSinceProcessStart() {
         }
     }
     return 0;
+#endif
 }
 
 bool parseCount(const std::string& s, long long& out) {
