@@ -14,6 +14,7 @@
 set -euo pipefail
 
 jobs=${MM_WEB_JOBS:-8}
+half=$(( jobs > 1 ? jobs / 2 : 1 ))  # for two builds at once
 root=${MM_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/mindsmasher-web}
 sources=(box2d libsdl2 freetype libsdl2-ttf libsdl2-mixer)
 
@@ -131,32 +132,32 @@ srcdir() {  # the unpacked tree of one source package
 
 # One library: its own CMake under emcmake, static, installed into the prefix.
 build() {
-  local name=$1 src=$2; shift 2
+  local name=$1 j=$2 src=$3; shift 3
   local b=$libs/build/$name l=$libs/logs/$name.log
   local t=$SECONDS
   {
     emcmake cmake -S "$src" -B "$b" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
       -DCMAKE_FIND_ROOT_PATH="$prefix" -DCMAKE_PREFIX_PATH="$prefix" -DBUILD_SHARED_LIBS=OFF "$@" &&
-    cmake --build "$b" -j "$jobs" &&
+    cmake --build "$b" -j "$j" &&
     cmake --install "$b"
   } >"$l" 2>&1 || { echo "building $name failed; see $l" >&2; tail -n 30 "$l" >&2; return 1; }
   echo "built $name in $((SECONDS - t)) s" >&2
 }
 
 # Box2D and FreeType need nothing else; they build while SDL configures.
-build box2d "$(srcdir box2d)" -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF -DBOX2D_BUILD_DOCS=OFF &
+build box2d "$half" "$(srcdir box2d)" -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF -DBOX2D_BUILD_DOCS=OFF &
 box2d_job=$!
-build freetype "$(srcdir freetype)" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
+build freetype "$half" "$(srcdir freetype)" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
   -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON &
 freetype_job=$!
 # Threads would force a shared-memory build that needs special page headers.
-build sdl2 "$(srcdir libsdl2)" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_PTHREADS=OFF
+build sdl2 "$jobs" "$(srcdir libsdl2)" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_PTHREADS=OFF
 wait "$box2d_job"
 wait "$freetype_job"
-build sdl2_ttf "$(srcdir libsdl2-ttf)" -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_VENDORED=OFF -DSDL2TTF_SAMPLES=OFF &
+build sdl2_ttf "$half" "$(srcdir libsdl2-ttf)" -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_VENDORED=OFF -DSDL2TTF_SAMPLES=OFF &
 ttf_job=$!
 # WAV only: the game makes its own sounds.
-build sdl2_mixer "$(srcdir libsdl2-mixer)" -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_WAVE=ON \
+build sdl2_mixer "$half" "$(srcdir libsdl2-mixer)" -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_WAVE=ON \
   -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MP3=OFF -DSDL2MIXER_MIDI=OFF \
   -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=OFF
 wait "$ttf_job"

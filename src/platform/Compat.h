@@ -23,13 +23,6 @@ using std::experimental::suspend_always;
 
 namespace engine::compat {
 
-// Floating-point std::to_chars / std::from_chars where the library has them.
-#if defined(__cpp_lib_to_chars)
-inline constexpr bool kStdFloatChars = true;
-#else
-inline constexpr bool kStdFloatChars = false;
-#endif
-
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
 inline constexpr bool kThreads = false;  // the browser build runs on one thread
 #else
