@@ -8,15 +8,15 @@
 #include <memory>
 #include <optional>
 #include <thread>
-
-#ifdef __EMSCRIPTEN__
-#include <emscripten.h>
-#endif
 #include <cmath>
 #include <cstdlib>
 #include <ostream>
 #include <sstream>
 #include <unistd.h>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include "platform/Compat.h"
 #include "platform/Config.h"
@@ -294,7 +294,7 @@ bool GameRun::Start() {
     std::optional<std::thread> assets;
     if constexpr (compat::kThreads) assets.emplace(makeAssets);
     else makeAssets();
-    // Joined on every way out, as the thread reads nothing that outlives it.
+    // A thread left unjoined ends the program: join it on every way out.
     struct Join {
         std::optional<std::thread>& t;
         ~Join() { if (t && t->joinable()) t->join(); }
