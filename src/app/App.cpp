@@ -14,6 +14,11 @@
 #include <sstream>
 #include <unistd.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
+#include "platform/Compat.h"
 #include "platform/Config.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -38,8 +43,12 @@ constexpr const char* kUsage =
     "                   [--screenshot FILE.png] [--script FILE] [--autoplay]\n"
     "       mindsmasher settings list | get KEY | set KEY VALUE [--int|--float|--text] [--data-dir DIR]";
 
-// Seconds since the process began, from the kernel's record of its start.
+// Seconds since the process began, from the kernel's record of its start
+// (in the browser: since the page began to load).
 double SecondsSinceProcessStart() {
+#ifdef __EMSCRIPTEN__
+    return emscripten_get_now() / 1000.0;
+#else
     std::ifstream stat("/proc/self/stat");
     std::string s((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
     const auto close = s.rfind(')');
@@ -55,6 +64,7 @@ double SecondsSinceProcessStart() {
         }
     }
     return 0;
+#endif
 }
 
 bool parseCount(const std::string& s, long long& out) {
@@ -195,138 +205,232 @@ struct WindowFrontend : Frontend {
     bool Screenshot(Engine&, const std::string& path, std::string& why) override { return window->Screenshot(path, why); }
 };
 
-}  // namespace
+// One run of the game, set up, stepped once per frame and finished: a native
+// build steps it in a loop, the browser from its animation frames, which a
+// blocking loop would starve.
+class GameRun {
+public:
+    GameRun(const RunOptions& o, std::ostream& out, std::ostream& err) : o_(o), out_(out), err_(err) {}
+    GameRun(const GameRun&) = delete;
+    GameRun& operator=(const GameRun&) = delete;
+    ~GameRun() { Release(); }
 
-int RunGame(const RunOptions& o, std::ostream& out, std::ostream& err) {
-    RegisterScenes();
-    const auto names = SceneManager::Names();
-    const std::string scene = o.scene.empty() ? (names.empty() ? "" : names.front()) : o.scene;
-    if (!SceneManager::Has(scene)) {
-        if (SceneManager::IsNamed(scene)) err << "mindsmasher: the scene \"" << scene << "\" is not built yet; scenes:";
-        else err << "mindsmasher: no scene named \"" << scene << "\"; scenes:";
-        for (auto& n : names) err << " " << n;
-        err << "\n";
-        return 2;
+    // Returns false with code() set when the run cannot start.
+    bool Start();
+    // One frame; false once the run is over.
+    bool Step();
+    // The closing report and the clean-up; returns the exit code.
+    int Finish();
+    int code() const { return code_; }
+
+private:
+    void Release() {
+        if (released_) return;
+        released_ = true;
+        engine_.reset();
+        Time::SetRealClock(nullptr);
+        PlayerPrefs::Use(nullptr);
+        frontend::CloseAudio();
+        frontend::ShutdownText();
     }
 
-    std::optional<ScriptPlayer> script;
-    if (!o.script.empty()) {
+    const RunOptions& o_;
+    std::ostream& out_;
+    std::ostream& err_;
+    std::optional<ScriptPlayer> script_;
+    std::unique_ptr<SettingsStore> store_;
+    std::unique_ptr<Frontend> fe_;
+    std::unique_ptr<Engine> engine_;
+    bool lengthGiven_ = false;
+    long long frames_ = -1;
+    long long ran_ = 0;
+    double firstFrameMs_ = -1;
+    double assetsMs_ = 0;
+    double windowStart_ = 0;
+    // The autoplay bot joins each scene with a cannon once, after its load;
+    // a load removes the bot of the scene before.
+    std::uint64_t botLoad_ = 0;
+    int code_ = 0;
+    bool started_ = false;
+    bool released_ = true;
+};
+
+bool GameRun::Start() {
+    RegisterScenes();
+    const auto names = SceneManager::Names();
+    const std::string scene = o_.scene.empty() ? (names.empty() ? "" : names.front()) : o_.scene;
+    if (!SceneManager::Has(scene)) {
+        if (SceneManager::IsNamed(scene)) err_ << "mindsmasher: the scene \"" << scene << "\" is not built yet; scenes:";
+        else err_ << "mindsmasher: no scene named \"" << scene << "\"; scenes:";
+        for (auto& n : names) err_ << " " << n;
+        err_ << "\n";
+        code_ = 2;
+        return false;
+    }
+
+    if (!o_.script.empty()) {
         std::string error;
-        script = ScriptPlayer::Load(o.script, error);
-        if (!script) {
-            err << "mindsmasher: " << error << "\n";
-            return 2;
+        script_ = ScriptPlayer::Load(o_.script, error);
+        if (!script_) {
+            err_ << "mindsmasher: " << error << "\n";
+            code_ = 2;
+            return false;
         }
     }
 
-    SettingsStore store(o.dataDir.empty() ? DefaultDataDir() : o.dataDir);
-    PlayerPrefs::Use(&store);
+    store_ = std::make_unique<SettingsStore>(o_.dataDir.empty() ? DefaultDataDir() : o_.dataDir);
+    PlayerPrefs::Use(store_.get());
     Config::Load(Config::DefaultFile());
-    Random::InitState(o.seedGiven ? o.seed : (o.headless ? 1 : static_cast<std::uint64_t>(std::time(nullptr))));
+    Random::InitState(o_.seedGiven ? o_.seed : (o_.headless ? 1 : static_cast<std::uint64_t>(std::time(nullptr))));
 
     // The pictures and sounds are drawn on a second thread while the window
-    // opens; nothing reads the libraries until the scene is built.
-    double assetsMs = 0;
-    std::jthread assets([&assetsMs] {
+    // opens; nothing reads the libraries until the scene is built. Without
+    // threads (the browser build) they are drawn first, on this one.
+    auto makeAssets = [this] {
         const auto from = std::chrono::steady_clock::now();
         GenerateAssets();
-        assetsMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from).count();
-    });
+        assetsMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from).count();
+    };
+    std::optional<std::thread> assets;
+    if constexpr (compat::kThreads) assets.emplace(makeAssets);
+    else makeAssets();
+    // A thread left unjoined ends the program: join it on every way out.
+    struct Join {
+        std::optional<std::thread>& t;
+        ~Join() { if (t && t->joinable()) t->join(); }
+    } join{assets};
 
-    std::unique_ptr<Frontend> fe;
-    if (o.headless) {
-        fe = std::make_unique<HeadlessFrontend>();
+    if (o_.headless) {
+        fe_ = std::make_unique<HeadlessFrontend>();
     } else {
         auto w = std::make_unique<WindowFrontend>();
         std::string error;
-        w->window = frontend::Window::Open(o.width, o.height, "MINDSMASHER", error);
+        w->window = frontend::Window::Open(o_.width, o_.height, "MINDSMASHER", error);
         if (!w->window) {
-            err << "mindsmasher: " << error << " (try --headless)\n";
+            err_ << "mindsmasher: " << error << " (try --headless)\n";
             PlayerPrefs::Use(nullptr);
-            return 1;
+            code_ = 1;
+            return false;
         }
-        fe = std::move(w);
+        fe_ = std::move(w);
     }
-    Frontend* f = fe.get();
+    released_ = false;
+    Frontend* f = fe_.get();
     Time::SetRealClock([f] { return f->Now(); });
     // Headless runs measure text with the same font as the window, so layouts agree.
     frontend::InitText();
-    assets.join();
+    if (assets) assets->join();
 
     // A window runs until closed, a headless run 600 frames; a script ends the
     // run when it ends, unless a length was given.
-    const bool lengthGiven = o.frames >= 0 || o.seconds >= 0;
-    long long frames = o.headless && !script ? 600 : -1;
-    if (o.frames >= 0) frames = o.frames;
+    lengthGiven_ = o_.frames >= 0 || o_.seconds >= 0;
+    frames_ = o_.headless && !script_ ? 600 : -1;
+    if (o_.frames >= 0) frames_ = o_.frames;
     // Headless seconds are frames of 1/60 s; a window counts real seconds.
-    if (o.seconds >= 0 && o.headless) frames = static_cast<long long>(std::ceil(o.seconds * 60.0 - 1e-9));
+    if (o_.seconds >= 0 && o_.headless) frames_ = static_cast<long long>(std::ceil(o_.seconds * 60.0 - 1e-9));
 
-    long long ran = 0;
-    double firstFrameMs = -1;
-    int code = 0;
-    {
-        // A window has set the screen to its drawable area (twice the size on a high-density display).
-        Engine engine(o.headless ? EngineConfig{o.width, o.height} : EngineConfig{0, 0});
-        RunReport::Clear();
-        engine.LoadSceneNow(scene);
-        if (script)
-            script->SetScreenshotHook([&engine, f](const std::string& path, std::string& why) { return f->Screenshot(engine, path, why); });
-        const double windowStart = f->Now();
-        // The autoplay bot joins each scene with a cannon once, after its load;
-        // a load removes the bot of the scene before.
-        std::uint64_t botLoad = 0;
-        while ((frames < 0 || ran < frames) && !Application::quitRequested()) {
-            if (!f->Pump(engine)) break;
-            if (!o.headless && o.seconds >= 0 && f->Now() - windowStart >= o.seconds) break;
-            if (script && !script->done()) {
-                script->Step(engine, f->Now(), out);
-                if (script->failed()) break;
-                if (script->done() && !lengthGiven) break;
-            }
-            if (o.autoplay && engine.sceneLoads() != botLoad) {
-                botLoad = engine.sceneLoads();
-                AutoplayBot::AttachIfShooter();
-            }
-            engine.Frame(f->FrameSeconds());
-            f->Show(engine);
-            ++ran;
-            if (firstFrameMs < 0) {
-                firstFrameMs = SecondsSinceProcessStart() * 1000.0;
-                // The sound device opens once the first frame shows: finding out
-                // that there is none can take a while. What plays carries over.
-                if (!o.headless) frontend::OpenAudio();
-            }
-        }
-        if (!o.screenshot.empty()) {
-            std::string why;
-            const bool saved = f->Screenshot(engine, o.screenshot, why);
-            if (!saved) {
-                err << "mindsmasher: screenshot " << RunReport::Quote(o.screenshot) << ": could not be saved: " << why << "\n" << std::flush;
-                code = 1;
-            }
-            RunReport::Set("screenshot", saved ? "saved" : "failed");
-        }
-        if (script) {
-            if (script->failed()) {
-                err << "mindsmasher: " << script->failure() << "\n" << std::flush;
-                code = 1;
-            }
-            RunReport::Set("script", script->failed() ? "failed" : script->done() ? "passed" : "unfinished");
-        }
-        const std::string extra = RunReport::Json();
-        out << "{\"scene\":" << RunReport::Quote(engine.activeScene()) << ",\"frames\":" << ran
-            << ",\"seconds\":" << (o.headless ? static_cast<double>(ran) / 60.0 : f->Now() - windowStart) << ",\"time\":" << Time::time;
-        if (!o.headless) out << ",\"startupMs\":" << std::lround(firstFrameMs) << ",\"assetsMs\":" << std::lround(assetsMs);
-        if (extra.size() > 2) out << "," << extra.substr(1, extra.size() - 2);
-        out << "}" << std::endl;
+    // A window has set the screen to its drawable area (twice the size on a high-density display).
+    engine_ = std::make_unique<Engine>(o_.headless ? EngineConfig{o_.width, o_.height} : EngineConfig{0, 0});
+    RunReport::Clear();
+    engine_->LoadSceneNow(scene);
+    if (script_) {
+        Engine* e = engine_.get();
+        script_->SetScreenshotHook([e, f](const std::string& path, std::string& why) { return f->Screenshot(*e, path, why); });
     }
-
-    Time::SetRealClock(nullptr);
-    PlayerPrefs::Use(nullptr);
-    frontend::CloseAudio();
-    frontend::ShutdownText();
-    return code;
+    windowStart_ = f->Now();
+    started_ = true;
+    return true;
 }
+
+bool GameRun::Step() {
+    if (!started_) return false;
+    Engine& engine = *engine_;
+    Frontend* f = fe_.get();
+    if ((frames_ >= 0 && ran_ >= frames_) || Application::quitRequested()) return false;
+    if (!f->Pump(engine)) return false;
+    if (!o_.headless && o_.seconds >= 0 && f->Now() - windowStart_ >= o_.seconds) return false;
+    if (script_ && !script_->done()) {
+        script_->Step(engine, f->Now(), out_);
+        if (script_->failed()) return false;
+        if (script_->done() && !lengthGiven_) return false;
+    }
+    if (o_.autoplay && engine.sceneLoads() != botLoad_) {
+        botLoad_ = engine.sceneLoads();
+        AutoplayBot::AttachIfShooter();
+    }
+    engine.Frame(f->FrameSeconds());
+    f->Show(engine);
+    ++ran_;
+    if (firstFrameMs_ < 0) {
+        firstFrameMs_ = SecondsSinceProcessStart() * 1000.0;
+        // The sound device opens once the first frame shows: finding out
+        // that there is none can take a while. What plays carries over.
+        if (!o_.headless) frontend::OpenAudio();
+    }
+    return true;
+}
+
+int GameRun::Finish() {
+    if (!started_) return code_;
+    started_ = false;
+    Engine& engine = *engine_;
+    Frontend* f = fe_.get();
+    if (!o_.screenshot.empty()) {
+        std::string why;
+        const bool saved = f->Screenshot(engine, o_.screenshot, why);
+        if (!saved) {
+            err_ << "mindsmasher: screenshot " << RunReport::Quote(o_.screenshot) << ": could not be saved: " << why << "\n" << std::flush;
+            code_ = 1;
+        }
+        RunReport::Set("screenshot", saved ? "saved" : "failed");
+    }
+    if (script_) {
+        if (script_->failed()) {
+            err_ << "mindsmasher: " << script_->failure() << "\n" << std::flush;
+            code_ = 1;
+        }
+        RunReport::Set("script", script_->failed() ? "failed" : script_->done() ? "passed" : "unfinished");
+    }
+    const std::string extra = RunReport::Json();
+    out_ << "{\"scene\":" << RunReport::Quote(engine.activeScene()) << ",\"frames\":" << ran_
+         << ",\"seconds\":" << (o_.headless ? static_cast<double>(ran_) / 60.0 : f->Now() - windowStart_) << ",\"time\":" << Time::time;
+    if (!o_.headless) out_ << ",\"startupMs\":" << std::lround(firstFrameMs_) << ",\"assetsMs\":" << std::lround(assetsMs_);
+    if (extra.size() > 2) out_ << "," << extra.substr(1, extra.size() - 2);
+    out_ << "}" << std::endl;
+    Release();
+    return code_;
+}
+
+}  // namespace
+
+#ifdef __EMSCRIPTEN__
+int RunGame(const RunOptions& o, std::ostream& out, std::ostream& err) {
+    // The run outlives this call: the browser steps it from its animation
+    // frames, and its end reports and cleans up as a native run does.
+    static RunOptions options;
+    static std::unique_ptr<GameRun> run;
+    options = o;
+    run = std::make_unique<GameRun>(options, out, err);
+    if (!run->Start()) return run->code();
+    emscripten_set_main_loop(
+        [] {
+            if (run->Step()) return;
+            emscripten_cancel_main_loop();
+            const int code = run->Finish();
+            run.reset();
+            emscripten_force_exit(code);
+        },
+        0, 1);
+    return 0;  // not reached: the main loop above never returns here
+}
+#else
+int RunGame(const RunOptions& o, std::ostream& out, std::ostream& err) {
+    GameRun run(o, out, err);
+    if (!run.Start()) return run.code();
+    while (run.Step()) {}
+    return run.Finish();
+}
+#endif
 
 int RunApp(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     // `--data-dir DIR` may stand before the subcommand as well as after it.

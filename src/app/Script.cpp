@@ -17,6 +17,7 @@
 #include <system_error>
 #include <typeinfo>
 
+#include "platform/Compat.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
@@ -58,16 +59,11 @@ std::string typeName(const Component& c) {
     return status == 0 && pretty ? std::string(pretty.get()) : std::string(raw);
 }
 
-std::string floatText(float v) {
-    char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ptr);
-}
+std::string floatText(float v) { return engine::compat::FloatText(v); }
 
 bool finiteNumber(std::string_view word, double& out) {
     if (word.empty()) return false;
-    auto [p, ec] = std::from_chars(word.data(), word.data() + word.size(), out);
-    return ec == std::errc() && p == word.data() + word.size() && std::isfinite(out);
+    return engine::compat::ParseDouble(word, out) && std::isfinite(out);
 }
 
 // Splits a line into its command word and the rest (after one separator;
@@ -516,8 +512,7 @@ ScriptPlayer::Outcome ScriptPlayer::Run(const Command& c, Engine& engine, double
                     case SettingKind::Float: {
                         // Stored floats print as their shortest exact text, so the same text reads back equal.
                         float f = 0;
-                        auto [p, ec] = std::from_chars(want.data(), want.data() + want.size(), f);
-                        same = ec == std::errc() && p == want.data() + want.size() && f == v.f;
+                        same = engine::compat::ParseFloat(want, f) && f == v.f;
                         found = "the stored float is " + floatText(v.f);
                         break;
                     }

@@ -16,25 +16,25 @@ Engine* Engine::current_ = nullptr;
 
 // ---------------------------------------------------------------- routines' waits
 
-std::suspend_always Routine::promise_type::await_transform(WaitForSeconds w) {
+compat::suspend_always Routine::promise_type::await_transform(WaitForSeconds w) {
     Engine* e = Engine::current();
     wait = WaitKind::GameTime;
     until = e->gameClock() + w.seconds;
     queuedFrame = e->frame();
     return {};
 }
-std::suspend_always Routine::promise_type::await_transform(WaitForSecondsRealtime w) {
+compat::suspend_always Routine::promise_type::await_transform(WaitForSecondsRealtime w) {
     wait = WaitKind::RealTime;
     until = Time::realtimeSinceStartup() + w.seconds;
     queuedFrame = Engine::current()->frame();
     return {};
 }
-std::suspend_always Routine::promise_type::await_transform(WaitForEndOfFrame) {
+compat::suspend_always Routine::promise_type::await_transform(WaitForEndOfFrame) {
     wait = WaitKind::EndOfFrame;
     queuedFrame = Engine::current()->frame();
     return {};
 }
-std::suspend_always Routine::promise_type::await_transform(NextFrame) {
+compat::suspend_always Routine::promise_type::await_transform(NextFrame) {
     wait = WaitKind::NextFrame;
     queuedFrame = Engine::current()->frame();
     return {};

@@ -7,9 +7,10 @@
 //
 // A routine runs at once up to its first wait. It is dropped (never resumed)
 // when its component is destroyed or its object deactivated.
-#include <coroutine>
 #include <cstdint>
 #include <utility>
+
+#include "platform/Compat.h"
 
 namespace engine {
 
@@ -26,17 +27,17 @@ public:
         double until = 0;          // clock value for the timed waits
         std::int64_t queuedFrame = 0;
 
-        Routine get_return_object() { return Routine{std::coroutine_handle<promise_type>::from_promise(*this)}; }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        Routine get_return_object() { return Routine{compat::coroutine_handle<promise_type>::from_promise(*this)}; }
+        compat::suspend_always initial_suspend() noexcept { return {}; }
+        compat::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { throw; }
-        std::suspend_always await_transform(WaitForSeconds w);
-        std::suspend_always await_transform(WaitForSecondsRealtime w);
-        std::suspend_always await_transform(WaitForEndOfFrame);
-        std::suspend_always await_transform(NextFrame);
+        compat::suspend_always await_transform(WaitForSeconds w);
+        compat::suspend_always await_transform(WaitForSecondsRealtime w);
+        compat::suspend_always await_transform(WaitForEndOfFrame);
+        compat::suspend_always await_transform(NextFrame);
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = compat::coroutine_handle<promise_type>;
 
     Routine() = default;
     explicit Routine(Handle h) : h_(h) {}

@@ -1,5 +1,6 @@
 #include "platform/Settings.h"
 
+#include "platform/Compat.h"
 #include "platform/DataFiles.h"
 #include "platform/Log.h"
 
@@ -56,17 +57,12 @@ std::string IntText(std::int32_t v) {
 }
 
 // Shortest form that reads back to the very same float.
-std::string FloatText(float v) {
-    char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ptr);
-}
+std::string FloatText(float v) { return compat::FloatText(v); }
 
 bool ParseFiniteFloat(std::string_view s, float& out) {
     if (s.empty()) return false;
     float v = 0.0f;
-    auto r = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::general);
-    if (r.ec != std::errc() || r.ptr != s.data() + s.size() || !std::isfinite(v)) return false;
+    if (!compat::ParseFloat(s, v) || !std::isfinite(v)) return false;
     out = v;
     return true;
 }

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Builds the browser version of the game and serves it on this machine:
+#   scripts/web.sh [--port N] [--build-only]
+# The first run installs emscripten and builds the libraries (minutes, kept
+# in the user's cache folder for later runs); see scripts/web-deps.sh.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+port=8080
+serve=1
+while [[ $# -gt 0 ]]; do
+  case $1 in
+    --port) [[ $# -ge 2 ]] || { echo "--port needs a number" >&2; exit 2; }; port=$2; shift 2 ;;
+    --port=*) port=${1#--port=}; shift ;;
+    --build-only) serve=0; shift ;;
+    -h|--help) echo "usage: scripts/web.sh [--port N] [--build-only]"; exit 0 ;;
+    *) echo "unknown option: $1 (usage: scripts/web.sh [--port N] [--build-only])" >&2; exit 2 ;;
+  esac
+done
+[[ $port =~ ^[0-9]+$ ]] && (( port >= 1 && port <= 65535 )) || { echo "bad port: $port" >&2; exit 2; }
+
+# The fonts the game packs come from the desktop's own packages.
+scripts/install-deps.sh
+env_lines=$(scripts/web-deps.sh)
+while IFS='=' read -r name value; do
+  case $name in EM_CONFIG|NODE_PATH|MM_WEB_PREFIX) export "$name=$value" ;; esac
+done <<<"$env_lines"
+
+jobs=$(nproc 2>/dev/null || echo 2)
+(( jobs > 8 )) && jobs=8
+cmake --preset web >/tmp/mindsmasher-web-configure.log 2>&1 \
+  || { tail -n 30 /tmp/mindsmasher-web-configure.log >&2; exit 1; }
+cmake --build --preset web -j "$jobs" --target mindsmasher >/tmp/mindsmasher-web-build.log 2>&1 \
+  || { grep -E 'error|Error' /tmp/mindsmasher-web-build.log | head -n 30 >&2; tail -n 10 /tmp/mindsmasher-web-build.log >&2; exit 1; }
+ls -l build/web/mindsmasher.{html,js,wasm,data} >&2
+
+[[ $serve -eq 1 ]] || exit 0
+echo "serving the game at http://127.0.0.1:$port/mindsmasher.html (Ctrl-C stops)"
+exec python3 -m http.server "$port" --bind 127.0.0.1 --directory build/web
