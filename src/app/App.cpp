@@ -331,8 +331,7 @@ bool GameRun::Start() {
 
     // A window has set the screen to its drawable area (twice the size on a high-density display).
     engine_ = std::make_unique<Engine>(o_.headless ? EngineConfig{o_.width, o_.height} : EngineConfig{0, 0});
-    RunReport::Clear();
-    engine_->LoadSceneNow(scene);
+    engine_->LoadSceneNow(scene);  // a scene load starts the run report afresh
     if (script_) {
         Engine* e = engine_.get();
         script_->SetScreenshotHook([e, f](const std::string& path, std::string& why) { return f->Screenshot(*e, path, why); });

@@ -59,8 +59,6 @@ std::string typeName(const Component& c) {
     return status == 0 && pretty ? std::string(pretty.get()) : std::string(raw);
 }
 
-std::string floatText(float v) { return engine::compat::FloatText(v); }
-
 bool finiteNumber(std::string_view word, double& out) {
     if (word.empty()) return false;
     return engine::compat::ParseDouble(word, out) && std::isfinite(out);
@@ -184,6 +182,28 @@ std::string objectMissing(const Engine& engine, const std::string& name) {
     for (auto& o : engine.objects())
         if (o->activeInHierarchy() && o->name() == name) return {};
     return "no active object of that name";
+}
+
+// What a check or a wait finds missing, and the word of its command.
+std::string checkMissing(const ScriptPlayer::Command& c, const Engine& engine) {
+    using Op = ScriptPlayer::Op;
+    switch (c.op) {
+        case Op::ExpectText:
+        case Op::WaitText: return textMissing(engine, c.arg);
+        case Op::ExpectScene:
+        case Op::WaitScene: return sceneMissing(engine, c.arg);
+        default: return objectMissing(engine, c.arg);
+    }
+}
+const char* checkWord(ScriptPlayer::Op op) {
+    using Op = ScriptPlayer::Op;
+    switch (op) {
+        case Op::ExpectText: return "expect-text ";
+        case Op::ExpectScene: return "expect-scene ";
+        case Op::WaitText: return "wait-text ";
+        case Op::WaitScene: return "wait-scene ";
+        default: return "wait-object ";
+    }
 }
 
 void dumpObject(const GameObject& go, std::ostream& out) {
@@ -466,19 +486,16 @@ ScriptPlayer::Outcome ScriptPlayer::Run(const Command& c, Engine& engine, double
 
         case Op::ExpectScene:
         case Op::ExpectText: {
-            const bool scene = c.op == Op::ExpectScene;
-            const std::string missing = scene ? sceneMissing(engine, c.arg) : textMissing(engine, c.arg);
+            const std::string missing = checkMissing(c, engine);
             if (missing.empty()) return Outcome::Next;
-            Fail(c, std::string(scene ? "expect-scene " : "expect-text ") + RunReport::Quote(c.arg) + ": " + missing);
+            Fail(c, checkWord(c.op) + RunReport::Quote(c.arg) + ": " + missing);
             return Outcome::Hold;
         }
 
         case Op::WaitText:
         case Op::WaitScene:
         case Op::WaitObject: {
-            const std::string missing = c.op == Op::WaitText    ? textMissing(engine, c.arg)
-                                        : c.op == Op::WaitScene ? sceneMissing(engine, c.arg)
-                                                                : objectMissing(engine, c.arg);
+            const std::string missing = checkMissing(c, engine);
             if (missing.empty()) {
                 waiting_ = false;
                 return Outcome::Next;
@@ -489,8 +506,7 @@ ScriptPlayer::Outcome ScriptPlayer::Run(const Command& c, Engine& engine, double
             }
             if (realNow + kClockSlack < waitUntil_) return Outcome::Hold;
             waiting_ = false;
-            const char* name = c.op == Op::WaitText ? "wait-text " : c.op == Op::WaitScene ? "wait-scene " : "wait-object ";
-            Fail(c, name + RunReport::Quote(c.arg) + ": not within " + secondsText(c.seconds) + " s; " + missing);
+            Fail(c, checkWord(c.op) + RunReport::Quote(c.arg) + ": not within " + secondsText(c.seconds) + " s; " + missing);
             return Outcome::Hold;
         }
 
@@ -513,7 +529,7 @@ ScriptPlayer::Outcome ScriptPlayer::Run(const Command& c, Engine& engine, double
                         // Stored floats print as their shortest exact text, so the same text reads back equal.
                         float f = 0;
                         same = engine::compat::ParseFloat(want, f) && f == v.f;
-                        found = "the stored float is " + floatText(v.f);
+                        found = "the stored float is " + engine::compat::FloatText(v.f);
                         break;
                     }
                     case SettingKind::Text:

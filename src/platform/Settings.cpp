@@ -56,9 +56,6 @@ std::string IntText(std::int32_t v) {
     return std::string(buf, r.ptr);
 }
 
-// Shortest form that reads back to the very same float.
-std::string FloatText(float v) { return compat::FloatText(v); }
-
 bool ParseFiniteFloat(std::string_view s, float& out) {
     if (s.empty()) return false;
     float v = 0.0f;
@@ -112,7 +109,7 @@ std::string Serialize(const Entries& entries) {
         out += '\t';
         switch (v.kind) {
             case SettingKind::Int: out += IntText(v.i); break;
-            case SettingKind::Float: out += FloatText(v.f); break;
+            case SettingKind::Float: out += compat::FloatText(v.f); break;
             case SettingKind::Text: out += files::EscapeField(v.s); break;
         }
         out += '\n';
@@ -491,7 +488,7 @@ std::string EntryLine(const std::string& key, const SettingValue& v) {
     std::string value;
     switch (v.kind) {
         case SettingKind::Int: value = IntText(v.i); break;
-        case SettingKind::Float: value = FloatText(v.f); break;
+        case SettingKind::Float: value = compat::FloatText(v.f); break;
         case SettingKind::Text: value = Printable(v.s, true); break;
     }
     return Printable(key, false) + " = " + value + " (" + KindWord(v.kind) + ")";
@@ -600,7 +597,7 @@ int RunSettingsCommand(const std::vector<std::string>& args, const std::filesyst
             if (key != words[0]) continue;
             switch (v.kind) {
                 case SettingKind::Int: out << IntText(v.i) << '\n'; break;
-                case SettingKind::Float: out << FloatText(v.f) << '\n'; break;
+                case SettingKind::Float: out << compat::FloatText(v.f) << '\n'; break;
                 case SettingKind::Text: out << v.s << '\n'; break;
             }
             return 0;

@@ -27,8 +27,7 @@ void PauseButtonScript::ClearPause() {
 }
 
 void PauseButtonScript::UnPause() {
-    pause = false;
-    Time::timeScale = 1;
+    ClearPause();
     staticSoundScript::ResumeMusic();
 }
 

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Real-window checks under Xvfb: the game opens a window, draws, answers a
 # real mouse click and closes cleanly when the window is asked to close.
-# Nothing here waits a fixed time for the game: each real click waits for the
-# game's "first frame shown" log line, and the scripts wait for what the click
-# should bring (wait-text, wait-scene, wait-object), so a slow, busy machine
-# only makes it slower.
+# Nothing here waits a fixed time for the game: each real click waits on a
+# pipe for the game's "first frame shown" log line, and the scripts wait for
+# what the click should bring (wait-text, wait-scene, wait-object), so a slow,
+# busy machine only makes it slower.
 # Usage: window_test.sh MINDSMASHER-BINARY XCLOSE-BINARY
 set -euo pipefail
 bin=$1
@@ -25,37 +25,54 @@ fail() { echo "window test: $*" >&2; exit 1; }
 # How long any sign may take on a loaded machine before the test gives up.
 deadline=60
 
-# Waits until the game running as PID has drawn its first frame (its log line
-# in ERRFILE), then prints its window's id. Window lists are read again and
-# again: a window that goes while xdotool looks at it makes that one try fail.
-wait_ready() {  # PID ERRFILE
-  local pid=$1 errfile=$2 by=$((SECONDS + deadline)) wid=
-  until grep -q '^window: first frame shown$' "$errfile"; do
-    kill -0 "$pid" 2>/dev/null || { cat "$errfile" >&2; fail "the game ended before its first frame"; }
-    (( SECONDS < by )) || fail "no first frame within $deadline s"
-    sleep 0.1
-  done
-  until [[ -n $wid ]]; do
-    wid=$(xdotool search --onlyvisible --name '^MINDSMASHER$' 2>/dev/null | head -n 1) || true
+# Starts the game with ARGS in the background as run N: its output goes to
+# $work/outN, its log to $work/errN and, through a reader that passes the log
+# on, one line "ready" to a pipe read on $ready once the first frame is shown;
+# the pipe ends when the log does. Sets $pid and $ready.
+start_game() {  # N ARGS...
+  local n=$1
+  shift
+  mkfifo "$work/ready$n"
+  "$bin" "$@" >"$work/out$n" 2> >(tee "$work/err$n" |
+    sed -u -n 's/^window: first frame shown$/ready/p' >"$work/ready$n") &
+  pid=$!
+  exec {ready}<"$work/ready$n"
+}
+
+# Blocks until run N has drawn its first frame (or has ended without one),
+# then prints its window's id; xdotool's --sync waits for the window itself.
+wait_ready() {  # N
+  local n=$1 line= wid=
+  read -r -t "$deadline" -u "$ready" line || true
+  [[ $line == ready ]] || { cat "$work/err$n" >&2; fail "no first frame within $deadline s, or the game ended first"; }
+  # A window going while xdotool reads the list fails that one search: try again.
+  for _ in 1 2 3; do
+    wid=$(timeout "$deadline" xdotool search --sync --onlyvisible --name '^MINDSMASHER$' 2>/dev/null | head -n 1) || true
     [[ -n $wid ]] && break
-    (( SECONDS < by )) || fail "no window within $deadline s"
-    sleep 0.1
   done
+  [[ -n $wid ]] || fail "no window within $deadline s"
   echo "$wid"
 }
 
-# Runs the game with ARGS in the background, clicks once at X Y in its window
-# once it is ready, and waits for it to end; its output goes to $work/outN and
-# $work/errN. A run that does not end with 0 fails the test as WHAT.
-click_run() {  # N X Y WHAT ARGS...
-  local n=$1 x=$2 y=$3 what=$4 pid wid rc=0
-  shift 4
-  "$bin" "$@" >"$work/out$n" 2>"$work/err$n" &
-  pid=$!
-  wid=$(wait_ready "$pid" "$work/err$n") || exit 1
-  xdotool mousemove --window "$wid" "$x" "$y" click 1
+# Waits for run N to end and for its log to be written whole (the pipe ends
+# after it); a run that does not end with 0 fails the test as WHAT.
+end_game() {  # N WHAT
+  local n=$1 what=$2 rc=0
   wait "$pid" || rc=$?
+  cat <&"$ready" >/dev/null
+  exec {ready}<&-
   (( rc == 0 )) || { cat "$work/err$n" "$work/out$n" >&2; fail "$what ended with $rc"; }
+}
+
+# Runs the game with ARGS, clicks once at X Y in its window once it is ready,
+# and waits for it to end. A run that does not end with 0 fails the test as WHAT.
+click_run() {  # N X Y WHAT ARGS...
+  local n=$1 x=$2 y=$3 what=$4 wid
+  shift 4
+  start_game "$n" "$@"
+  wid=$(wait_ready "$n") || exit 1
+  xdotool mousemove --window "$wid" "$x" "$y" click 1
+  end_game "$n" "$what"
 }
 
 # 1. It draws and answers a click: press the DROP! button, then the script waits for the counter.
@@ -73,16 +90,11 @@ colours=$(identify -format '%k' "$work/shot.png")
 (( colours > 30 )) || fail "the screenshot looks empty ($colours colours)"
 
 # 2. Closing the window ends the game cleanly, with its summary.
-"$bin" --scene EngineDemo >"$work/out2" 2>"$work/err2" &
-pid=$!
-wid=$(wait_ready "$pid" "$work/err2") || exit 1
+start_game 2 --scene EngineDemo
+wid=$(wait_ready 2) || exit 1
 "$xclose" "$wid"
-by=$((SECONDS + deadline))
-while kill -0 "$pid" 2>/dev/null && (( SECONDS < by )); do sleep 0.1; done
-kill -0 "$pid" 2>/dev/null && { kill "$pid"; fail "the game did not close within $deadline s"; }
-rc=0
-wait "$pid" || rc=$?
-[[ $rc -eq 0 ]] || { cat "$work/err2" >&2; fail "closing ended with $rc"; }
+timeout "$deadline" tail --pid="$pid" -f /dev/null || { kill "$pid"; fail "the game did not close within $deadline s"; }
+end_game 2 "closing"
 tail -n 1 "$work/out2" | grep -q '"frames":' || fail "no summary after closing"
 # 3. Cues reach the sound device: with the music switched off, SDL's disk
 # driver records silence, until the DROP! button plays its click.
