@@ -25,3 +25,42 @@ foreach(font ${MM_WEB_FONTS})
   target_link_options(mindsmasher PRIVATE "SHELL:--preload-file ${font}@${font}")
 endforeach()
 set_property(TARGET mindsmasher APPEND PROPERTY LINK_DEPENDS ${MM_WEB_SHELL} ${CMAKE_BINARY_DIR}/mindsmasher.conf ${MM_WEB_FONTS})
+
+# The installable app: its icons (drawn from the game's art by the desktop
+# build's make_icons, which cannot run as WebAssembly here), its manifest, a
+# page at the folder's own address, and the service worker that keeps it all.
+set(MM_WEB_ICON_TOOL "" CACHE FILEPATH "the desktop build's make_icons, which draws the web app's icons")
+if(NOT MM_WEB_ICON_TOOL)
+  message(FATAL_ERROR "MM_WEB_ICON_TOOL is not set: build the desktop preset's make_icons first (scripts/web.sh does)")
+endif()
+set(MM_WEB_ICON_SIZES 192 512)
+set(MM_WEB_ICONS)
+set(MM_WEB_ICON_COPIES)
+foreach(size ${MM_WEB_ICON_SIZES})
+  list(APPEND MM_WEB_ICONS ${CMAKE_BINARY_DIR}/icon-${size}.png)
+  list(APPEND MM_WEB_ICON_COPIES COMMAND ${CMAKE_COMMAND} -E copy
+       ${CMAKE_BINARY_DIR}/web-icons/${size}x${size}/apps/mindsmasher.png ${CMAKE_BINARY_DIR}/icon-${size}.png)
+endforeach()
+# The tool writes private files; a web server may read as another user.
+add_custom_command(OUTPUT ${MM_WEB_ICONS}
+                   COMMAND ${MM_WEB_ICON_TOOL} ${CMAKE_BINARY_DIR}/web-icons mindsmasher ${MM_WEB_ICON_SIZES}
+                   ${MM_WEB_ICON_COPIES}
+                   COMMAND chmod 644 ${MM_WEB_ICONS}
+                   DEPENDS ${MM_WEB_ICON_TOOL}
+                   COMMENT "Drawing the web app's icons")
+add_custom_target(web-icons DEPENDS ${MM_WEB_ICONS})
+add_dependencies(mindsmasher web-icons)
+
+set(MM_WEB_KEPT mindsmasher.html index.html mindsmasher.js mindsmasher.wasm mindsmasher.data manifest.webmanifest)
+foreach(size ${MM_WEB_ICON_SIZES})
+  list(APPEND MM_WEB_KEPT icon-${size}.png)
+endforeach()
+string(REPLACE ";" "," MM_WEB_KEPT_ARG "${MM_WEB_KEPT}")
+add_custom_command(TARGET mindsmasher POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/manifest.webmanifest ${CMAKE_BINARY_DIR}/manifest.webmanifest
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/mindsmasher.html ${CMAKE_BINARY_DIR}/index.html
+  COMMAND ${CMAKE_COMMAND} -DDIR=${CMAKE_BINARY_DIR} -DTEMPLATE=${CMAKE_SOURCE_DIR}/web/sw.js.in
+          "-DFILES=${MM_WEB_KEPT_ARG}" -P ${CMAKE_SOURCE_DIR}/cmake/WebWorker.cmake
+  COMMENT "Writing the web app's manifest and service worker"
+  VERBATIM)
+set_property(TARGET mindsmasher APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/manifest.webmanifest ${CMAKE_SOURCE_DIR}/web/sw.js.in)

@@ -26,14 +26,21 @@ while IFS='=' read -r name value; do
   case $name in EM_CONFIG|NODE_PATH|MM_WEB_PREFIX) export "$name=$value" ;; esac
 done <<<"$env_lines"
 
+log=$(mktemp /tmp/mindsmasher-web-XXXXXX.log)
+trap 'rm -f "$log"' EXIT
 jobs=$(nproc 2>/dev/null || echo 2)
 (( jobs > 8 )) && jobs=8
-cmake --preset web >/tmp/mindsmasher-web-configure.log 2>&1 \
-  || { tail -n 30 /tmp/mindsmasher-web-configure.log >&2; exit 1; }
-cmake --build --preset web -j "$jobs" --target mindsmasher >/tmp/mindsmasher-web-build.log 2>&1 \
-  || { grep -E 'error|Error' /tmp/mindsmasher-web-build.log | head -n 30 >&2; tail -n 10 /tmp/mindsmasher-web-build.log >&2; exit 1; }
-ls -l build/web/mindsmasher.{html,js,wasm,data} >&2
+# The web app's icons are drawn by the desktop build's tool.
+cmake --preset default >"$log" 2>&1 \
+  || { tail -n 30 "$log" >&2; exit 1; }
+cmake --build --preset default -j "$jobs" --target make_icons >"$log" 2>&1 \
+  || { grep -E 'error|Error' "$log" | head -n 30 >&2; exit 1; }
+cmake --preset web >"$log" 2>&1 \
+  || { tail -n 30 "$log" >&2; exit 1; }
+cmake --build --preset web -j "$jobs" --target mindsmasher >"$log" 2>&1 \
+  || { grep -E 'error|Error' "$log" | head -n 30 >&2; tail -n 10 "$log" >&2; exit 1; }
+ls -l build/web/{mindsmasher.html,mindsmasher.js,mindsmasher.wasm,mindsmasher.data,sw.js,manifest.webmanifest} >&2
 
 [[ $serve -eq 1 ]] || exit 0
-echo "serving the game at http://127.0.0.1:$port/mindsmasher.html (Ctrl-C stops)"
+echo "serving the game at http://127.0.0.1:$port/ (Ctrl-C stops)"
 exec python3 -m http.server "$port" --bind 127.0.0.1 --directory build/web

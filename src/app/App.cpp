@@ -21,6 +21,7 @@
 #include "platform/Compat.h"
 #include "platform/Config.h"
 #include "platform/Engine.h"
+#include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/RunReport.h"
@@ -40,7 +41,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: mindsmasher [--headless] [--scene NAME] [--frames N | --seconds S] [--seed N] [--data-dir DIR] [--size WxH]\n"
-    "                   [--screenshot FILE.png] [--script FILE] [--autoplay]\n"
+    "                   [--screenshot FILE.png] [--script FILE] [--autoplay] [--timing]\n"
     "       mindsmasher settings list | get KEY | set KEY VALUE [--int|--float|--text] [--data-dir DIR]";
 
 // Seconds since the process began, from the kernel's record of its start
@@ -110,6 +111,8 @@ bool ParseRunOptions(const std::vector<std::string>& given, RunOptions& o, std::
             o.headless = true;
         } else if (a == "--autoplay") {
             o.autoplay = true;
+        } else if (a == "--timing") {
+            o.timing = true;
         } else if (a == "--scene") {
             if (!value(v)) return false;
             if (v.empty()) { error = "--scene wants a scene name"; return false; }
@@ -222,6 +225,12 @@ public:
     // The closing report and the clean-up; returns the exit code.
     int Finish();
     int code() const { return code_; }
+    // The back key, pressed and released, as the window reports one.
+    void PressBack() {
+        if (!started_) return;
+        engine_->input().QueueKey(KeyCode::Back, true);
+        engine_->input().QueueKey(KeyCode::Back, false);
+    }
 
 private:
     void Release() {
@@ -245,6 +254,7 @@ private:
     long long frames_ = -1;
     long long ran_ = 0;
     double firstFrameMs_ = -1;
+    double frameMs_ = 0;  // the simulation's time over all frames, with --timing
     double assetsMs_ = 0;
     double windowStart_ = 0;
     // The autoplay bot joins each scene with a cannon once, after its load;
@@ -357,11 +367,22 @@ bool GameRun::Step() {
         botLoad_ = engine.sceneLoads();
         AutoplayBot::AttachIfShooter();
     }
-    engine.Frame(f->FrameSeconds());
+    const float dt = f->FrameSeconds();
+    if (o_.timing) {
+        const auto from = std::chrono::steady_clock::now();
+        engine.Frame(dt);
+        frameMs_ += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from).count();
+    } else {
+        engine.Frame(dt);
+    }
     f->Show(engine);
     ++ran_;
     if (firstFrameMs_ < 0) {
         firstFrameMs_ = SecondsSinceProcessStart() * 1000.0;
+#ifdef __EMSCRIPTEN__
+        // For the page's own performance records.
+        EM_ASM(if (typeof performance !== 'undefined' && performance.mark) performance.mark('mindsmasher-first-frame'););
+#endif
         // The sound device opens once the first frame shows: finding out
         // that there is none can take a while. What plays carries over.
         if (!o_.headless) frontend::OpenAudio();
@@ -394,6 +415,7 @@ int GameRun::Finish() {
     out_ << "{\"scene\":" << RunReport::Quote(engine.activeScene()) << ",\"frames\":" << ran_
          << ",\"seconds\":" << (o_.headless ? static_cast<double>(ran_) / 60.0 : f->Now() - windowStart_) << ",\"time\":" << Time::time;
     if (!o_.headless) out_ << ",\"startupMs\":" << std::lround(firstFrameMs_) << ",\"assetsMs\":" << std::lround(assetsMs_);
+    if (o_.timing) out_ << ",\"frameMs\":" << (ran_ > 0 ? frameMs_ / static_cast<double>(ran_) : 0.0);
     if (extra.size() > 2) out_ << "," << extra.substr(1, extra.size() - 2);
     out_ << "}" << std::endl;
     Release();
@@ -403,24 +425,39 @@ int GameRun::Finish() {
 }  // namespace
 
 #ifdef __EMSCRIPTEN__
+namespace {
+std::unique_ptr<GameRun>& RunSlot() {
+    static std::unique_ptr<GameRun> run;
+    return run;
+}
+GameRun* CurrentRun() { return RunSlot().get(); }
+}  // namespace
+
 int RunGame(const RunOptions& o, std::ostream& out, std::ostream& err) {
     // The run outlives this call: the browser steps it from its animation
     // frames, and its end reports and cleans up as a native run does.
     static RunOptions options;
-    static std::unique_ptr<GameRun> run;
+    std::unique_ptr<GameRun>& run = RunSlot();
     options = o;
     run = std::make_unique<GameRun>(options, out, err);
     if (!run->Start()) return run->code();
     emscripten_set_main_loop(
         [] {
-            if (run->Step()) return;
+            std::unique_ptr<GameRun>& current = RunSlot();
+            if (current->Step()) return;
             emscripten_cancel_main_loop();
-            const int code = run->Finish();
-            run.reset();
+            const int code = current->Finish();
+            current.reset();
             emscripten_force_exit(code);
         },
         0, 1);
     return 0;  // not reached: the main loop above never returns here
+}
+
+// The page calls this when the browser's back is pressed (it keeps a history
+// entry of its own to catch it), as a phone's back key reaches the game.
+extern "C" EMSCRIPTEN_KEEPALIVE void mindsmasher_back() {
+    if (auto* run = CurrentRun()) run->PressBack();
 }
 #else
 int RunGame(const RunOptions& o, std::ostream& out, std::ostream& err) {

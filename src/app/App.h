@@ -18,6 +18,7 @@ struct RunOptions {
     std::string screenshot;         // PNG written from the last frame on exit
     std::string script;             // automation script to play
     bool autoplay = false;          // a bot plays the cannon modes
+    bool timing = false;            // report the mean cost of a frame's simulation
 };
 
 // Reads the options of a run. Returns false with a message for a bad option.

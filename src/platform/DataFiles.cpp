@@ -9,6 +9,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#ifdef __EMSCRIPTEN__
+#include "platform/web/BrowserStorage.h"
+#endif
+
 namespace engine::files {
 namespace fs = std::filesystem;
 
@@ -108,6 +112,16 @@ bool CreateSynced(const fs::path& path, std::string_view data, std::string& why,
     return ok;
 }
 
+// The browser build's file system is memory: a written file is only saved
+// once the page's storage has it too.
+bool KeepOutsideMemory([[maybe_unused]] const fs::path& file, [[maybe_unused]] std::string& why) {
+#ifdef __EMSCRIPTEN__
+    return web::KeepFile(file, why);
+#else
+    return true;
+#endif
+}
+
 }  // namespace
 
 bool ReplaceAtomically(const fs::path& file, std::string_view data, std::string& why) {
@@ -125,7 +139,7 @@ bool ReplaceAtomically(const fs::path& file, std::string_view data, std::string&
         ::unlink(tmp.c_str());
         return false;
     }
-    return SyncFolder(dir, why);
+    return SyncFolder(dir, why) && KeepOutsideMemory(file, why);
 }
 
 bool KeepAside(const fs::path& file, std::string_view raw, fs::path& aside, std::string& why) {
@@ -139,7 +153,7 @@ bool KeepAside(const fs::path& file, std::string_view raw, fs::path& aside, std:
         aside = n == 1 ? fs::path(base) : fs::path(base + "-" + std::to_string(n));
         bool taken = false;
         if (CreateSynced(aside, raw, why, &taken))
-            return SyncFolder(file.has_parent_path() ? file.parent_path() : fs::path("."), why);
+            return SyncFolder(file.has_parent_path() ? file.parent_path() : fs::path("."), why) && KeepOutsideMemory(aside, why);
         if (!taken) return false;
     }
     why = "too many kept-aside copies named " + base;

@@ -68,6 +68,10 @@ TEST_F(Binary, HeadlessRunEndsWithItsJsonSummary) {
     EXPECT_EQ(json.back(), '}');
     EXPECT_EQ(run("--headless --scene EngineDemo --frames 600 --seed 3 --data-dir " + dir).out, r.out) << "a seeded run repeats";
     EXPECT_EQ(lastLine(run("--headless --scene EngineDemo --seconds 2 --data-dir " + dir).out).rfind("{\"scene\":\"EngineDemo\",\"frames\":120,", 0), 0u);
+    // Timing is asked for; left out, the line stays the same from run to run.
+    EXPECT_EQ(json.find("\"frameMs\":"), std::string::npos) << json;
+    const std::string timed = lastLine(run("--headless --scene EngineDemo --frames 60 --timing --data-dir " + dir).out);
+    EXPECT_NE(timed.find("\"frameMs\":"), std::string::npos) << timed;
 }
 
 TEST_F(Binary, AutoplayedCannonModesReportTheirGame) {

@@ -106,6 +106,10 @@ public:
                         case SDL_WINDOWEVENT_FOCUS_GAINED: e.BroadcastFocus(true); break;
                         case SDL_WINDOWEVENT_MINIMIZED: e.BroadcastPause(true); break;
                         case SDL_WINDOWEVENT_RESTORED: e.BroadcastPause(false); break;
+                        // A browser tab put in the background, or a window hidden. Making
+                        // the renderer hides and shows the new window once: not a pause.
+                        case SDL_WINDOWEVENT_HIDDEN: if (shown_) e.BroadcastPause(true); break;
+                        case SDL_WINDOWEVENT_SHOWN: if (shown_) e.BroadcastPause(false); break;
                         default: break;
                     }
                     break;
