@@ -1,12 +1,31 @@
 # The browser build of the game: mindsmasher.html, .js, .wasm and .data (the
 # fonts and the configuration, packed at the places the game looks for them).
 set(MM_WEB_FONT_DIR /usr/share/fonts/truetype/dejavu)
-set(MM_WEB_FONTS ${MM_WEB_FONT_DIR}/DejaVuSans.ttf ${MM_WEB_FONT_DIR}/DejaVuSans-Bold.ttf)
-foreach(font ${MM_WEB_FONTS})
+set(MM_WEB_FONT_NAMES DejaVuSans DejaVuSans-Bold)
+find_program(MM_PYFTSUBSET pyftsubset)
+if(NOT MM_PYFTSUBSET)
+  message(FATAL_ERROR "pyftsubset is missing: install fonttools (scripts/web-deps.sh does)")
+endif()
+# The page carries only the fonts' Latin, punctuation and symbol glyphs (the
+# whole DejaVu set would be most of the download). Text outside these ranges
+# would show as boxes: widen them when the game's texts need more.
+set(MM_WEB_FONT_RANGES "U+0020-024F,U+0300-036F,U+1E00-1EFF,U+2000-206F,U+20A0-20CF,U+2100-214F,U+2190-21FF,U+2200-22FF,U+25A0-25FF,U+2600-26FF,U+FFFD")
+set(MM_WEB_FONTS)
+foreach(name ${MM_WEB_FONT_NAMES})
+  set(font ${MM_WEB_FONT_DIR}/${name}.ttf)
   if(NOT EXISTS ${font})
     message(FATAL_ERROR "${font} is missing: install fonts-dejavu-core")
   endif()
+  set(subset ${CMAKE_BINARY_DIR}/web-fonts/${name}.ttf)
+  add_custom_command(OUTPUT ${subset}
+                     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/web-fonts
+                     COMMAND ${MM_PYFTSUBSET} ${font} --unicodes=${MM_WEB_FONT_RANGES} --layout-features=* --output-file=${subset}
+                     DEPENDS ${font}
+                     COMMENT "Taking the page's glyphs from ${name}"
+                     VERBATIM)
+  list(APPEND MM_WEB_FONTS ${subset})
 endforeach()
+add_custom_target(web-fonts DEPENDS ${MM_WEB_FONTS})
 
 set(MM_WEB_SHELL ${CMAKE_SOURCE_DIR}/web/shell.html)
 set_target_properties(mindsmasher PROPERTIES SUFFIX ".html")
@@ -21,9 +40,11 @@ target_link_options(mindsmasher PRIVATE
   "SHELL:-s MINIFY_HTML=0"
   "SHELL:--shell-file ${MM_WEB_SHELL}"
   "SHELL:--preload-file ${CMAKE_BINARY_DIR}/mindsmasher.conf@/mindsmasher.conf")
-foreach(font ${MM_WEB_FONTS})
-  target_link_options(mindsmasher PRIVATE "SHELL:--preload-file ${font}@${font}")
+# Packed where the desktop finds the whole fonts.
+foreach(name ${MM_WEB_FONT_NAMES})
+  target_link_options(mindsmasher PRIVATE "SHELL:--preload-file ${CMAKE_BINARY_DIR}/web-fonts/${name}.ttf@${MM_WEB_FONT_DIR}/${name}.ttf")
 endforeach()
+add_dependencies(mindsmasher web-fonts)
 set_property(TARGET mindsmasher APPEND PROPERTY LINK_DEPENDS ${MM_WEB_SHELL} ${CMAKE_BINARY_DIR}/mindsmasher.conf ${MM_WEB_FONTS})
 
 # The installable app: its icons (drawn from the game's art by the desktop

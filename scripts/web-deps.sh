@@ -29,7 +29,7 @@ log=/tmp/mindsmasher-web-apt.log
 installed() { [[ $(dpkg-query -W -f='${Status}' "$1" 2>/dev/null || true) == "install ok installed" ]]; }
 
 # ---- Debian's emscripten --------------------------------------------------------
-packages=(emscripten node-acorn cmake dpkg-dev python3)
+packages=(emscripten node-acorn cmake dpkg-dev python3 fonttools)
 missing=()
 for p in "${packages[@]}"; do installed "$p" || missing+=("$p"); done
 if [[ ${#missing[@]} -gt 0 ]]; then

@@ -225,6 +225,12 @@ public:
     // The closing report and the clean-up; returns the exit code.
     int Finish();
     int code() const { return code_; }
+    // Frames timed by the caller, in batches, in place of one by one.
+    void AddTiming(double ms, long long frames) {
+        timedOutside_ = true;
+        frameMs_ += ms;
+        timedFrames_ += frames;
+    }
     // The back key, pressed and released, as the window reports one.
     void PressBack() {
         if (!started_) return;
@@ -255,6 +261,8 @@ private:
     long long ran_ = 0;
     double firstFrameMs_ = -1;
     double frameMs_ = 0;  // the simulation's time over all frames, with --timing
+    bool timedOutside_ = false;
+    long long timedFrames_ = 0;
     double assetsMs_ = 0;
     double windowStart_ = 0;
     // The autoplay bot joins each scene with a cannon once, after its load;
@@ -368,7 +376,7 @@ bool GameRun::Step() {
         AutoplayBot::AttachIfShooter();
     }
     const float dt = f->FrameSeconds();
-    if (o_.timing) {
+    if (o_.timing && !timedOutside_) {
         const auto from = std::chrono::steady_clock::now();
         engine.Frame(dt);
         frameMs_ += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from).count();
@@ -415,7 +423,10 @@ int GameRun::Finish() {
     out_ << "{\"scene\":" << RunReport::Quote(engine.activeScene()) << ",\"frames\":" << ran_
          << ",\"seconds\":" << (o_.headless ? static_cast<double>(ran_) / 60.0 : f->Now() - windowStart_) << ",\"time\":" << Time::time;
     if (!o_.headless) out_ << ",\"startupMs\":" << std::lround(firstFrameMs_) << ",\"assetsMs\":" << std::lround(assetsMs_);
-    if (o_.timing) out_ << ",\"frameMs\":" << (ran_ > 0 ? frameMs_ / static_cast<double>(ran_) : 0.0);
+    if (o_.timing) {
+        const long long timed = timedOutside_ ? timedFrames_ : ran_;
+        out_ << ",\"frameMs\":" << (timed > 0 ? frameMs_ / static_cast<double>(timed) : 0.0);
+    }
     if (extra.size() > 2) out_ << "," << extra.substr(1, extra.size() - 2);
     out_ << "}" << std::endl;
     Release();
@@ -426,6 +437,7 @@ int GameRun::Finish() {
 
 #ifdef __EMSCRIPTEN__
 namespace {
+RunOptions options;  // the run keeps a reference to its options
 std::unique_ptr<GameRun>& RunSlot() {
     static std::unique_ptr<GameRun> run;
     return run;
@@ -436,15 +448,28 @@ GameRun* CurrentRun() { return RunSlot().get(); }
 int RunGame(const RunOptions& o, std::ostream& out, std::ostream& err) {
     // The run outlives this call: the browser steps it from its animation
     // frames, and its end reports and cleans up as a native run does.
-    static RunOptions options;
     std::unique_ptr<GameRun>& run = RunSlot();
     options = o;
     run = std::make_unique<GameRun>(options, out, err);
     if (!run->Start()) return run->code();
+    if (options.headless) run->AddTiming(0, 0);  // timed in batches below
     emscripten_set_main_loop(
         [] {
             std::unique_ptr<GameRun>& current = RunSlot();
-            if (current->Step()) return;
+            // A headless run shows nothing, so it need not keep to the display's
+            // pace: it steps back to back for most of each animation frame.
+            // The page's clock is coarse (a tenth of a millisecond): timing is
+            // taken over the whole batch, not frame by frame.
+            const double from = emscripten_get_now();
+            const double until = from + (options.headless ? 12.0 : 0.0);
+            long long stepped = 0;
+            bool more = true;
+            do {
+                more = current->Step();
+                if (more) ++stepped;
+            } while (more && options.headless && emscripten_get_now() < until);
+            if (options.headless) current->AddTiming(emscripten_get_now() - from, stepped);
+            if (more) return;
             emscripten_cancel_main_loop();
             const int code = current->Finish();
             current.reset();

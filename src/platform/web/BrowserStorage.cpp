@@ -15,7 +15,7 @@ EM_JS(int, mm_keep_file, (const char* path), {
     } catch (e) {
         return -2;
     }
-    var text = '';
+    var text = "";
     for (var i = 0; i < bytes.length; i += 8192)
         text += String.fromCharCode.apply(null, bytes.subarray(i, i + 8192));
     try {
@@ -39,7 +39,7 @@ EM_JS(int, mm_restore_files, (), {
         var key = storage.key(i);
         if (!key || key.indexOf('mindsmasher:/') !== 0) continue;
         var name = key.substring('mindsmasher:'.length);
-        var text = storage.getItem(key) || '';
+        var text = storage.getItem(key) || "";
         var bytes = new Uint8Array(text.length);
         for (var j = 0; j < text.length; j++) bytes[j] = text.charCodeAt(j) & 255;
         try {
