@@ -40,11 +40,15 @@ void BrainCreatorScript::CreateBrain() {
     if (gameOver) return;  // a call that arrives after a loss ends the chain
     SimpleObjectPool* pool = sop.get();
     if (GameObject* go = pool ? pool->GetObject() : nullptr) {
-        if (auto* brain = go->GetComponent<BrainScriptOne>()) {
+        auto* brain = go->GetComponent<BrainScriptOne>();
+        if (brain) {
             brain->bcs = this;
             brain->SetUp();
         }
         if (auto* rb = go->GetComponent<Rigidbody2D>()) rb->SetVelocity({0, -speed});
+        // A new brain's physics contacts come before its first frame: its
+        // first-run effects go first, so a new brain under the bomb scores once.
+        if (brain) brain->FirstRun();
     }
     Invoke("CreateBrain", invokeTime);
 }

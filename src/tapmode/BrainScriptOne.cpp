@@ -14,7 +14,13 @@ bool Active(const Ref<GameObject>& go) { return go && go->activeSelf(); }
 
 BrainScriptOne::BrainScriptOne() { Expose("DestroyMe", &BrainScriptOne::DestroyMe); }
 
-void BrainScriptOne::Start() { ApplyEffects(); }
+void BrainScriptOne::Start() { FirstRun(); }
+
+void BrainScriptOne::FirstRun() {
+    if (firstRunDone_) return;
+    firstRunDone_ = true;
+    ApplyEffects();
+}
 
 void BrainScriptOne::SetUp() {
     if (BrainCreatorScript* c = bcs.get()) transform()->SetPosition(c->randomXPos());

@@ -39,10 +39,14 @@ public:
     void GameOver();
     void DestroyMe();
     void ApplyEffects();
+    // The first-run effects, once per brain object: the creator runs them
+    // as it hands out a new brain, before any area can touch it.
+    void FirstRun();
     // Can still be crushed (its collider is on).
     bool crushable() const;
 
 private:
+    bool firstRunDone_ = false;
     void SlowDown();
     void Enlarge();
 };
