@@ -230,3 +230,24 @@ TEST_F(TapGame, PauseFreezesTheGameAndResumes) {
 }
 
 }  // namespace tap_test
+
+namespace tap_test {
+
+// The items' areas cover the whole field but take no presses: with all three
+// running a press on a brain still crushes it and one beside everything still misses.
+TEST_F(TapGame, PressesGoThroughTheItemAreas) {
+    Open();
+    gm()->UseSlowMotion();
+    gm()->UseBigBrains();
+    BrainScriptOne* b = BrainInView();
+    ASSERT_NE(b, nullptr);
+    PressOn(b);
+    EXPECT_EQ(gm()->score, 1);  // the brain under the press (big brains may overlap)
+    EXPECT_FALSE(bcs()->gameOver);
+    PressBesideEverything();
+    h.Frames(2);
+    EXPECT_TRUE(bcs()->gameOver);
+    EXPECT_TRUE(h.Showing("Stop Screen"));
+}
+
+}  // namespace tap_test
