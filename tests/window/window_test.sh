@@ -136,4 +136,71 @@ printf 'wait-text TAP THE SCREEN TO SHOOT. EVERYTIME YOU SHOOT YOUR OLD BULLET W
 # NEXT sits at 70% across, 50.4% down from the top of a 540 x 960 window.
 LC_ALL=C click_run 7 378 484 "the tutorial run" --scene GameThree --script "$work/tutorial.script" --data-dir "$work/tutorial"
 
+# 8. The tap mode: a real click on a falling brain (where the game's dump says
+# it is, led by its fall since) crushes it and the score rises; a real click
+# on the background beside every brain is a miss and the game is lost.
+# Slow motion and big brains run, so a loaded machine has time to spare.
+cat > "$work/tap.script" <<EOF
+click Slow Motion Button
+click Big Brains Button
+wait 2
+dump
+dump
+wait-text SCORE: 1 within $deadline
+dump
+dump
+wait-object Save Me Screen within $deadline
+EOF
+# Reads the game's output: at the end of each pair of dumps (the second one's
+# camera line) it prints "brain X Y VX VY" for the lowest brain in reach, then
+# "miss X Y" for a spot on the field with no brain near.
+pick='
+  function pair(key,   a) {
+    if (!match($0, "\"" key "\":\\[[^]]*\\]")) return ""
+    a = substr($0, RSTART, RLENGTH); sub(/^[^[]*\[/, "", a); sub(/\]$/, "", a); return a
+  }
+  /"name":"Main Camera"/ { cams++; if (cams % 2 == 0) { emit(); n = 0 } next }
+  cams % 2 == 1 && /"tag":"brain"/ && /"activeInHierarchy":true/ && /"at":/ { at[n] = pair("at"); mv[n] = pair("move"); n++ }
+  function emit(   i, best, by, p, q, x, ok, j) {
+    if (cams == 2) {
+      best = -1
+      for (i = 0; i < n; i++) { split(at[i], p, ","); if (p[2] > 0.25 && p[2] < 0.8 && (best < 0 || p[2] < by)) { best = i; by = p[2] } }
+      if (best >= 0) { split(at[best], p, ","); split(mv[best], q, ","); print "brain", p[1], p[2], q[1], q[2] } else print "none"
+    } else if (cams == 4) {
+      for (x = 0.1; x <= 0.9; x += 0.1) {
+        ok = 1
+        for (j = 0; j < n; j++) { split(at[j], p, ","); if (p[1] - x < 0.3 && x - p[1] < 0.3) ok = 0 }
+        if (ok) { print "miss", x, 0.5; fflush(); return }
+      }
+      print "none"
+    }
+    fflush()
+  }'
+mkfifo "$work/picks" "$work/ready8"
+"$bin" --scene Game --script "$work/tap.script" --data-dir "$work/tap" \
+  > >(tee "$work/out8" | awk "$pick" > "$work/picks") 2> >(tee "$work/err8" |
+    sed -u -n 's/^window: first frame shown$/ready/p' >"$work/ready8") &
+pid=$!
+exec {ready}<"$work/ready8"
+exec {picks}<"$work/picks"
+wid=$(wait_ready 8) || exit 1
+geometry=$(xdotool getwindowgeometry --shell "$wid")
+width=$(sed -n 's/^WIDTH=//p' <<<"$geometry")
+height=$(sed -n 's/^HEIGHT=//p' <<<"$geometry")
+read -r -t "$deadline" -u "$picks" what fx fy vx vy || fail "the tap-mode run dumped no brains"
+seen=$(date +%s.%N)
+[[ $what == brain ]] || fail "no brain in reach in the dump ($what)"
+# Led by its fall from the dump until now; y counts from the bottom.
+read -r px py < <(awk -v fx="$fx" -v fy="$fy" -v vx="$vx" -v vy="$vy" -v t0="$seen" -v t1="$(date +%s.%N)" \
+  -v w="$width" -v h="$height" 'BEGIN { d = t1 - t0; printf "%d %d\n", (fx + vx * d) * w, (1 - fy - vy * d) * h }')
+xdotool mousemove --window "$wid" "$px" "$py" click 1
+read -r -t "$deadline" -u "$picks" what fx fy || fail "the tap-mode run did not reach its second dump (no point scored?)"
+[[ $what == miss ]] || fail "no empty spot on the field ($what)"
+xdotool mousemove --window "$wid" "$(awk -v f="$fx" -v w="$width" 'BEGIN { printf "%d", f * w }')" \
+  "$(awk -v f="$fy" -v h="$height" 'BEGIN { printf "%d", (1 - f) * h }')" click 1
+end_game 8 "the tap-mode run"
+exec {picks}<&-
+grep -q '"text":"SCORE: 1"' "$work/out8" || fail "the click on a brain scored nothing"
+tail -n 1 "$work/out8" | grep -q '"score":1,' || fail "the summary does not hold the point: $(tail -n 1 "$work/out8")"
+
 echo "window test: ok ($colours colours on the screenshot; click cue peak $click; all eight cues heard)"
