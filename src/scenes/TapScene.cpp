@@ -210,9 +210,10 @@ void BuildGame() {
     topBar->preserveAspect = false;
     topBar->color = {0.12f, 0.07f, 0.22f, 0.78f};
     Text* score = scene::Label(canvas, "Game Score", W{"TAP THE BRAINS!", "TIPP DIE GEHIRNE AN!", "TOCCA I CERVELLI!"}, {0.45f, 0.962f},
-                               {560, 100}, 60);
+                               {580, 100}, 60);
     score->color = kGold;
     scene::ShrinkToFit(score, 36);
+    score->wrap = false;
     gm->gameScoreText = score;
     scene::Picture(canvas, "Gem Icon", "gem", {0.075f, 0.962f}, {70, 70});
     Text* myGems = scene::Label(canvas, "My Gems", std::to_string(PlayerPrefs::GetInt("gems", 0)), {0.16f, 0.962f}, {120, 70}, 48);

@@ -127,7 +127,7 @@ void TapAutoplayBot::Play() {
 
     // The brain nearest the line that it can still reach, and how crowded the field is.
     GameObject* best = nullptr;
-    float bestY = 1e9f, fastest = 0;
+    float bestY = 1e9f;
     int low = 0, inView = 0;
     for (GameObject* go : GameObject::FindGameObjectsWithTag("brain")) {
         auto* b = go->GetComponent<BrainScriptOne>();
@@ -135,14 +135,13 @@ void TapAutoplayBot::Play() {
         const Vector3 p = go->transform()->position();
         if (p.y > topY || p.y < kBottomLineY) continue;
         ++inView;
-        low += p.y < 0;
-        if (auto* rb = go->GetComponent<Rigidbody2D>()) fastest = std::max(fastest, -rb->velocity().y);
+        low += p.y < -1.5f;
         if (p.y < bestY) {
             bestY = p.y;
             best = go;
         }
     }
-    UseItems(low, inView, fastest);
+    UseItems(low, inView);
     if (releaseIn_ > 0 || !best) return;
 
     float delay = std::max(0.05f, kMotorSeconds + 0.03f * Noise());
@@ -160,20 +159,21 @@ void TapAutoplayBot::Play() {
     if (Uniform() < kSlipChance) aimAt_.x += Uniform() < 0.5f ? -1.6f : 1.6f;
 }
 
-void TapAutoplayBot::UseItems(int low, int inView, float fastest) {
+void TapAutoplayBot::UseItems(int low, int inView) {
     GameManager* gm = gm_.get();
     if (Time::time < nextItemAt_ || releaseIn_ > 0) return;
-    const bool fast = fastest > 9;
-    // Crowded low down: the bomb clears the field for its five seconds.
-    if (!gm->usingBomb && low >= 4 && PlayerPrefs::GetInt("bombs", gm->startAmount) > 0) {
-        if (TapElement("Bomb Button")) nextItemAt_ = Time::time + 2;
+    const bool fast = gm->bcs && gm->bcs->speed > 9;  // the pace of the game, not of the slowed brains
+    // Falling behind low down: the bomb clears the field for its five seconds.
+    if (!gm->usingBomb && (low >= 2 || (fast && low >= 1)) && PlayerPrefs::GetInt("bombs", gm->startAmount) > 0) {
+        if (TapElement("Bomb Button")) nextItemAt_ = Time::time + 3;
         return;
     }
-    if (fast && !gm->usingSlowmotion && inView >= 5 && PlayerPrefs::GetInt("slowmotions", gm->startAmount) > 0) {
-        if (TapElement("Slow Motion Button")) nextItemAt_ = Time::time + 2;
+    // A crowded, fast field: slow it down, or make the brains easier to hit.
+    if (fast && !gm->usingSlowmotion && inView >= 2 && PlayerPrefs::GetInt("slowmotions", gm->startAmount) > 0) {
+        if (TapElement("Slow Motion Button")) nextItemAt_ = Time::time + 3;
         return;
     }
-    if (fast && !gm->usingBigBrains && inView >= 4 && PlayerPrefs::GetInt("bigbrains", gm->startAmount) > 0) {
-        if (TapElement("Big Brains Button")) nextItemAt_ = Time::time + 2;
+    if (fast && !gm->usingBigBrains && (gm->usingSlowmotion || inView >= 2) && PlayerPrefs::GetInt("bigbrains", gm->startAmount) > 0) {
+        if (TapElement("Big Brains Button")) nextItemAt_ = Time::time + 3;
     }
 }

@@ -24,7 +24,7 @@ public:
 private:
     void Play();
     void AtOffer();
-    void UseItems(int low, int inView, float fastest);
+    void UseItems(int low, int inView);
     bool TapElement(const char* name);
     void Tap(engine::Vector2 screen);
     float Noise();    // roughly normal, mean 0, deviation 1
