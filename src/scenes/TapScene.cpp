@@ -209,14 +209,15 @@ void BuildGame() {
     Image* topBar = scene::Picture(canvas, "Top Bar", "white", {0.5f, 0.957f}, {1080, 166});
     topBar->preserveAspect = false;
     topBar->color = {0.12f, 0.07f, 0.22f, 0.78f};
-    Text* score = scene::Label(canvas, "Game Score", W{"TAP THE BRAINS!", "TIPP DIE GEHIRNE AN!", "TOCCA I CERVELLI!"}, {0.45f, 0.962f},
-                               {580, 100}, 60);
+    Text* score = scene::Label(canvas, "Game Score", W{"TAP THE BRAINS!", "TIPP DIE GEHIRNE AN!", "TOCCA I CERVELLI!"}, {0.44f, 0.962f},
+                               {600, 100}, 60);
     score->color = kGold;
     scene::ShrinkToFit(score, 36);
     score->wrap = false;
     gm->gameScoreText = score;
-    scene::Picture(canvas, "Gem Icon", "gem", {0.075f, 0.962f}, {70, 70});
-    Text* myGems = scene::Label(canvas, "My Gems", std::to_string(PlayerPrefs::GetInt("gems", 0)), {0.16f, 0.962f}, {120, 70}, 48);
+    // The gems under the bar on the left, the coins on the right.
+    scene::Picture(canvas, "Gem Icon", "gem", {0.06f, 0.905f}, {70, 70});
+    Text* myGems = scene::Label(canvas, "My Gems", std::to_string(PlayerPrefs::GetInt("gems", 0)), {0.14f, 0.905f}, {120, 70}, 48);
     myGems->color = kCream;
     gm->myGemsText = myGems;
     scene::SoundButton(canvas, {0.78f, 0.962f});
