@@ -61,6 +61,11 @@ void GameManager::AddScore() {
 
 bool GameManager::lost() const { return bcs && bcs->gameOver; }
 
+bool GameManager::AnyLost() {
+    const GameManager* gm = FindObjectOfType<GameManager>();
+    return gm && gm->lost();
+}
+
 void GameManager::GameOver() {
     if (BrainCreatorScript* c = bcs.get()) c->gameOver = true;
     if (saveMePossibility) SaveMeGameOver();

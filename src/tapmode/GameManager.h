@@ -69,6 +69,8 @@ public:
 
     // The lost game waits on its save-me offer or its final screen.
     bool lost() const;
+    // The open scene's tap-mode game is lost (false in any other scene).
+    static bool AnyLost();
 
 private:
     void SetTexts();

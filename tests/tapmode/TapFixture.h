@@ -12,6 +12,7 @@
 #include "platform/Render.h"
 #include "platform/Screen.h"
 #include "support/SceneHarness.h"
+#include "shooter/CollectorScript.h"
 #include "shooter/SimpleObjectPool.h"
 #include "tapmode/BackgroundScript.h"
 #include "tapmode/BrainCreatorScript.h"

@@ -251,3 +251,38 @@ TEST_F(TapGame, PressesGoThroughTheItemAreas) {
 }
 
 }  // namespace tap_test
+
+namespace tap_test {
+
+// Losing focus pauses a game in play, but not one waiting on its save-me offer.
+TEST_F(TapGame, LosingFocusPausesOnlyAGameInPlay) {
+    Open();
+    h.engine().BroadcastFocus(false);
+    h.Frames(1);
+    EXPECT_TRUE(h.Showing("Pause Screen"));
+    ASSERT_TRUE(h.Click("Resume"));
+    gm()->GameOver();
+    h.Frames(1);
+    h.engine().BroadcastFocus(false);
+    h.Frames(1);
+    EXPECT_FALSE(h.Showing("Pause Screen"));
+    EXPECT_TRUE(h.Showing("Save Me Screen"));
+    EXPECT_EQ(Time::timeScale, 1);
+}
+
+}  // namespace tap_test
+
+namespace tap_test {
+
+// A cannon game lost before leaves its end flags behind; the tap mode's pause still works.
+TEST_F(TapGame, ACannonGameLostBeforeDoesNotStopThePause) {
+    ASSERT_TRUE(h.Load("GameThree"));
+    h.Frames(1);
+    CollectorScript::collectorReference->GameOver();
+    ASSERT_TRUE(CollectorScript::gameOver);
+    Open();
+    ASSERT_TRUE(h.Click("Pause Button"));
+    EXPECT_TRUE(h.Showing("Pause Screen"));
+}
+
+}  // namespace tap_test
