@@ -140,37 +140,44 @@ LC_ALL=C click_run 7 378 484 "the tutorial run" --scene GameThree --script "$wor
 # it is, led by its fall since) crushes it and the score rises; a real click
 # on the background beside every brain is a miss and the game is lost.
 # Slow motion and big brains run, so a loaded machine has time to spare.
-cat > "$work/tap.script" <<EOF
-click Slow Motion Button
-click Big Brains Button
-wait 2
-dump
-dump
-wait-text SCORE: 1 within $deadline
-dump
-dump
-wait-object Save Me Screen within $deadline
-EOF
+# The script's waits are real seconds, and a loaded machine runs the game
+# slower than that: it dumps every second until a brain is in reach.
+{
+  printf 'click Slow Motion Button\nclick Big Brains Button\n'
+  for _ in 1 2 3 4 5 6; do printf 'wait 1\ndump\ndump\n'; done
+  printf 'wait-text SCORE: 1 within %s\ndump\ndump\nwait-object Save Me Screen within %s\n' "$deadline" "$deadline"
+} > "$work/tap.script"
 # Reads the game's output: at the end of each pair of dumps (the second one's
-# camera line) it prints "brain X Y VX VY" for the lowest brain in reach, then
-# "miss X Y" for a spot on the field with no brain near.
+# camera line) it prints "brain X Y VX VY" for the lowest brain in reach, once;
+# then, at the end of the first pair after the point was scored, "miss X Y"
+# for a spot on the field with no brain near.
 pick='
   function pair(key,   a) {
     if (!match($0, "\"" key "\":\\[[^]]*\\]")) return ""
     a = substr($0, RSTART, RLENGTH); sub(/^[^[]*\[/, "", a); sub(/\]$/, "", a); return a
   }
-  /"name":"Main Camera"/ { cams++; if (cams % 2 == 0) { emit(); n = 0 } next }
+  /"name":"Main Camera"/ { cams++; if (cams % 2 == 0) { emit(); n = 0; scored = 0 } next }
+  cams % 2 == 1 && /"text":"SCORE: 1"/ { scored = 1 }
   cams % 2 == 1 && /"tag":"brain"/ && /"activeInHierarchy":true/ && /"at":/ { at[n] = pair("at"); mv[n] = pair("move"); n++ }
-  function emit(   i, best, by, p, q, x, ok, j) {
-    if (cams == 2) {
+  function emit(   i, best, by, p, q, x, y, k, ok, j) {
+    if (!aimed) {
       best = -1
-      for (i = 0; i < n; i++) { split(at[i], p, ","); if (p[2] > 0.25 && p[2] < 0.8 && (best < 0 || p[2] < by)) { best = i; by = p[2] } }
-      if (best >= 0) { split(at[best], p, ","); split(mv[best], q, ","); print "brain", p[1], p[2], q[1], q[2] } else print "none"
-    } else if (cams == 4) {
-      for (x = 0.1; x <= 0.9; x += 0.1) {
-        ok = 1
-        for (j = 0; j < n; j++) { split(at[j], p, ","); if (p[1] - x < 0.3 && x - p[1] < 0.3) ok = 0 }
-        if (ok) { print "miss", x, 0.5; fflush(); return }
+      for (i = 0; i < n; i++) { split(at[i], p, ","); if (p[2] > 0.2 && p[2] < 0.85 && (best < 0 || p[2] < by)) { best = i; by = p[2] } }
+      if (best >= 0) { split(at[best], p, ","); split(mv[best], q, ","); print "brain", p[1], p[2], q[1], q[2]; aimed = 1 }
+    } else if (scored && !missed) {
+      missed = 1
+      # Clear of every brain by more than a big brain and the marker, and by
+      # what a brain falls while the click is on its way.
+      for (k = 0; k < 3; k++) {
+        y = k == 0 ? 0.5 : (k == 1 ? 0.35 : 0.65)
+        for (x = 0.1; x <= 0.9; x += 0.1) {
+          ok = 1
+          for (j = 0; j < n; j++) {
+            split(at[j], p, ",")
+            if (p[1] - x < 0.3 && x - p[1] < 0.3 && p[2] - y < 0.25 && y - p[2] < 0.25) ok = 0
+          }
+          if (ok) { print "miss", x, y; fflush(); return }
+        }
       }
       print "none"
     }
