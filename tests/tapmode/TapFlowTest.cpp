@@ -4,6 +4,7 @@
 #include "platform/Audio.h"
 #include "platform/RunReport.h"
 #include "platform/Time.h"
+#include "shooter/LevelScript.h"
 #include "support/FakeAudio.h"
 #include "tapmode/TapFixture.h"
 
@@ -80,6 +81,7 @@ TEST_F(TapGame, ABottomLineLossDeclinedEndsOnTheFinalScreen) {
     EXPECT_FALSE(h.Showing("Bomb Button"));
     EXPECT_FALSE(h.Showing("Pause Button"));
     EXPECT_EQ(RunReport::Get("result"), "\"lost\"");
+    EXPECT_EQ(LevelScript::gN, 1);  // the end step ran for the tap mode's board and advert
     // Brains arriving at the line after the loss do not lose again.
     h.Seconds(3);
     EXPECT_TRUE(h.Showing("Game Over Screen"));
