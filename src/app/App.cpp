@@ -303,7 +303,7 @@ bool GameRun::Start() {
 
     // The pictures and sounds are drawn on a second thread while the window
     // opens; nothing reads the libraries until the scene is built. Without
-    // threads (the browser build) they are drawn first, on this one.
+    // threads (the browser build) they are drawn on this one, once the window is open.
     auto makeAssets = [this] {
         const auto from = std::chrono::steady_clock::now();
         GenerateAssets();
@@ -311,7 +311,6 @@ bool GameRun::Start() {
     };
     std::optional<std::thread> assets;
     if constexpr (compat::kThreads) assets.emplace(makeAssets);
-    else makeAssets();
     // A thread left unjoined ends the program: join it on every way out.
     struct Join {
         std::optional<std::thread>& t;
@@ -338,6 +337,9 @@ bool GameRun::Start() {
     // Headless runs measure text with the same font as the window, so layouts agree.
     frontend::InitText();
     if (assets) assets->join();
+    // Without threads, after the window: the browser sets up its drawing
+    // meanwhile in processes of its own.
+    if constexpr (!compat::kThreads) makeAssets();
 
     // A window runs until closed, a headless run 600 frames; a script ends the
     // run when it ends, unless a length was given.
