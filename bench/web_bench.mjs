@@ -8,8 +8,8 @@
 // - first frame: the page's 'mindsmasher-first-frame' mark, from navigation
 //   start, over the same loads;
 // - level-mode frame: the game's own mean simulation time per frame
-//   ("frameMs" with --timing) in the browser and in a native headless run of
-//   the same game, and their ratio.
+//   ("frameMs" with --timing) in a headless run in the browser and natively,
+//   the same seeded game, over interleaved rounds, and the ratio of medians.
 // A benchmark reports; it fails only when it cannot measure.
 import { execFileSync } from 'node:child_process';
 import { mkdtemp, rm } from 'node:fs/promises';
@@ -78,44 +78,66 @@ try {
   const ff = median(firstFrames);
   console.log(`first frame  ${ff.toFixed(0)} ms from navigation start, median (range ${range(firstFrames)} ms); budget ${budget.firstFrameMs} ms: ${verdict(ff <= budget.firstFrameMs)}`);
 
-  // ---- the level mode's frame in the browser: 20 s of play.
-  const context = await browser.newContext({ serviceWorkers: 'block', viewport: { width: 540, height: 960 } });
-  let browserMs;
-  try {
-    const page = await GamePage.open(context, [
-      { args: ['settings', 'set', 'tutorialThree', 'completed'] },
-      { args: [...game, '--seconds', '20'] },
-    ]);
-    await page.goto(server.url + 'mindsmasher.html', patience);
-    await page.waitForExit(patience);
-    await page.reload(patience);
-    const report = await page.report(patience);
-    browserMs = report.frameMs;
-    if (typeof browserMs !== 'number') throw new Error(`the browser's report has no frameMs: ${JSON.stringify(report)}`);
-    const fine = await page.page.evaluate(() => crossOriginIsolated);
-    console.log(`browser      ${browserMs.toFixed(3)} ms a frame over ${report.frames} frames (${report.result ?? 'no result'}; `
-      + `${fine ? 'fine' : 'coarse'} timer)`);
-  } finally {
-    await context.close();
+  // ---- the level mode's frame, headless in both, so the same frames run back
+  // to back (a paced window leaves caches cold between frames and measures
+  // that instead). The browser first runs the page's code as compiled in a
+  // hurry; once a page has run it, the browser keeps optimised code for the
+  // next loads: both are printed, the optimised one is judged. Interleaved
+  // rounds, each a minute of play from the same stored values.
+  const frames = String(Number(process.env.MINDSMASHER_BENCH_FRAMES ?? 3600));
+  const rounds = Number(process.env.MINDSMASHER_BENCH_ROUNDS ?? 3);
+  const runsPerRound = 5;  // the first is cold; the last three are warm
+  const coldRuns = [];
+  const warmRuns = [];
+  const nativeRuns = [];
+  const env = { ...process.env, SDL_AUDIODRIVER: 'dummy' };
+  const fresh = [['settings', 'set', 'level', '1'], ['settings', 'set', 'coins', '0']];
+  for (let round = 0; round < rounds; round++) {
+    const context = await browser.newContext({ serviceWorkers: 'block', viewport: { width: 540, height: 960 } });
+    try {
+      // A won level is stored: each run starts again from level 1 and no coins.
+      const plan = [{ args: ['settings', 'set', 'tutorialThree', 'completed'] }];
+      for (let i = 0; i < runsPerRound; i++) plan.push(...fresh.map((args) => ({ args })), { args: ['--headless', ...game, '--frames', frames] });
+      const page = await GamePage.open(context, plan);
+      await page.goto(server.url + 'mindsmasher.html', patience);
+      const seen = [];
+      for (let load = 1; load < plan.length; load++) {
+        await page.waitForExit(patience);
+        await page.reload(patience);
+        if (plan[load].args[0] === 'settings') continue;
+        const report = await page.report(patience);
+        if (typeof report.frameMs !== 'number') throw new Error(`the browser's report has no frameMs: ${JSON.stringify(report)}`);
+        seen.push(report);
+      }
+      await page.waitForExit(patience);
+      const fine = await page.page.evaluate(() => crossOriginIsolated);
+      coldRuns.push(seen[0].frameMs);
+      const warm = median(seen.slice(-3).map((r) => r.frameMs));
+      warmRuns.push(warm);
+      console.log(`browser      ${seen[0].frameMs.toFixed(4)} ms a frame cold, ${warm.toFixed(4)} warm, over ${seen[0].frames} frames `
+        + `(${seen.map((r) => `${r.result ?? '?'} ${r.score}`).join(', ')}; ${fine ? 'fine' : 'coarse'} timer)`);
+    } finally {
+      await context.close();
+    }
+    const data = await mkdtemp(path.join(os.tmpdir(), 'mindsmasher-bench-'));
+    try {
+      execFileSync(nativeBin, ['settings', 'set', 'tutorialThree', 'completed', '--data-dir', data], { env, stdio: 'ignore' });
+      const out = execFileSync(nativeBin, ['--headless', ...game, '--frames', frames, '--data-dir', data],
+        { env, encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] });
+      const report = JSON.parse(out.trim().split('\n').at(-1));
+      if (typeof report.frameMs !== 'number') throw new Error(`the native report has no frameMs: ${JSON.stringify(report)}`);
+      nativeRuns.push(report.frameMs);
+      console.log(`native       ${report.frameMs.toFixed(4)} ms a frame over ${report.frames} frames (${report.result ?? 'no result'} ${report.score})`);
+    } finally {
+      await rm(data, { recursive: true, force: true });
+    }
   }
-
-  // ---- the same game natively, headless: 1200 frames of 1/60 s.
-  const data = await mkdtemp(path.join(os.tmpdir(), 'mindsmasher-bench-'));
-  let nativeMs;
-  try {
-    const env = { ...process.env, SDL_AUDIODRIVER: 'dummy' };
-    execFileSync(nativeBin, ['settings', 'set', 'tutorialThree', 'completed', '--data-dir', data], { env, stdio: 'ignore' });
-    const out = execFileSync(nativeBin, ['--headless', ...game, '--frames', '1200', '--data-dir', data],
-      { env, encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] });
-    const report = JSON.parse(out.trim().split('\n').at(-1));
-    nativeMs = report.frameMs;
-    if (typeof nativeMs !== 'number') throw new Error(`the native report has no frameMs: ${JSON.stringify(report)}`);
-    console.log(`native       ${nativeMs.toFixed(3)} ms a frame over ${report.frames} frames (${report.result ?? 'no result'})`);
-  } finally {
-    await rm(data, { recursive: true, force: true });
-  }
+  const browserMs = median(warmRuns);
+  const nativeMs = median(nativeRuns);
+  console.log(`cold browser ${(median(coldRuns) / nativeMs).toFixed(2)} x native (median ${median(coldRuns).toFixed(4)} ms): the first load's code, not judged`);
   const ratio = browserMs / nativeMs;
-  console.log(`frame ratio  ${ratio.toFixed(2)} x native; budget ${budget.frameRatio} x: ${verdict(ratio <= budget.frameRatio)}`);
+  console.log(`frame ratio  ${ratio.toFixed(2)} x native (medians of ${rounds} rounds: ${browserMs.toFixed(4)} / ${nativeMs.toFixed(4)} ms); `
+    + `budget ${budget.frameRatio} x: ${verdict(ratio <= budget.frameRatio)}`);
 } finally {
   await server.close();
   await browser.close();

@@ -303,14 +303,17 @@ bool GameRun::Start() {
 
     // The pictures and sounds are drawn on a second thread while the window
     // opens; nothing reads the libraries until the scene is built. Without
-    // threads (the browser build) they are drawn on this one, once the window is open.
+    // threads (the browser build) the pictures come first, on this one, and
+    // the sounds once the first frame shows.
     auto makeAssets = [this] {
         const auto from = std::chrono::steady_clock::now();
-        GenerateAssets();
+        if constexpr (compat::kThreads) GenerateAssets();
+        else GenerateAssetsForFirstFrame();
         assetsMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from).count();
     };
     std::optional<std::thread> assets;
     if constexpr (compat::kThreads) assets.emplace(makeAssets);
+    else makeAssets();
     // A thread left unjoined ends the program: join it on every way out.
     struct Join {
         std::optional<std::thread>& t;
@@ -339,7 +342,7 @@ bool GameRun::Start() {
     if (assets) assets->join();
     // Without threads, after the window: the browser sets up its drawing
     // meanwhile in processes of its own.
-    if constexpr (!compat::kThreads) makeAssets();
+
 
     // A window runs until closed, a headless run 600 frames; a script ends the
     // run when it ends, unless a length was given.
@@ -393,6 +396,11 @@ bool GameRun::Step() {
         // For the page's own performance records.
         EM_ASM(if (typeof performance !== 'undefined' && performance.mark) performance.mark('mindsmasher-first-frame'););
 #endif
+        if constexpr (!compat::kThreads) {
+            const auto from = std::chrono::steady_clock::now();
+            FinishAssets();
+            assetsMs_ += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from).count();
+        }
         // The sound device opens once the first frame shows: finding out
         // that there is none can take a while. What plays carries over.
         if (!o_.headless) frontend::OpenAudio();

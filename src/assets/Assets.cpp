@@ -18,4 +18,16 @@ void RegenerateAssets() {
     generated = true;
 }
 
+void GenerateAssetsForFirstFrame() {
+    if (generated) return;
+    assets::GenerateArt();
+    assets::NameSounds();
+}
+
+void FinishAssets() {
+    if (generated) return;
+    assets::FillSounds();
+    generated = true;
+}
+
 int MusicSampleRate() { return assets::kMusicRate; }

@@ -285,17 +285,44 @@ std::vector<float> GameLoop() {
 
 }  // namespace
 
+namespace {
+struct Made {
+    const char* name;
+    std::vector<float> (*make)();
+    int rate;
+};
+const Made kClips[] = {
+    {"clickS", Click, kCueRate},
+    {"crushS", Crush, kCueRate},
+    {"explosionS", Explosion, kCueRate},
+    {"shootS", Shoot, kCueRate},
+    {"buyS", Buy, kCueRate},
+    {"gameoverS", GameOver, kCueRate},
+    {"winS", Win, kCueRate},
+    {"loselifeS", LoseLife, kCueRate},
+    {"standardMusicLoop", MenuLoop, kMusicRate},
+    {"gameMusicLoop", GameLoop, kMusicRate},
+};
+}  // namespace
+
 void GenerateSounds() {
-    AddClip("clickS", Click(), kCueRate);
-    AddClip("crushS", Crush(), kCueRate);
-    AddClip("explosionS", Explosion(), kCueRate);
-    AddClip("shootS", Shoot(), kCueRate);
-    AddClip("buyS", Buy(), kCueRate);
-    AddClip("gameoverS", GameOver(), kCueRate);
-    AddClip("winS", Win(), kCueRate);
-    AddClip("loselifeS", LoseLife(), kCueRate);
-    AddClip("standardMusicLoop", MenuLoop(), kMusicRate);
-    AddClip("gameMusicLoop", GameLoop(), kMusicRate);
+    for (const Made& m : kClips) AddClip(m.name, m.make(), m.rate);
+}
+
+void NameSounds() {
+    for (const Made& m : kClips)
+        if (!engine::AudioLibrary::Get(m.name)) AddClip(m.name, {}, m.rate);
+}
+
+void FillSounds() {
+    for (const Made& m : kClips) {
+        engine::AudioClip c;
+        c.name = m.name;
+        c.sampleRate = m.rate;
+        c.channels = 1;
+        c.samples = m.make();
+        engine::AudioLibrary::Fill(std::move(c));
+    }
 }
 
 }  // namespace assets

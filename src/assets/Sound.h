@@ -9,5 +9,10 @@ constexpr int kMusicRate = 22050;
 
 // Synthesises every clip and adds it to the audio library.
 void GenerateSounds();
+// The same in two steps: every clip named, silent (a scene can be built and
+// shown), then synthesised into those very clips, before any sound device
+// plays them.
+void NameSounds();
+void FillSounds();
 
 }  // namespace assets
