@@ -222,6 +222,28 @@ test('a reload in the middle of a game keeps what was stored', async ({ open }) 
   await ends(game);
 });
 
+test('a save the browser cannot keep is reported as not saved, and kept values stay', async ({ open }) => {
+  const game = await open([settings('set', 'coins', '777'), settings('set', 'coins', '123456789'), script('full', 'expect-setting coins 777\n')]);
+  await ends(game, { report: false });
+  // The page's storage filled to the last character: the next save cannot be kept.
+  await game.page.evaluate(() => {
+    for (let size = 1 << 20, i = 0; size >= 1;) {
+      try { localStorage.setItem(`filler-${i++}`, 'x'.repeat(size)); } catch (e) { size >>= 1; }
+    }
+  });
+  await game.reload(sign);
+  const code = await game.waitForExit(sign);
+  check(code === 1, `a save that was not kept ended with code ${code}, not 1`);
+  await game.waitForLine((e) => e.text.includes("the browser's storage is full"), sign, { about: 'the reason the save failed' });
+  check(stored(await keptSettings(game.page), 'int', 'coins') === '777', 'the kept coins changed though the save failed');
+  // With room again, a reload still has what was kept before.
+  await game.page.evaluate(() => {
+    for (const k of Object.keys(localStorage)) if (k.startsWith('filler-')) localStorage.removeItem(k);
+  });
+  await game.reload(sign);
+  await ends(game);
+});
+
 // ---- a whole game -------------------------------------------------------------------
 
 test('the bot plays a level to its win', async ({ open }) => {
