@@ -86,7 +86,7 @@ try {
   // rounds, each a minute of play from the same stored values.
   const frames = String(Number(process.env.MINDSMASHER_BENCH_FRAMES ?? 3600));
   const rounds = Number(process.env.MINDSMASHER_BENCH_ROUNDS ?? 3);
-  const runsPerRound = 5;  // the first is cold; the last three are warm
+  const runsPerRound = 6;  // the first is cold; the last three are warm
   const coldRuns = [];
   const warmRuns = [];
   const nativeRuns = [];
@@ -119,18 +119,23 @@ try {
     } finally {
       await context.close();
     }
-    const data = await mkdtemp(path.join(os.tmpdir(), 'mindsmasher-bench-'));
-    try {
-      execFileSync(nativeBin, ['settings', 'set', 'tutorialThree', 'completed', '--data-dir', data], { env, stdio: 'ignore' });
-      const out = execFileSync(nativeBin, ['--headless', ...game, '--frames', frames, '--data-dir', data],
-        { env, encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] });
-      const report = JSON.parse(out.trim().split('\n').at(-1));
-      if (typeof report.frameMs !== 'number') throw new Error(`the native report has no frameMs: ${JSON.stringify(report)}`);
-      nativeRuns.push(report.frameMs);
-      console.log(`native       ${report.frameMs.toFixed(4)} ms a frame over ${report.frames} frames (${report.result ?? 'no result'} ${report.score})`);
-    } finally {
-      await rm(data, { recursive: true, force: true });
+    // Natively as many runs as the browser's warm ones, each from a fresh store.
+    const native = [];
+    for (let i = 0; i < 3; i++) {
+      const data = await mkdtemp(path.join(os.tmpdir(), 'mindsmasher-bench-'));
+      try {
+        execFileSync(nativeBin, ['settings', 'set', 'tutorialThree', 'completed', '--data-dir', data], { env, stdio: 'ignore' });
+        const out = execFileSync(nativeBin, ['--headless', ...game, '--frames', frames, '--data-dir', data],
+          { env, encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] });
+        const report = JSON.parse(out.trim().split('\n').at(-1));
+        if (typeof report.frameMs !== 'number') throw new Error(`the native report has no frameMs: ${JSON.stringify(report)}`);
+        native.push(report);
+      } finally {
+        await rm(data, { recursive: true, force: true });
+      }
     }
+    nativeRuns.push(median(native.map((r) => r.frameMs)));
+    console.log(`native       ${nativeRuns.at(-1).toFixed(4)} ms a frame over ${native[0].frames} frames (${native.map((r) => `${r.result ?? '?'} ${r.score}`).join(', ')})`);
   }
   const browserMs = median(warmRuns);
   const nativeMs = median(nativeRuns);

@@ -197,6 +197,22 @@ test('a click on LEVEL MODE starts the level mode', async ({ open }) => {
   check(r.scene === 'GameThree', `the run ended in ${r.scene}`);
 });
 
+// Every mode there is, as a player reaches it from the menu, on screen.
+for (const [button, scene, file] of [['Easy', 'TutorialTwo', 'tutorial-two.png'], ['Easy', 'GameTwo', 'easy.png'],
+  ['Hard', 'GameTwo', 'hard.png'], ['Level Mode', 'GameThree', 'level.png']]) {
+  test(`${button} on the menu shows ${scene}`, async ({ open }) => {
+    const seen = scene === 'TutorialTwo' ? [] : [settings('set', 'tutorialTwo', '1'), settings('set', 'tutorialThree', 'completed')];
+    const game = await open([...seen,
+      script('mode', `wait-text LEVEL MODE within ${within}\nclick ${button}\nwait-scene ${scene} within ${within}\nwait 1\ndump\n${hold}`)]);
+    for (let i = 0; i < seen.length; i++) {
+      await ends(game, { report: false });
+      await game.reload(sign);
+    }
+    await game.waitForLine((e) => e.text.startsWith('{"name":'), sign, { about: `dump of ${scene}` });
+    drawn(await look(game.page, file), scene);
+  });
+}
+
 // ---- what storage keeps -----------------------------------------------------------
 
 test('coins set before a reload are there after it', async ({ open }) => {
