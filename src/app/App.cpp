@@ -262,6 +262,7 @@ private:
     double firstFrameMs_ = -1;
     double frameMs_ = 0;  // the simulation's time over all frames, with --timing
     bool timedOutside_ = false;
+    bool soundsPending_ = false;  // sounds still to make (a build without threads)
     long long timedFrames_ = 0;
     double assetsMs_ = 0;
     double windowStart_ = 0;
@@ -396,14 +397,17 @@ bool GameRun::Step() {
         // For the page's own performance records.
         EM_ASM(if (typeof performance !== 'undefined' && performance.mark) performance.mark('mindsmasher-first-frame'););
 #endif
-        if constexpr (!compat::kThreads) {
-            const auto from = std::chrono::steady_clock::now();
-            FinishAssets();
-            assetsMs_ += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from).count();
-        }
+        soundsPending_ = !compat::kThreads;
         // The sound device opens once the first frame shows: finding out
         // that there is none can take a while. What plays carries over.
-        if (!o_.headless) frontend::OpenAudio();
+        if (!o_.headless && !soundsPending_) frontend::OpenAudio();
+    } else if (soundsPending_) {
+        // Without threads the sounds are made now, one a frame, and the
+        // device opens once they all are.
+        const auto from = std::chrono::steady_clock::now();
+        soundsPending_ = FinishAssetsStep();
+        assetsMs_ += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from).count();
+        if (!soundsPending_ && !o_.headless) frontend::OpenAudio();
     }
     return true;
 }

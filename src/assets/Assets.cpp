@@ -24,10 +24,11 @@ void GenerateAssetsForFirstFrame() {
     assets::NameSounds();
 }
 
-void FinishAssets() {
-    if (generated) return;
-    assets::FillSounds();
+bool FinishAssetsStep() {
+    if (generated) return false;
+    if (assets::FillNextSound()) return true;
     generated = true;
+    return false;
 }
 
 int MusicSampleRate() { return assets::kMusicRate; }

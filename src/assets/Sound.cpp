@@ -3,6 +3,7 @@
 // into the start exactly as any bar runs into the next.
 #include "assets/Sound.h"
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -303,6 +304,7 @@ const Made kClips[] = {
     {"standardMusicLoop", MenuLoop, kMusicRate},
     {"gameMusicLoop", GameLoop, kMusicRate},
 };
+std::size_t nextToFill = std::size(kClips);  // the next silent clip to make; none named yet
 }  // namespace
 
 void GenerateSounds() {
@@ -312,17 +314,23 @@ void GenerateSounds() {
 void NameSounds() {
     for (const Made& m : kClips)
         if (!engine::AudioLibrary::Get(m.name)) AddClip(m.name, {}, m.rate);
+    nextToFill = 0;
+}
+
+bool FillNextSound() {
+    if (nextToFill >= std::size(kClips)) return false;
+    const Made& m = kClips[nextToFill++];
+    engine::AudioClip c;
+    c.name = m.name;
+    c.sampleRate = m.rate;
+    c.channels = 1;
+    c.samples = m.make();
+    engine::AudioLibrary::Fill(std::move(c));
+    return true;
 }
 
 void FillSounds() {
-    for (const Made& m : kClips) {
-        engine::AudioClip c;
-        c.name = m.name;
-        c.sampleRate = m.rate;
-        c.channels = 1;
-        c.samples = m.make();
-        engine::AudioLibrary::Fill(std::move(c));
-    }
+    while (FillNextSound()) {}
 }
 
 }  // namespace assets

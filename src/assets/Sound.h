@@ -14,5 +14,8 @@ void GenerateSounds();
 // plays them.
 void NameSounds();
 void FillSounds();
+// One silent clip synthesised, so the work can be spread over frames; false
+// once none is left.
+bool FillNextSound();
 
 }  // namespace assets
