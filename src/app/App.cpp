@@ -263,6 +263,7 @@ private:
     double frameMs_ = 0;  // the simulation's time over all frames, with --timing
     bool timedOutside_ = false;
     bool soundsPending_ = false;  // sounds still to make (a build without threads)
+    double soundsInFramesMs_ = 0;  // the time that took, between frames
     long long timedFrames_ = 0;
     double assetsMs_ = 0;
     double windowStart_ = 0;
@@ -406,7 +407,9 @@ bool GameRun::Step() {
         // device opens once they all are.
         const auto from = std::chrono::steady_clock::now();
         soundsPending_ = FinishAssetsStep();
-        assetsMs_ += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from).count();
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from).count();
+        assetsMs_ += ms;
+        soundsInFramesMs_ += ms;
         if (!soundsPending_ && !o_.headless) frontend::OpenAudio();
     }
     return true;
@@ -438,8 +441,10 @@ int GameRun::Finish() {
          << ",\"seconds\":" << (o_.headless ? static_cast<double>(ran_) / 60.0 : f->Now() - windowStart_) << ",\"time\":" << Time::time;
     if (!o_.headless) out_ << ",\"startupMs\":" << std::lround(firstFrameMs_) << ",\"assetsMs\":" << std::lround(assetsMs_);
     if (o_.timing) {
+        // Batches timed outside hold the sounds made between frames: not a frame's work.
         const long long timed = timedOutside_ ? timedFrames_ : ran_;
-        out_ << ",\"frameMs\":" << (timed > 0 ? frameMs_ / static_cast<double>(timed) : 0.0);
+        const double ms = timedOutside_ ? std::max(0.0, frameMs_ - soundsInFramesMs_) : frameMs_;
+        out_ << ",\"frameMs\":" << (timed > 0 ? ms / static_cast<double>(timed) : 0.0);
     }
     if (extra.size() > 2) out_ << "," << extra.substr(1, extra.size() - 2);
     out_ << "}" << std::endl;
@@ -481,7 +486,8 @@ int RunGame(const RunOptions& o, std::ostream& out, std::ostream& err) {
             do {
                 more = current->Step();
                 if (more) ++stepped;
-            } while (more && options.headless && emscripten_get_now() < until);
+                // Reading the page's clock costs as much as a light frame: look every few.
+            } while (more && options.headless && (stepped % 8 != 0 || emscripten_get_now() < until));
             if (options.headless) current->AddTiming(emscripten_get_now() - from, stepped);
             if (more) return;
             emscripten_cancel_main_loop();

@@ -60,15 +60,25 @@ export async function startServer(folder, { port = 0, isolated = false } = {}) {
       }
       if (!info.isFile()) return reply(res, 404, 'not found');
 
+      // Always asked again, so a changed build (a new sw.js) is seen on the next
+      // visit, and answered "not modified" when it is the same file, as a real
+      // host does: the browser then keeps what it made of it (its optimised
+      // WebAssembly among it).
+      const etag = `"${info.size.toString(16)}-${Math.floor(info.mtimeMs).toString(16)}"`;
       const headers = {
         'Content-Type': types[path.extname(file).toLowerCase()] ?? 'application/octet-stream',
-        // Always asked again, so a changed build (a new sw.js) is seen on the next visit.
         'Cache-Control': 'no-cache',
+        'ETag': etag,
+        'Last-Modified': info.mtime.toUTCString(),
         'Vary': 'Accept-Encoding',
       };
       if (isolated) {
         headers['Cross-Origin-Opener-Policy'] = 'same-origin';
         headers['Cross-Origin-Embedder-Policy'] = 'require-corp';
+      }
+      if (req.headers['if-none-match'] === etag) {
+        res.writeHead(304, headers);
+        return res.end();
       }
       let body;
       if (/\bgzip\b/.test(req.headers['accept-encoding'] ?? '')) {
