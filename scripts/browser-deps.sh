@@ -17,22 +17,7 @@ fi
 command -v node >/dev/null || missing+=(nodejs)
 command -v npm >/dev/null || missing+=(npm)
 
-if [[ ${#missing[@]} -gt 0 ]]; then
-  echo "installing: ${missing[*]}" >&2
-  sudo=()
-  if [[ $(id -u) -ne 0 ]]; then
-    command -v sudo >/dev/null || { echo "need root or sudo to install: ${missing[*]}" >&2; exit 1; }
-    sudo=(sudo)
-  fi
-  export DEBIAN_FRONTEND=noninteractive
-  log=/tmp/mindsmasher-browser-apt.log
-  # Try without refreshing the package lists first; a fresh machine may have none yet.
-  if ! "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}" >"$log" 2>&1; then
-    "${sudo[@]}" apt-get update -q >>"$log" 2>&1
-    "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}" >>"$log" 2>&1 \
-      || { echo "package install failed; see $log" >&2; tail -n 20 "$log" >&2; exit 1; }
-  fi
-fi
+[[ ${#missing[@]} -eq 0 ]] || scripts/apt-install.sh "${missing[@]}"
 
 # The test's packages: installed again only when they differ from the lock.
 cd tests/web
