@@ -260,6 +260,31 @@ test('a save the browser cannot keep is reported as not saved, and kept values s
   await ends(game);
 });
 
+test('a leaderboard is kept over a reload', async ({ open }) => {
+  // Opening the level board reports the stored level to it, which saves the boards.
+  const game = await open([
+    settings('set', 'level', '7'),
+    script('board', `wait-text LEVEL MODE within ${within}\nclick Level Board\nwait-text CLOSE within ${within}\ndump\n${hold}`),
+    script('board-again', `wait-text LEVEL MODE within ${within}\n`),
+  ]);
+  await ends(game, { report: false });
+  await game.reload(sign);
+  await game.waitForLine((e) => e.text.startsWith('{"name":'), sign, { about: 'dump of the board screen' });
+  const kept = () => game.page.evaluate(() => {
+    for (let i = 0; i < localStorage.length; i++) {
+      const key = localStorage.key(i);
+      if (key.startsWith('mindsmasher:/') && key.endsWith('/leaderboards.txt')) return localStorage.getItem(key);
+    }
+    return null;
+  });
+  const boards = await kept();
+  check(boards !== null && boards.startsWith('# mindsmasher leaderboards 1') && /\t7(\t|$)/m.test(boards),
+    `the page's storage keeps no board with the level 7: ${JSON.stringify(boards)}`);
+  await game.reload(sign);
+  await ends(game);
+  check(await kept() === boards, 'a reload changed the kept boards');
+});
+
 // ---- a whole game -------------------------------------------------------------------
 
 test('the bot plays a level to its win', async ({ open }) => {
