@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds and runs every test, in the default and the sanitizer builds.
+# Builds and runs every test, in the default and the sanitizer builds, then
+# builds the browser version and plays it in headless Chromium.
 # Fails when a test fails or when no test ran.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -12,3 +13,12 @@ for preset in default asan; do
   echo "== $preset tests" >&2
   ctest --preset "$preset" -j "$jobs" --no-tests=error --output-on-failure
 done
+
+# The browser build takes the desktop build's icon tool, so it comes last.
+web_start=$SECONDS
+echo "== web build" >&2
+scripts/web.sh --build-only
+scripts/browser-deps.sh
+echo "== browser test" >&2
+node tests/web/browser_test.mjs build/web
+echo "== the web part took $((SECONDS - web_start)) s" >&2

@@ -26,20 +26,8 @@ fi
 export DEBIAN_FRONTEND=noninteractive
 log=/tmp/mindsmasher-web-apt.log
 
-installed() { [[ $(dpkg-query -W -f='${Status}' "$1" 2>/dev/null || true) == "install ok installed" ]]; }
-
 # ---- Debian's emscripten --------------------------------------------------------
-packages=(emscripten node-acorn cmake dpkg-dev python3 fonttools)
-missing=()
-for p in "${packages[@]}"; do installed "$p" || missing+=("$p"); done
-if [[ ${#missing[@]} -gt 0 ]]; then
-  echo "installing: ${missing[*]}" >&2
-  if ! "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}" >"$log" 2>&1; then
-    "${sudo[@]}" apt-get update -q >>"$log" 2>&1
-    "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}" >>"$log" 2>&1 \
-      || { echo "package install failed; see $log" >&2; tail -n 20 "$log" >&2; exit 1; }
-  fi
-fi
+"$(dirname "$0")/apt-install.sh" emscripten node-acorn cmake dpkg-dev python3 fonttools
 
 emver=$(dpkg-query -W -f='${Version}' emscripten)
 emroot=/usr/share/emscripten

@@ -263,6 +263,8 @@ private:
     double firstFrameMs_ = -1;
     double frameMs_ = 0;  // the simulation's time over all frames, with --timing
     bool timedOutside_ = false;
+    bool soundsPending_ = false;  // sounds still to make (a build without threads)
+    double soundsInFramesMs_ = 0;  // the time that took, between frames
     long long timedFrames_ = 0;
     double assetsMs_ = 0;
     double windowStart_ = 0;
@@ -304,10 +306,12 @@ bool GameRun::Start() {
 
     // The pictures and sounds are drawn on a second thread while the window
     // opens; nothing reads the libraries until the scene is built. Without
-    // threads (the browser build) they are drawn first, on this one.
+    // threads (the browser build) the pictures come first, on this one, and
+    // the sounds once the first frame shows.
     auto makeAssets = [this] {
         const auto from = std::chrono::steady_clock::now();
-        GenerateAssets();
+        if constexpr (compat::kThreads) GenerateAssets();
+        else GenerateAssetsForFirstFrame();
         assetsMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from).count();
     };
     std::optional<std::thread> assets;
@@ -339,6 +343,9 @@ bool GameRun::Start() {
     // Headless runs measure text with the same font as the window, so layouts agree.
     frontend::InitText();
     if (assets) assets->join();
+    // Without threads, after the window: the browser sets up its drawing
+    // meanwhile in processes of its own.
+
 
     // A window runs until closed, a headless run 600 frames; a script ends the
     // run when it ends, unless a length was given.
@@ -392,9 +399,19 @@ bool GameRun::Step() {
         // For the page's own performance records.
         EM_ASM(if (typeof performance !== 'undefined' && performance.mark) performance.mark('mindsmasher-first-frame'););
 #endif
+        soundsPending_ = !compat::kThreads;
         // The sound device opens once the first frame shows: finding out
         // that there is none can take a while. What plays carries over.
-        if (!o_.headless) frontend::OpenAudio();
+        if (!o_.headless && !soundsPending_) frontend::OpenAudio();
+    } else if (soundsPending_) {
+        // Without threads the sounds are made now, one a frame, and the
+        // device opens once they all are.
+        const auto from = std::chrono::steady_clock::now();
+        soundsPending_ = FinishAssetsStep();
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from).count();
+        assetsMs_ += ms;
+        soundsInFramesMs_ += ms;
+        if (!soundsPending_ && !o_.headless) frontend::OpenAudio();
     }
     return true;
 }
@@ -425,8 +442,10 @@ int GameRun::Finish() {
          << ",\"seconds\":" << (o_.headless ? static_cast<double>(ran_) / 60.0 : f->Now() - windowStart_) << ",\"time\":" << Time::time;
     if (!o_.headless) out_ << ",\"startupMs\":" << std::lround(firstFrameMs_) << ",\"assetsMs\":" << std::lround(assetsMs_);
     if (o_.timing) {
+        // Batches timed outside hold the sounds made between frames: not a frame's work.
         const long long timed = timedOutside_ ? timedFrames_ : ran_;
-        out_ << ",\"frameMs\":" << (timed > 0 ? frameMs_ / static_cast<double>(timed) : 0.0);
+        const double ms = timedOutside_ ? std::max(0.0, frameMs_ - soundsInFramesMs_) : frameMs_;
+        out_ << ",\"frameMs\":" << (timed > 0 ? ms / static_cast<double>(timed) : 0.0);
     }
     if (extra.size() > 2) out_ << "," << extra.substr(1, extra.size() - 2);
     out_ << "}" << std::endl;
@@ -468,7 +487,8 @@ int RunGame(const RunOptions& o, std::ostream& out, std::ostream& err) {
             do {
                 more = current->Step();
                 if (more) ++stepped;
-            } while (more && options.headless && emscripten_get_now() < until);
+                // Reading the page's clock costs as much as a light frame: look every few.
+            } while (more && options.headless && (stepped % 8 != 0 || emscripten_get_now() < until));
             if (options.headless) current->AddTiming(emscripten_get_now() - from, stepped);
             if (more) return;
             emscripten_cancel_main_loop();

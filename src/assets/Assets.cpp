@@ -18,4 +18,17 @@ void RegenerateAssets() {
     generated = true;
 }
 
+void GenerateAssetsForFirstFrame() {
+    if (generated) return;
+    assets::GenerateArt();
+    assets::NameSounds();
+}
+
+bool FinishAssetsStep() {
+    if (generated) return false;
+    if (assets::FillNextSound()) return true;
+    generated = true;
+    return false;
+}
+
 int MusicSampleRate() { return assets::kMusicRate; }

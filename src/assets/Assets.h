@@ -46,6 +46,12 @@
 
 // Fills the libraries; a second call does nothing.
 void GenerateAssets();
+// The same in two steps, for a start without a second thread: everything the
+// first frame needs (the pictures, and every sound named but still silent),
+// then, once it shows and before the sound device opens, the sounds, one a
+// call so no frame waits for them all (true while there is more to make).
+void GenerateAssetsForFirstFrame();
+bool FinishAssetsStep();
 // Draws and synthesises everything again, replacing what the libraries hold
 // (benchmarks; after a library was cleared).
 void RegenerateAssets();

@@ -3,6 +3,7 @@
 // into the start exactly as any bar runs into the next.
 #include "assets/Sound.h"
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -285,17 +286,51 @@ std::vector<float> GameLoop() {
 
 }  // namespace
 
+namespace {
+struct Made {
+    const char* name;
+    std::vector<float> (*make)();
+    int rate;
+};
+const Made kClips[] = {
+    {"clickS", Click, kCueRate},
+    {"crushS", Crush, kCueRate},
+    {"explosionS", Explosion, kCueRate},
+    {"shootS", Shoot, kCueRate},
+    {"buyS", Buy, kCueRate},
+    {"gameoverS", GameOver, kCueRate},
+    {"winS", Win, kCueRate},
+    {"loselifeS", LoseLife, kCueRate},
+    {"standardMusicLoop", MenuLoop, kMusicRate},
+    {"gameMusicLoop", GameLoop, kMusicRate},
+};
+std::size_t nextToFill = std::size(kClips);  // the next silent clip to make; none named yet
+}  // namespace
+
 void GenerateSounds() {
-    AddClip("clickS", Click(), kCueRate);
-    AddClip("crushS", Crush(), kCueRate);
-    AddClip("explosionS", Explosion(), kCueRate);
-    AddClip("shootS", Shoot(), kCueRate);
-    AddClip("buyS", Buy(), kCueRate);
-    AddClip("gameoverS", GameOver(), kCueRate);
-    AddClip("winS", Win(), kCueRate);
-    AddClip("loselifeS", LoseLife(), kCueRate);
-    AddClip("standardMusicLoop", MenuLoop(), kMusicRate);
-    AddClip("gameMusicLoop", GameLoop(), kMusicRate);
+    for (const Made& m : kClips) AddClip(m.name, m.make(), m.rate);
+}
+
+void NameSounds() {
+    for (const Made& m : kClips)
+        if (!engine::AudioLibrary::Get(m.name)) AddClip(m.name, {}, m.rate);
+    nextToFill = 0;
+}
+
+bool FillNextSound() {
+    if (nextToFill >= std::size(kClips)) return false;
+    const Made& m = kClips[nextToFill++];
+    engine::AudioClip c;
+    c.name = m.name;
+    c.sampleRate = m.rate;
+    c.channels = 1;
+    c.samples = m.make();
+    engine::AudioLibrary::Fill(std::move(c));
+    return true;
+}
+
+void FillSounds() {
+    while (FillNextSound()) {}
 }
 
 }  // namespace assets

@@ -29,6 +29,7 @@ NamedLibrary<AudioClip>& clips() {
 }  // namespace
 
 AudioClipRef AudioLibrary::Add(AudioClip c) { return clips().Add(std::move(c)); }
+AudioClipRef AudioLibrary::Fill(AudioClip c) { return clips().Fill(std::move(c)); }
 AudioClipRef AudioLibrary::Get(const std::string& name) { return clips().Find(name); }
 void AudioLibrary::Clear() { clips().Clear(); }
 

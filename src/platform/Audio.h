@@ -26,6 +26,9 @@ using AudioClipRef = std::shared_ptr<const AudioClip>;
 // Clips by name; the asset code fills it at start-up.
 struct AudioLibrary {
     static AudioClipRef Add(AudioClip c);
+    // The clip of that name takes these samples in place (those holding it
+    // hear them); added when absent. Not while an audio device plays it.
+    static AudioClipRef Fill(AudioClip c);
     static AudioClipRef Get(const std::string& name);  // null when absent
     static void Clear();
 };

@@ -9,14 +9,23 @@
 
 namespace engine {
 
-// Shared, unchangeable items by their `name` field; adding a name again replaces it.
+// Shared items by their `name` field, unchangeable to those who hold them;
+// adding a name again replaces it (holders keep the old one).
 template <class T>
 class NamedLibrary {
 public:
     std::shared_ptr<const T> Add(T item) {
-        auto ref = std::make_shared<const T>(std::move(item));
+        auto ref = std::make_shared<T>(std::move(item));
         items_[ref->name] = ref;
         return ref;
+    }
+    // Gives the item of that name new contents in place, so those who hold it
+    // see them; adds it when there is none. Only while nothing reads it elsewhere.
+    std::shared_ptr<const T> Fill(T item) {
+        auto it = items_.find(item.name);
+        if (it == items_.end()) return Add(std::move(item));
+        *it->second = std::move(item);
+        return it->second;
     }
     std::shared_ptr<const T> Find(const std::string& name) const {
         auto it = items_.find(name);
@@ -25,7 +34,7 @@ public:
     void Clear() { items_.clear(); }
 
 private:
-    std::map<std::string, std::shared_ptr<const T>> items_;
+    std::map<std::string, std::shared_ptr<T>> items_;
 };
 
 // Components of one kind in the order they were switched on, so a lookup

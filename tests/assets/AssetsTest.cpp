@@ -11,6 +11,7 @@
 
 #include "assets/Art.h"
 #include "assets/Assets.h"
+#include "assets/Sound.h"
 #include "assets/Synth.h"
 #include "platform/Audio.h"
 #include "platform/Render.h"
@@ -217,6 +218,31 @@ TEST_F(Assets, GeneratingAgainChangesNothing) {
     ASSERT_NE(TextureLibrary::Get("brain1"), texture);
     EXPECT_EQ(TextureLibrary::Get("brain1")->rgba, texture->rgba);
     EXPECT_EQ(AudioLibrary::Get("gameMusicLoop")->samples, clip->samples);
+}
+
+// Without a second thread the first frame shows before the sounds are made:
+// the clips a scene took while they were silent must be the ones that then
+// sound, with the same samples as clips made at once.
+TEST_F(Assets, SoundsNamedFirstAreFilledInTheClipsAlreadyHeld) {
+    std::vector<std::pair<std::string, AudioClip>> whole;
+    for (const char* name : kCues) whole.emplace_back(name, *AudioLibrary::Get(name));
+    for (const char* name : kLoops) whole.emplace_back(name, *AudioLibrary::Get(name));
+    AudioLibrary::Clear();
+
+    assets::NameSounds();
+    std::vector<AudioClipRef> held;
+    for (const auto& [name, clip] : whole) {
+        const AudioClipRef silent = AudioLibrary::Get(name);
+        ASSERT_NE(silent, nullptr) << name;
+        EXPECT_TRUE(silent->samples.empty()) << name;
+        EXPECT_EQ(silent->sampleRate, clip.sampleRate) << name;
+        held.push_back(silent);
+    }
+    assets::FillSounds();
+    for (std::size_t i = 0; i < whole.size(); ++i) {
+        EXPECT_EQ(AudioLibrary::Get(whole[i].first), held[i]) << whole[i].first;
+        EXPECT_EQ(held[i]->samples, whole[i].second.samples) << whole[i].first;
+    }
 }
 
 // The desktop icon is the menu's brain drawn at other sizes: at 128 px it is

@@ -62,9 +62,9 @@ bool KeepFile(const std::filesystem::path& file, std::string& why) {
     const std::string name = std::filesystem::absolute(file).lexically_normal().string();
     switch (mm_keep_file(name.c_str())) {
         case 1: return true;
-        case -1: why = "the browser's storage is full: " + name + " is not kept"; return false;
-        case -2: why = "cannot read " + name + " to keep it"; return false;
-        default: why = "the browser refuses to keep " + name + " (its storage is turned off)"; return false;
+        case -1: why = "the browser's storage is full"; return false;
+        case -2: why = "cannot read " + name + " back to keep it"; return false;
+        default: why = "the browser refuses to keep it (its storage is turned off)"; return false;
     }
 }
 

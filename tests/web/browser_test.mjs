@@ -1,0 +1,552 @@
+// Plays the web build in headless Chromium, as a player's browser would run
+// it: node tests/web/browser_test.mjs WEB-FOLDER
+//
+// Every step waits for a sign (a printed line, a game script's wait-text or
+// wait-scene, the page's exit code, the browser's own state), never for a
+// set time, so a slow, loaded machine only makes it slower. Each case gets a
+// fresh browser context (its own storage) unless it is about what storage
+// keeps. One line per case; exits 1 when any failed.
+//
+// Screenshots go to MINDSMASHER_WEB_TEST_OUT (build/web-test/ by default).
+import { cp, mkdtemp, mkdir, readFile, rm, writeFile, access } from 'node:fs/promises';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { startServer } from './server.mjs';
+import { GamePage, launchBrowser, launchProfile } from './browser.mjs';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const webDir = process.argv[2];
+if (!webDir) {
+  console.error('usage: node browser_test.mjs WEB-FOLDER   (the folder with mindsmasher.html)');
+  process.exit(2);
+}
+const shots = path.resolve(process.env.MINDSMASHER_WEB_TEST_OUT ?? path.join(here, '..', '..', 'build', 'web-test'));
+
+// How long any one sign may take (MINDSMASHER_WEB_TEST_DEADLINE seconds,
+// 180 by default). Generous: a loaded two-core machine compiles the game and
+// draws it in software.
+const deadline = Number(process.env.MINDSMASHER_WEB_TEST_DEADLINE ?? 180);
+if (!(deadline >= 10)) {
+  console.error('MINDSMASHER_WEB_TEST_DEADLINE wants a number of seconds, 10 or more');
+  process.exit(2);
+}
+const sign = deadline * 1000;
+// The game scripts' own deadline for the same, in seconds: shorter, so the
+// game's message about what it waited for comes first.
+const within = Math.round(deadline * 0.8);
+// Holds a game on its screen while the test looks at it; the context's end stops it.
+const hold = 'wait 3600\n';
+
+// Where the menu's buttons sit, as the game lays them out (src/scenes/MenuScene.cpp):
+// screen fractions, x from the left, y from the bottom.
+const menu = {
+  levelMode: [0.5, 0.635],
+  musicSwitch: [0.3, 0.095],
+  sfxSwitch: [0.7, 0.095],
+  tagline: [0.5, 0.715],  // a caption, not a button: a tap there does nothing
+};
+const script = (name, text) => ({ args: ['--script', `/tmp/${name}.txt`], files: { [`/tmp/${name}.txt`]: text } });
+const settings = (...words) => ({ args: ['settings', ...words] });
+
+let browser;
+let server;
+const results = [];
+
+// One case, in a fresh context; `profile` gives it a browser with an
+// ordinary profile of its own (a fresh folder) instead of a private one.
+async function run(name, body, { profile = false, ...contextOptions } = {}) {
+  const started = Date.now();
+  const options = { locale: 'en-US', viewport: { width: 540, height: 960 }, ...contextOptions };
+  const userDir = profile ? await mkdtemp(path.join(os.tmpdir(), 'mindsmasher-profile-')) : null;
+  const context = profile ? await launchProfile(userDir, options) : await browser.newContext(options);
+  const pages = [];
+  const open = async (plan, url = server.url) => {
+    const game = await GamePage.open(context, plan);
+    pages.push(game);
+    await game.goto(url + 'mindsmasher.html', sign);
+    return game;
+  };
+  try {
+    await body({ context, open });
+    results.push({ name, ok: true });
+    console.log(`pass  ${name} (${((Date.now() - started) / 1000).toFixed(1)} s)`);
+  } catch (e) {
+    results.push({ name, ok: false });
+    const tails = pages.map((g) => g.tail()).join('\n    --\n');
+    console.log(`FAIL  ${name}: ${e?.message?.split('\n')[0] ?? e}\n  the game's last lines:\n${tails || '    (none)'}`);
+  } finally {
+    await context.close().catch(() => {});
+    if (userDir) await rm(userDir, { recursive: true, force: true });
+  }
+}
+
+function check(ok, what) {
+  if (!ok) throw new Error(what);
+}
+
+// Something the page waits on itself (a service worker, say), given the
+// same deadline as any sign.
+function bounded(promise, what) {
+  let timer;
+  const late = new Promise((_, reject) => {
+    timer = setTimeout(() => reject(new Error(`${what}: not within ${deadline} s`)), sign);
+  });
+  return Promise.race([promise, late]).finally(() => clearTimeout(timer));
+}
+
+// A run that ends by itself: its exit code must be 0, and its report (when
+// it has one) says the script passed.
+async function ends(game, { report = true, ms = sign } = {}) {
+  const code = await game.waitForExit(ms);
+  check(code === 0, `the game ended with code ${code}`);
+  if (!report) return null;
+  const r = await game.report(ms);
+  if ('script' in r) check(r.script === 'passed', `the script ${r.script}`);
+  return r;
+}
+
+// The dump a script prints once its checks passed: the sign that the game is
+// where the test wants it. `nth` counts dumps of that load.
+function dumped(game, text, nth = 1) {
+  return game.waitForLine((e) => e.text.startsWith('{"name":') && e.text.includes(`"text":${JSON.stringify(text)}`),
+    sign, { nth, about: `dump (${nth}) of the script showing ${JSON.stringify(text)}` });
+}
+
+// Ready for input: the first frame is drawn and the script's checks passed.
+async function ready(game, text) {
+  await game.waitForFirstFrame(sign);
+  await dumped(game, text);
+}
+
+// The canvas on the page, and a point on it from screen fractions.
+async function canvasBox(page) {
+  return page.evaluate(() => {
+    const r = document.getElementById('canvas').getBoundingClientRect();
+    return { left: r.left, top: r.top, width: r.width, height: r.height, vw: innerWidth, vh: innerHeight };
+  });
+}
+async function at(page, [fx, fy]) {
+  const b = await canvasBox(page);
+  return { x: b.left + fx * b.width, y: b.top + (1 - fy) * b.height };
+}
+
+// Saves a screenshot of the canvas for people to look at, and tells how much
+// it shows: distinct colours (4 bits a channel) and the share of the commonest.
+async function look(page, file) {
+  const png = await page.locator('#canvas').screenshot({ timeout: sign });
+  await mkdir(shots, { recursive: true });
+  await writeFile(path.join(shots, file), png);
+  // The page's own decoder reads it back; no image package needed.
+  return page.evaluate(async (b64) => {
+    const img = new Image();
+    img.src = 'data:image/png;base64,' + b64;
+    await img.decode();
+    const c = document.createElement('canvas');
+    c.width = img.naturalWidth;
+    c.height = img.naturalHeight;
+    const g = c.getContext('2d');
+    g.drawImage(img, 0, 0);
+    const d = g.getImageData(0, 0, c.width, c.height).data;
+    const counts = new Map();
+    for (let i = 0; i < d.length; i += 4) {
+      const k = ((d[i] >> 4) << 8) | ((d[i + 1] >> 4) << 4) | (d[i + 2] >> 4);
+      counts.set(k, (counts.get(k) ?? 0) + 1);
+    }
+    const top = Math.max(...counts.values());
+    return { colours: counts.size, commonest: top / (d.length / 4), width: c.width, height: c.height };
+  }, png.toString('base64'));
+}
+function drawn(seen, what) {
+  check(seen.colours >= 24 && seen.commonest < 0.9,
+    `${what} looks blank: ${seen.colours} colours, the commonest covers ${(seen.commonest * 100).toFixed(0)} %`);
+}
+
+// The kept settings file in the page's storage, as text (null when none).
+async function keptSettings(page) {
+  return page.evaluate(() => {
+    for (let i = 0; i < localStorage.length; i++) {
+      const key = localStorage.key(i);
+      if (key.startsWith('mindsmasher:/') && key.endsWith('/settings.txt')) return localStorage.getItem(key);
+    }
+    return null;
+  });
+}
+function stored(text, kind, key) {
+  const m = new RegExp(`^${kind}\\t${key}\\t(.*)$`, 'm').exec(text ?? '');
+  return m ? m[1] : null;
+}
+
+const cases = [];
+const test = (name, body, options) => cases.push({ name, body, options });
+
+// ---- the menu, and a real click into the level mode -------------------------------
+
+test('the page shows the menu', async ({ open }) => {
+  const game = await open([script('menu', `expect-scene Menu\nwait-text LEVEL MODE within ${within}\ndump\n${hold}`)]);
+  await ready(game, 'LEVEL MODE');
+  drawn(await look(game.page, 'menu.png'), 'the menu');
+});
+
+test('a click on LEVEL MODE starts the level mode', async ({ open }) => {
+  const game = await open([script('click', `wait-text LEVEL MODE within ${within}\ndump\nwait-scene GameThree within ${within}\n`)]);
+  await ready(game, 'LEVEL MODE');
+  const p = await at(game.page, menu.levelMode);
+  await game.page.mouse.click(p.x, p.y);
+  const r = await ends(game);
+  check(r.scene === 'GameThree', `the run ended in ${r.scene}`);
+});
+
+// Every mode there is, as a player reaches it from the menu, on screen.
+for (const [button, scene, file] of [['Easy', 'TutorialTwo', 'tutorial-two.png'], ['Easy', 'GameTwo', 'easy.png'],
+  ['Hard', 'GameTwo', 'hard.png'], ['Level Mode', 'GameThree', 'level.png']]) {
+  test(`${button} on the menu shows ${scene}`, async ({ open }) => {
+    const seen = scene === 'TutorialTwo' ? [] : [settings('set', 'tutorialTwo', '1'), settings('set', 'tutorialThree', 'completed')];
+    const game = await open([...seen,
+      script('mode', `wait-text LEVEL MODE within ${within}\nclick ${button}\nwait-scene ${scene} within ${within}\nwait 1\ndump\n${hold}`)]);
+    for (let i = 0; i < seen.length; i++) {
+      await ends(game, { report: false });
+      await game.reload(sign);
+    }
+    await game.waitForLine((e) => e.text.startsWith('{"name":'), sign, { about: `dump of ${scene}` });
+    drawn(await look(game.page, file), scene);
+  });
+}
+
+// ---- what storage keeps -----------------------------------------------------------
+
+test('coins set before a reload are there after it', async ({ open }) => {
+  const game = await open([settings('set', 'coins', '777'), script('coins', 'expect-setting coins 777\n')]);
+  await ends(game, { report: false });
+  await game.waitForLine('coins = 777 (int)', sign);
+  check(stored(await keptSettings(game.page), 'int', 'coins') === '777', 'the page\'s storage does not hold coins 777');
+  await game.reload(sign);
+  await ends(game);
+});
+
+test('a reload in the middle of a game keeps what was stored', async ({ open }) => {
+  // The level mode gives a new player two bombs and two slow-times as it starts.
+  const game = await open([
+    settings('set', 'coins', '777'),
+    { ...script('mid', `wait-scene GameThree within ${within}\nexpect-setting bombs 2\ndump\n${hold}`), args: ['--scene', 'GameThree', '--script', '/tmp/mid.txt'] },
+    script('after', 'expect-setting coins 777\nexpect-setting bombs 2\nexpect-setting slowtimes 2\n'),
+  ]);
+  await ends(game, { report: false });
+  await game.reload(sign);
+  await game.waitForLine((e) => e.text.startsWith('{"name":'), sign, { about: 'dump of the script' });
+  await game.reload(sign);  // while the game runs
+  await ends(game);
+});
+
+test('a save the browser cannot keep is reported as not saved, and kept values stay', async ({ open }) => {
+  const game = await open([settings('set', 'coins', '777'), settings('set', 'coins', '123456789'), script('full', 'expect-setting coins 777\n')]);
+  await ends(game, { report: false });
+  // The page's storage filled to the last character: the next save cannot be kept.
+  await game.page.evaluate(() => {
+    for (let size = 1 << 20, i = 0; size >= 1;) {
+      try { localStorage.setItem(`filler-${i++}`, 'x'.repeat(size)); } catch (e) { size >>= 1; }
+    }
+  });
+  await game.reload(sign);
+  const code = await game.waitForExit(sign);
+  check(code === 1, `a save that was not kept ended with code ${code}, not 1`);
+  await game.waitForLine((e) => e.text.includes("the browser's storage is full"), sign, { about: 'the reason the save failed' });
+  check(stored(await keptSettings(game.page), 'int', 'coins') === '777', 'the kept coins changed though the save failed');
+  // With room again, a reload still has what was kept before.
+  await game.page.evaluate(() => {
+    for (const k of Object.keys(localStorage)) if (k.startsWith('filler-')) localStorage.removeItem(k);
+  });
+  await game.reload(sign);
+  await ends(game);
+});
+
+test('a leaderboard is kept over a reload', async ({ open }) => {
+  // Opening the level board reports the stored level to it, which saves the boards.
+  const game = await open([
+    settings('set', 'level', '7'),
+    script('board', `wait-text LEVEL MODE within ${within}\nclick Level Board\nwait-text CLOSE within ${within}\ndump\n${hold}`),
+    script('board-again', `wait-text LEVEL MODE within ${within}\n`),
+  ]);
+  await ends(game, { report: false });
+  await game.reload(sign);
+  await game.waitForLine((e) => e.text.startsWith('{"name":'), sign, { about: 'dump of the board screen' });
+  const kept = () => game.page.evaluate(() => {
+    for (let i = 0; i < localStorage.length; i++) {
+      const key = localStorage.key(i);
+      if (key.startsWith('mindsmasher:/') && key.endsWith('/leaderboards.txt')) return localStorage.getItem(key);
+    }
+    return null;
+  });
+  const boards = await kept();
+  check(boards !== null && boards.startsWith('# mindsmasher leaderboards 1') && /\t7(\t|$)/m.test(boards),
+    `the page's storage keeps no board with the level 7: ${JSON.stringify(boards)}`);
+  await game.reload(sign);
+  await ends(game);
+  check(await kept() === boards, 'a reload changed the kept boards');
+});
+
+// ---- a whole game -------------------------------------------------------------------
+
+test('the bot plays a level to its win', async ({ open }) => {
+  // Coins pay for save-me, so an unlucky game still ends in the win.
+  const game = await open([
+    settings('set', 'tutorialThree', 'completed'),
+    settings('set', 'coins', '777'),
+    { ...script('win', `wait-text LEVEL COMPLETE! within ${2 * within}\nexpect-setting level 2\n`),
+      args: ['--scene', 'GameThree', '--autoplay', '--seed', '1', '--script', '/tmp/win.txt'] },
+  ]);
+  for (let load = 0; load < 2; load++) {
+    await ends(game, { report: false });
+    await game.reload(sign);
+  }
+  // A whole level: half a minute of play where the machine keeps up.
+  const r = await ends(game, { ms: 2 * sign });
+  check(r.scene === 'GameThree' && r.result === 'won' && r.level === 1, `the report says ${JSON.stringify(r)}`);
+  check(Number.isInteger(r.frames) && r.frames > 0 && r.score >= 32 && Number.isFinite(r.startupMs),
+    `the report lacks frames, score or startupMs: ${JSON.stringify(r)}`);
+});
+
+// ---- touch --------------------------------------------------------------------------
+
+test('touch: a tap starts the level mode, a second finger presses nothing', async ({ context, open }) => {
+  const game = await open([script('touch', [
+    `wait-text MUSIC: ON within ${within}`, `wait-text SFX: ON within ${within}`, 'dump',
+    // the two fingers: the first on SFX, the second on MUSIC
+    `wait-text SFX: OFF within ${within}`, 'dump',
+    // one more tap on SFX: whatever the second finger did has happened by now
+    `wait-text SFX: ON within ${within}`, 'expect-text MUSIC: ON', 'dump',
+    `wait-scene GameThree within ${within}`, '',
+  ].join('\n'))]);
+  const page = game.page;
+  await ready(game, 'SFX: ON');
+  const sfx = await at(page, menu.sfxSwitch);
+  const music = await at(page, menu.musicSwitch);
+  const cdp = await context.newCDPSession(page);
+  const finger = (p, id) => ({ x: p.x, y: p.y, id, radiusX: 4, radiusY: 4, force: 1 });
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [finger(sfx, 0)] });
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [finger(sfx, 0), finger(music, 1)] });
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await dumped(game, 'SFX: OFF');
+  await page.touchscreen.tap(sfx.x, sfx.y);
+  await dumped(game, 'SFX: ON', 2);
+  const level = await at(page, menu.levelMode);
+  await page.touchscreen.tap(level.x, level.y);
+  const r = await ends(game);
+  check(r.scene === 'GameThree', `the run ended in ${r.scene}`);
+}, { hasTouch: true, isMobile: true, viewport: { width: 390, height: 844 }, deviceScaleFactor: 2 });
+
+// ---- sound --------------------------------------------------------------------------
+
+test('sound waits for the first tap', async ({ open }) => {
+  const game = await open([script('sound', `wait-text LEVEL MODE within ${within}\ndump\n${hold}`)]);
+  const page = game.page;
+  await ready(game, 'LEVEL MODE');
+  await page.waitForFunction(() => window.Module?.SDL2?.audioContext?.state, null, { timeout: sign, polling: 100 });
+  // Whether a browser lets sound start before a gesture is its own choice
+  // (Chromium's differs with the moment the sound opens): where it did, the
+  // test stops it as a refusing browser would, and the tap must restart it.
+  const before = await page.evaluate(async () => {
+    const ctx = window.Module.SDL2.audioContext;
+    if (ctx.state === 'running') await ctx.suspend();
+    return ctx.state;
+  });
+  check(before === 'suspended', `before any gesture the sound is ${before}`);
+  const p = await at(page, menu.tagline);
+  await page.mouse.click(p.x, p.y);
+  await page.waitForFunction(() => window.Module.SDL2.audioContext.state === 'running', null, { timeout: sign, polling: 100 })
+    .catch(async () => {
+      throw new Error(`after a tap the sound is ${await page.evaluate(() => window.Module.SDL2.audioContext.state)}`);
+    });
+});
+
+// ---- back, and pausing by itself ------------------------------------------------------
+
+const backWays = [
+  ['the browser\'s back', (page) => page.goBack({ timeout: sign, waitUntil: 'commit' })],
+  ['Escape', (page) => page.keyboard.press('Escape')],
+];
+for (const [way, press] of backWays) {
+  test(`${way} on the menu asks to quit`, async ({ open }) => {
+    const game = await open([script('back', `wait-text LEVEL MODE within ${within}\ndump\nwait-text QUIT THE GAME? within ${within}\n`)]);
+    await ready(game, 'LEVEL MODE');
+    await press(game.page);
+    await ends(game);
+    check(game.page.url().endsWith('/mindsmasher.html'), `the page left the game for ${game.page.url()}`);
+  });
+}
+
+const pauseWays = [
+  ['a hidden tab', () => {
+    Object.defineProperty(document, 'hidden', { value: true, configurable: true });
+    Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }],
+  ['a lost focus', () => window.dispatchEvent(new Event('blur'))],
+];
+for (const [way, hide] of pauseWays) {
+  test(`${way} pauses the level mode`, async ({ open }) => {
+    const game = await open([
+      settings('set', 'tutorialThree', 'completed'),
+      { ...script('pause', `wait-scene GameThree within ${within}\nwait-object Pause Button within ${within}\ndump\nwait-text PAUSED within ${within}\n`),
+        args: ['--scene', 'GameThree', '--script', '/tmp/pause.txt'] },
+    ]);
+    await ends(game, { report: false });
+    await game.reload(sign);
+    await game.waitForFirstFrame(sign);
+    await game.waitForLine((e) => e.text.startsWith('{"name":'), sign, { about: 'dump of the script' });
+    await game.page.evaluate(hide);
+    await ends(game);
+  });
+}
+
+// ---- the page's layout ----------------------------------------------------------------
+
+test('resized and turned, the canvas stays 9:16, fitted and centred, and the game follows', async ({ open }) => {
+  const game = await open([script('resize', [
+    `wait-text LEVEL MODE within ${within}`, 'dump', `wait-scene GameThree within ${within}`,
+    `wait-object Pause Button within ${within}`, 'dump', hold,
+  ].join('\n'))]);
+  const page = game.page;
+  await ready(game, 'LEVEL MODE');
+  const sizes = [[540, 960], [400, 900], [720, 1000], [1280, 720], [900, 400]];
+  for (const [w, h] of sizes) {
+    await page.setViewportSize({ width: w, height: h });
+    // Two animation frames: the page has laid out and the game drawn at the new size.
+    await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+    const b = await canvasBox(page);
+    const where = `at ${w}x${h} the canvas is ${b.width.toFixed(1)}x${b.height.toFixed(1)} at ${b.left.toFixed(1)},${b.top.toFixed(1)}`;
+    check(Math.abs(b.width / b.height - 9 / 16) < 0.01, `${where}: not 9:16`);
+    check(b.width <= w + 0.5 && b.height <= h + 0.5 && (b.width >= w - 1 || b.height >= h - 1), `${where}: does not fit`);
+    check(Math.abs(b.left - (w - b.width) / 2) <= 1 && Math.abs(b.top - (h - b.height) / 2) <= 1, `${where}: not centred`);
+    drawn(await look(page, `menu-${w}x${h}.png`), `the menu at ${w}x${h}`);
+  }
+  // Lying on its side now: a click still lands where the button is drawn.
+  const p = await at(page, menu.levelMode);
+  await page.mouse.click(p.x, p.y);
+  await game.waitForLine((e) => e.text.startsWith('{"name":"Pause Button"'), sign, { about: 'dump of the level mode' });
+  const [w, h] = sizes.at(-1);
+  drawn(await look(page, `level-${w}x${h}.png`), `the level mode at ${w}x${h}`);
+});
+
+// ---- installable, and offline ------------------------------------------------------------
+
+test('installable; starts offline; a new build replaces the kept files', async ({ context, open }) => {
+  // A copy of its own, served apart, so the build can be changed.
+  const dir = await mkdtemp(path.join(os.tmpdir(), 'mindsmasher-web-'));
+  const own = await (async () => {
+    await cp(path.resolve(webDir), dir, { recursive: true });
+    return startServer(dir);
+  })();
+  try {
+    const plan = [script('offline', `wait-text LEVEL MODE within ${within}\ndump\n${hold}`)];
+    const game = await open(plan, own.url);
+    const page = game.page;
+    await game.waitForFirstFrame(sign);
+    const active = await bounded(page.evaluate(async () => (await navigator.serviceWorker.ready).active?.state),
+      'a service worker ready');
+    check(active === 'activating' || active === 'activated', `the service worker is ${active}`);
+
+    await game.reload(sign);
+    await game.waitForFirstFrame(sign);
+    check(await page.evaluate(() => navigator.serviceWorker.controller !== null), 'after a reload no service worker controls the page');
+
+    const cdp = await context.newCDPSession(page);
+    const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+    check(installabilityErrors.length === 0, `not installable: ${installabilityErrors.map((e) => e.errorId).join(', ')}`);
+    const manifest = JSON.parse(await readFile(path.join(dir, 'manifest.webmanifest'), 'utf8'));
+    check(manifest.name === 'MINDSMASHER', `the manifest's name is ${JSON.stringify(manifest.name)}`);
+    check(String(manifest.orientation).startsWith('portrait'), `the manifest's orientation is ${manifest.orientation}`);
+    check(manifest.display === 'fullscreen', `the manifest's display is ${manifest.display}`);
+    for (const size of [192, 512]) {
+      const icon = (manifest.icons ?? []).find((i) => String(i.sizes).split(/\s+/).includes(`${size}x${size}`));
+      check(icon, `the manifest has no ${size}x${size} icon`);
+      const real = await bounded(page.evaluate(async (src) => {
+        const img = new Image();
+        img.src = new URL(src, location.href).href;
+        await img.decode();
+        return `${img.naturalWidth}x${img.naturalHeight}`;
+      }, icon.src), `the ${size} px icon`);
+      check(real === `${size}x${size}`, `the ${size} px icon is ${real}`);
+    }
+    const kept = await page.evaluate(() => caches.keys());
+    check(kept.length > 0, 'the service worker keeps nothing');
+
+    // Offline: nothing reaches the server, and the game starts all the same.
+    await context.setOffline(true);
+    const asked = own.requests.count;
+    await game.reload(sign);
+    await game.waitForFirstFrame(sign);
+    check(own.requests.count === asked, `offline, yet ${own.requests.count - asked} requests reached the server`);
+    await context.setOffline(false);
+
+    // A new build: its worker and page change; the next visit brings both.
+    await writeFile(path.join(dir, 'sw.js'), (await readFile(path.join(dir, 'sw.js'), 'utf8')) + '\n// the next build\n');
+    const html = await readFile(path.join(dir, 'mindsmasher.html'), 'utf8');
+    check(html.includes('<title>'), 'the page has no title to mark');
+    await writeFile(path.join(dir, 'mindsmasher.html'), html.replace('<title>', '<meta name="mindsmasher-test-build" content="2"><title>'));
+    await game.reload(sign);
+    await game.waitForFirstFrame(sign);
+    // The visit has started the browser's check for a new worker; this joins
+    // it, then follows the new worker to its activation, by its own events.
+    const update = await bounded(page.evaluate(async () => {
+      const reg = await navigator.serviceWorker.getRegistration();
+      if (!reg) return 'no registration';
+      await reg.update();
+      const next = reg.installing || reg.waiting;
+      if (next && next.state !== 'activated') {
+        const end = await new Promise((resolve) => next.addEventListener('statechange', () => {
+          if (next.state === 'activated' || next.state === 'redundant') resolve(next.state);
+        }));
+        if (end !== 'activated') return `the new worker became ${end}`;
+      }
+      return '';
+    }), 'the new service worker');
+    check(update === '', update);
+    // No kept copy of the old page is left, under any name.
+    const stale = await page.evaluate(async () => {
+      const names = await caches.keys();
+      const old = [];
+      for (const name of names) {
+        const kept = await (await caches.open(name)).match('mindsmasher.html');
+        if (kept && !(await kept.text()).includes('mindsmasher-test-build')) old.push(name);
+      }
+      return names.length === 0 ? 'nothing is kept' : old.length ? `${old.join(', ')} still keep the old page` : '';
+    });
+    check(stale === '', `after the new build: ${stale}`);
+    await context.setOffline(true);
+    await game.reload(sign);
+    await game.waitForFirstFrame(sign);
+    check(await page.evaluate(() => document.querySelector('meta[name="mindsmasher-test-build"]') !== null),
+      'offline after the new build, the page is the old one');
+  } finally {
+    await context.setOffline(false).catch(() => {});
+    await own.close();
+    await rm(dir, { recursive: true, force: true });
+  }
+}, { profile: true });
+
+// ---- the run --------------------------------------------------------------------------
+
+try {
+  await access(path.join(webDir, 'mindsmasher.html'));
+} catch {
+  console.error(`browser test: no mindsmasher.html in ${webDir} (build it: scripts/web.sh --build-only)`);
+  process.exit(2);
+}
+const only = process.env.MINDSMASHER_WEB_TEST_ONLY;  // a part of a case's name, to run just those
+const started = Date.now();
+browser = await launchBrowser();
+server = await startServer(webDir);
+try {
+  for (const c of cases) {
+    if (only && !c.name.includes(only)) continue;
+    await run(c.name, c.body, c.options);
+  }
+} finally {
+  await server.close();
+  await browser.close();
+}
+const failed = results.filter((r) => !r.ok).length;
+console.log(`browser test: ${((Date.now() - started) / 1000).toFixed(0)} s; screenshots in ${shots}`);
+console.log(`browser: ${results.length - failed} passed, ${failed} failed`);
+process.exit(failed ? 1 : 0);
