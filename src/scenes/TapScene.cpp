@@ -120,10 +120,6 @@ void BuildGame() {
 
     GameObject* managerObject = GameObject::Create("Game Manager");
     auto* gm = managerObject->AddComponent<GameManager>();
-    gm->scoreWords[1] = "PUNKTE: ";
-    gm->scoreWords[2] = "PUNTI: ";
-    gm->highscoreWords[1] = "REKORD: ";
-    gm->highscoreWords[2] = "RECORD: ";
 
     // The background over the field's picture: clear while all goes well,
     // red after a miss. Presses beside every brain land on it.

@@ -36,8 +36,6 @@ void GameManager::Awake() {
 
 void GameManager::Start() {
     gems = PlayerPrefs::GetInt("gems", 0);
-    const std::string word = PlayerPrefs::GetString("language", "english");
-    language_ = word == "deutsch" ? 1 : word == "italiano" ? 2 : 0;
     SetTexts();
     staticSoundScript::StartMusicIfNotPlaying();
     Report();
@@ -55,7 +53,9 @@ void GameManager::SetTexts() {
 
 void GameManager::AddScore() {
     if (score < INT32_MAX) ++score;
-    if (gameScoreText) gameScoreText->text = scoreWords[language_] + std::to_string(score);
+    // The score labels are built in code and English in every language, as the
+    // cannon modes' level label is.
+    if (gameScoreText) gameScoreText->text = "SCORE: " + std::to_string(score);
     RunReport::Set("score", static_cast<long long>(score));
 }
 
@@ -125,8 +125,8 @@ void GameManager::RealGameOver() {
         highscore = score;
         PlayerPrefs::SetInt("highscore", highscore);
     }
-    if (scoreText) scoreText->text = scoreWords[language_] + std::to_string(score);
-    if (highscoreText) highscoreText->text = highscoreWords[language_] + std::to_string(highscore);
+    if (scoreText) scoreText->text = "SCORE: " + std::to_string(score);
+    if (highscoreText) highscoreText->text = "HIGHSCORE: " + std::to_string(highscore);
     if (goScreen2) goScreen2->SetActive(true);
     finalGameOver = true;
     Report();

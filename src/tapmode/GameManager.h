@@ -35,10 +35,6 @@ public:
     engine::Color usedColor{1, 0.9215686f, 0.0156863f, 1};
     std::vector<engine::Ref<BrainScriptOne>> allBrains;
     engine::Ref<BackgroundScript> backgroundS;
-    // The words before the running score and the final figures, in English,
-    // German and Italian; the stored language picks one when the game starts.
-    std::string scoreWords[3] = {"SCORE: ", "SCORE: ", "SCORE: "};
-    std::string highscoreWords[3] = {"HIGHSCORE: ", "HIGHSCORE: ", "HIGHSCORE: "};
 
     // How long an item runs, and the wait before the creator goes on after a save-me.
     static constexpr float kItemSeconds = 5;
@@ -82,5 +78,4 @@ private:
     void UseItem(engine::GameObject* item, const char* method);
     void EndItem(engine::GameObject* item, bool& running, engine::Text* label);
     void Report() const;
-    int language_ = 0;
 };

@@ -101,6 +101,23 @@ TEST_F(TapGame, AMissDeclinedEndsOnTheFinalScreen) {
     EXPECT_TRUE(h.Showing("New Highscore"));
 }
 
+// The score labels are built in code and stay English whatever the language;
+// the screens' own texts follow it.
+TEST_F(TapGame, ScoreLabelsAreEnglishInEveryLanguage) {
+    for (const char* language : {"deutsch", "italiano"}) {
+        h.store().SetString("language", language);
+        Open();
+        ASSERT_NE(BrainInView(), nullptr);
+        PressOn(BrainInView());
+        EXPECT_EQ(h.LabelText("Game Score"), "SCORE: 1") << language;
+        PressBesideEverything();
+        ASSERT_TRUE(WaitFor("Save Me Screen"));
+        ASSERT_TRUE(h.Click("No Thanks"));
+        EXPECT_EQ(h.LabelText("End Score"), "SCORE: 1") << language;
+        EXPECT_EQ(h.LabelText("End Highscore").rfind("HIGHSCORE: ", 0), 0u) << language;
+    }
+}
+
 // The final screen's best: strictly more is a new highscore, an equal score is not.
 TEST_F(TapGame, HighscoreIsBeatenOnlyByMore) {
     const struct {

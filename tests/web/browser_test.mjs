@@ -471,7 +471,8 @@ test('touch: a tap on a falling brain scores, a tap beside every brain is a miss
 
 // ---- the tap mode in each language, for people to look at --------------------------------
 
-for (const [language, scoreWord] of [['english', 'SCORE: '], ['deutsch', 'PUNKTE: '], ['italiano', 'PUNTI: ']]) {
+// The score labels are English in every language; the rest of the screens are not.
+for (const [language, scoreWord] of [['english', 'SCORE: '], ['deutsch', 'SCORE: '], ['italiano', 'SCORE: ']]) {
   test(`the tap mode in ${language}: the offer, a game in play and its final screen`, async ({ open }) => {
     const game = await open([
       settings('set', 'language', language),
