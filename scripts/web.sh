@@ -30,15 +30,13 @@ log=$(mktemp /tmp/mindsmasher-web-XXXXXX.log)
 trap 'rm -f "$log"' EXIT
 jobs=$(nproc 2>/dev/null || echo 2)
 (( jobs > 8 )) && jobs=8
+# Each step's output goes to the log; a failing step shows its errors and its end.
+step() { "$@" >"$log" 2>&1 || { grep -E 'error|Error' "$log" | head -n 30 >&2 || true; tail -n 10 "$log" >&2; exit 1; }; }
 # The web app's icons are drawn by the desktop build's tool.
-cmake --preset default >"$log" 2>&1 \
-  || { tail -n 30 "$log" >&2; exit 1; }
-cmake --build --preset default -j "$jobs" --target make_icons >"$log" 2>&1 \
-  || { grep -E 'error|Error' "$log" | head -n 30 >&2; exit 1; }
-cmake --preset web >"$log" 2>&1 \
-  || { tail -n 30 "$log" >&2; exit 1; }
-cmake --build --preset web -j "$jobs" --target mindsmasher >"$log" 2>&1 \
-  || { grep -E 'error|Error' "$log" | head -n 30 >&2; tail -n 10 "$log" >&2; exit 1; }
+step cmake --preset default
+step cmake --build --preset default -j "$jobs" --target make_icons
+step cmake --preset web
+step cmake --build --preset web -j "$jobs" --target mindsmasher
 ls -l build/web/{mindsmasher.html,mindsmasher.js,mindsmasher.wasm,mindsmasher.data,sw.js,manifest.webmanifest} >&2
 
 [[ $serve -eq 1 ]] || exit 0

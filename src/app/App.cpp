@@ -69,6 +69,10 @@ double SecondsSinceProcessStart() {
 #endif
 }
 
+double MillisecondsSince(std::chrono::steady_clock::time_point from) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from).count();
+}
+
 bool parseCount(const std::string& s, long long& out) {
     const char* end = s.data() + s.size();
     auto [p, ec] = std::from_chars(s.data(), end, out);
@@ -226,9 +230,9 @@ public:
     // The closing report and the clean-up; returns the exit code.
     int Finish();
     int code() const { return code_; }
-    // Frames timed by the caller, in batches, in place of one by one.
+    // From now on the caller times the frames, in batches, in place of one by one.
+    void TimeInBatches() { timedOutside_ = true; }
     void AddTiming(double ms, long long frames) {
-        timedOutside_ = true;
         frameMs_ += ms;
         timedFrames_ += frames;
     }
@@ -312,7 +316,7 @@ bool GameRun::Start() {
         const auto from = std::chrono::steady_clock::now();
         if constexpr (compat::kThreads) GenerateAssets();
         else GenerateAssetsForFirstFrame();
-        assetsMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from).count();
+        assetsMs_ = MillisecondsSince(from);
     };
     std::optional<std::thread> assets;
     if constexpr (compat::kThreads) assets.emplace(makeAssets);
@@ -343,9 +347,6 @@ bool GameRun::Start() {
     // Headless runs measure text with the same font as the window, so layouts agree.
     frontend::InitText();
     if (assets) assets->join();
-    // Without threads, after the window: the browser sets up its drawing
-    // meanwhile in processes of its own.
-
 
     // A window runs until closed, a headless run 600 frames; a script ends the
     // run when it ends, unless a length was given.
@@ -387,7 +388,7 @@ bool GameRun::Step() {
     if (o_.timing && !timedOutside_) {
         const auto from = std::chrono::steady_clock::now();
         engine.Frame(dt);
-        frameMs_ += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from).count();
+        frameMs_ += MillisecondsSince(from);
     } else {
         engine.Frame(dt);
     }
@@ -408,7 +409,7 @@ bool GameRun::Step() {
         // device opens once they all are.
         const auto from = std::chrono::steady_clock::now();
         soundsPending_ = FinishAssetsStep();
-        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from).count();
+        const double ms = MillisecondsSince(from);
         assetsMs_ += ms;
         soundsInFramesMs_ += ms;
         if (!soundsPending_ && !o_.headless) frontend::OpenAudio();
@@ -472,7 +473,7 @@ int RunGame(const RunOptions& o, std::ostream& out, std::ostream& err) {
     options = o;
     run = std::make_unique<GameRun>(options, out, err);
     if (!run->Start()) return run->code();
-    if (options.headless) run->AddTiming(0, 0);  // timed in batches below
+    if (options.headless) run->TimeInBatches();
     emscripten_set_main_loop(
         [] {
             std::unique_ptr<GameRun>& current = RunSlot();

@@ -20,13 +20,17 @@ constexpr float kRate = static_cast<float>(kCueRate);
 std::vector<float> Samples(float seconds) { return std::vector<float>(static_cast<std::size_t>(seconds * kRate)); }
 float TimeOf(std::size_t i) { return static_cast<float>(i) / kRate; }
 
-void AddClip(const std::string& name, std::vector<float> samples, int rate) {
+engine::AudioClip Clip(const std::string& name, std::vector<float> samples, int rate) {
     engine::AudioClip c;
     c.name = name;
     c.sampleRate = rate;
     c.channels = 1;
     c.samples = std::move(samples);
-    engine::AudioLibrary::Add(std::move(c));
+    return c;
+}
+
+void AddClip(const std::string& name, std::vector<float> samples, int rate) {
+    engine::AudioLibrary::Add(Clip(name, std::move(samples), rate));
 }
 
 // ---------------------------------------------------------------- cues
@@ -320,12 +324,7 @@ void NameSounds() {
 bool FillNextSound() {
     if (nextToFill >= std::size(kClips)) return false;
     const Made& m = kClips[nextToFill++];
-    engine::AudioClip c;
-    c.name = m.name;
-    c.sampleRate = m.rate;
-    c.channels = 1;
-    c.samples = m.make();
-    engine::AudioLibrary::Fill(std::move(c));
+    engine::AudioLibrary::Fill(Clip(m.name, m.make(), m.rate));
     return true;
 }
 

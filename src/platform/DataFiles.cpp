@@ -112,6 +112,9 @@ bool CreateSynced(const fs::path& path, std::string_view data, std::string& why,
     return ok;
 }
 
+// The folder a file lives in; a bare file name lives in the working folder.
+fs::path FolderOf(const fs::path& file) { return file.has_parent_path() ? file.parent_path() : fs::path("."); }
+
 // The browser build's file system is memory: a written file is only saved
 // once the page's storage has it too.
 bool KeepOutsideMemory([[maybe_unused]] const fs::path& file, [[maybe_unused]] std::string& why) {
@@ -125,8 +128,7 @@ bool KeepOutsideMemory([[maybe_unused]] const fs::path& file, [[maybe_unused]] s
 }  // namespace
 
 bool ReplaceAtomically(const fs::path& file, std::string_view data, std::string& why) {
-    // A bare file name lives in the working folder.
-    const fs::path dir = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    const fs::path dir = FolderOf(file);
     const fs::path tmp = file.string() + ".tmp";
     // Only the one writer touches the temp file, so one left by a killed process is simply dropped.
     if (::unlink(tmp.c_str()) != 0 && errno != ENOENT) {
@@ -153,7 +155,7 @@ bool KeepAside(const fs::path& file, std::string_view raw, fs::path& aside, std:
         aside = n == 1 ? fs::path(base) : fs::path(base + "-" + std::to_string(n));
         bool taken = false;
         if (CreateSynced(aside, raw, why, &taken))
-            return SyncFolder(file.has_parent_path() ? file.parent_path() : fs::path("."), why) && KeepOutsideMemory(aside, why);
+            return SyncFolder(FolderOf(file), why) && KeepOutsideMemory(aside, why);
         if (!taken) return false;
     }
     why = "too many kept-aside copies named " + base;
