@@ -34,6 +34,7 @@
 #include "scenes/Scenes.h"
 #include "shell/StoredKeys.h"
 #include "shooter/AutoplayBot.h"
+#include "tapmode/TapAutoplayBot.h"
 
 using namespace engine;
 
@@ -271,7 +272,7 @@ private:
     long long timedFrames_ = 0;
     double assetsMs_ = 0;
     double windowStart_ = 0;
-    // The autoplay bot joins each scene with a cannon once, after its load;
+    // The autoplay bot joins each game scene once, after its load;
     // a load removes the bot of the scene before.
     std::uint64_t botLoad_ = 0;
     int code_ = 0;
@@ -381,7 +382,7 @@ bool GameRun::Step() {
     }
     if (o_.autoplay && engine.sceneLoads() != botLoad_) {
         botLoad_ = engine.sceneLoads();
-        AutoplayBot::AttachIfShooter();
+        if (!AutoplayBot::AttachIfShooter()) TapAutoplayBot::AttachIfTapMode();
     }
     const float dt = f->FrameSeconds();
     if (o_.timing && !timedOutside_) {

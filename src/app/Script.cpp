@@ -219,6 +219,21 @@ void dumpObject(const GameObject& go, std::ostream& out) {
     }
     out << "]";
     if (const Text* t = go.GetComponent<Text>()) out << ",\"text\":" << RunReport::Quote(t->text);
+    // Where a sprite is on the screen and how fast it moves there, in screen
+    // fractions (y from the bottom, as `tap` takes them) and fractions a
+    // second: enough for a tool outside to click a moving object.
+    const Camera* cam = Camera::main();
+    if (cam && go.GetComponent<SpriteRenderer>() && Screen::width() > 0 && Screen::height() > 0) {
+        const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+        const Vector3 p = go.transform()->position();
+        const Vector3 s = cam->WorldToScreenPoint(p);
+        out << ",\"at\":[" << compat::FloatText(s.x / w) << "," << compat::FloatText(s.y / h) << "]";
+        if (const Rigidbody2D* rb = go.GetComponent<Rigidbody2D>()) {
+            const Vector2 v = rb->velocity();
+            const Vector3 ahead = cam->WorldToScreenPoint(p + Vector3{v.x, v.y, 0});
+            out << ",\"move\":[" << compat::FloatText((ahead.x - s.x) / w) << "," << compat::FloatText((ahead.y - s.y) / h) << "]";
+        }
+    }
     out << "}\n";
 }
 

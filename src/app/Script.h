@@ -23,7 +23,9 @@
 //   expect-setting KEY VALUE
 //                         the stored KEY equals VALUE read as the stored kind: an int or
 //                         a float as a number, a text exactly (the rest of the line)
-//   dump                  the scene tree, one JSON object per line, to the run's output
+//   dump                  the scene tree, one JSON object per line, to the run's output;
+//                         a sprite's line adds "at" (its screen fractions) and, with a
+//                         body, "move" (screen fractions a second)
 //   wait-text TEXT [within SECONDS]
 //   wait-scene NAME [within SECONDS]
 //   wait-object NAME [within SECONDS]

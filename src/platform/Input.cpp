@@ -76,7 +76,7 @@ GameObject* InputSystem::SceneObjectAt(Vector2 screen) {
     float bestZ = 0;
     for (Collider2D* c : Physics2D::OverlapPointAll(world)) {
         GameObject* go = c->gameObject();
-        if (!go->activeInHierarchy()) continue;
+        if (!go->activeInHierarchy() || go->layer() == kIgnoreRaycastLayer) continue;
         const SpriteRenderer* sr = go->GetComponent<SpriteRenderer>();
         const int order = sr ? sr->sortingOrder : 0;
         const float z = go->transform()->position().z;

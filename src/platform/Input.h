@@ -40,6 +40,9 @@ public:
     void EndFrame();
     void OnSceneLoad();
 
+    // Areas on this layer (a trigger over the whole field, say) never take a
+    // press: it goes on to what lies under them.
+    static constexpr int kIgnoreRaycastLayer = 2;
     // The scene object a press at this screen point would reach (top-most collider), or null.
     static GameObject* SceneObjectAt(Vector2 screen);
 

@@ -3,6 +3,7 @@
 #include "platform/Engine.h"
 
 void BuildMenu();
+void BuildGame();
 void BuildGameThree();
 void BuildGameTwo();
 void BuildTutorialTwo();
@@ -13,11 +14,12 @@ void RegisterScenes() {
     using engine::SceneManager;
     // The game opens on the menu, the first scene registered.
     SceneManager::Register("Menu", BuildMenu);
+    SceneManager::Register("Game", BuildGame);
     SceneManager::Register("GameThree", BuildGameThree);
     SceneManager::Register("GameTwo", BuildGameTwo);
     SceneManager::Register("TutorialTwo", BuildTutorialTwo);
     // The game's scenes still to come: their buttons are there and say so in the log.
-    for (const char* later : {"Game", "Shop", "CannonSkillsShop", "CannonUpgradeShop", "GameUpgradeShop", "ItemShop"})
+    for (const char* later : {"Shop", "CannonSkillsShop", "CannonUpgradeShop", "GameUpgradeShop", "ItemShop"})
         SceneManager::Register(later, nullptr);
     // Developer scenes.
     SceneManager::Register("EngineDemo", BuildEngineDemo);

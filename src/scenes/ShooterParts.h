@@ -19,6 +19,9 @@ namespace shooter_parts {
 
 // The camera, the background, the physics settings, the side walls and the ceiling.
 void Arena();
+// The difficulty mode's look for "hard": the field's picture and the side
+// walls take a red tint (made by Arena first).
+void HardLook();
 // The combo label that pops in the middle of the field, on `canvas`.
 ComboScript* ComboLabel(engine::GameObject* canvas);
 // The caption across a bar, readable however full the bar is.

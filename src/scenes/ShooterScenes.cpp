@@ -4,11 +4,15 @@
 // They differ in the controls: in the level mode a press on the field aims
 // and fires; in the difficulty mode the FIRE button fires where the cannon
 // points, and holding the field aims the cannon and puts the bullet in attack.
+#include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/Engine.h"
 #include "platform/Physics.h"
 #include "platform/Render.h"
+#include "platform/Time.h"
 #include "platform/UI.h"
 #include "scenes/SceneParts.h"
 #include "scenes/ShellParts.h"
@@ -35,6 +39,8 @@
 #include "shooter/ShootButtonScript.h"
 #include "shooter/ShootScript.h"
 #include "shooter/TurnScript.h"
+#include "tapmode/EnvironmentMode.h"
+#include "tapmode/OnClickScript.h"
 #include "tutorial/OldTutorialScript.h"
 
 using namespace engine;
@@ -144,6 +150,15 @@ void Arena() {
     Wall("Ceiling", {0, kCeilingY + kWallThickness / 2, 0}, {2 * kHalfWidth + 1, kWallThickness}, false);
 }
 
+void HardLook() {
+    const struct {
+        const char* name;
+        Color tint;
+    } parts[] = {{"Background", {1, 0.42f, 0.36f, 1}}, {"Left Wall", {1, 0.5f, 0.45f, 1}}, {"Right Wall", {1, 0.5f, 0.45f, 1}}};
+    for (const auto& p : parts)
+        if (GameObject* go = GameObject::Find(p.name)) go->AddComponent<EnvironmentMode>()->hardColor = p.tint;
+}
+
 ComboScript* ComboLabel(GameObject* canvas) {
     GameObject* combo = GameObject::Create("Combo", canvas->transform());
     combo->AddComponent<RectTransform>()->Place({0.5f, 0.74f}, {300, 150});
@@ -192,6 +207,76 @@ private:
     float age_ = 0;
 };
 
+// The difficulty mode's decoy: now and then a bomb falls among the brains.
+// A press on it (holding the field to attack, say) blows it up and loses
+// the game a second later, with the save-me offer; it falls out of sight
+// otherwise. Its own dice, so the brains fall as they would without it.
+class DecoySpawner : public Component {
+public:
+    Prefab decoy;
+    float firstAfter = 20;             // seconds of play before the first
+    float minGap = 18, maxGap = 32;    // between two
+
+    void Start() override { next_ = Time::time + firstAfter; }
+    void Update() override {
+        for (auto it = live_.begin(); it != live_.end();) {
+            GameObject* go = it->get();
+            if (go && go->transform()->position().y < kCollectorTop - 1) Destroy(go);
+            it = (!go || go->destroyed() || go->transform()->position().y < kCollectorTop - 1) ? live_.erase(it) : it + 1;
+        }
+        if (CollectorScript::gameOver || Time::time < next_) return;
+        next_ = Time::time + minGap + (maxGap - minGap) * Dice();
+        const float x = (kHalfWidth - 0.6f) * (2 * Dice() - 1);
+        GameObject* go = Instantiate(decoy, {x, kCeilingY + 0.4f, 0}, {0, 0, 0});
+        if (auto* rb = go->GetComponent<Rigidbody2D>()) rb->SetVelocity({0, -kDecoySpeed});
+        live_.push_back(go);
+    }
+    static constexpr float kDecoySpeed = 1.1f;  // a slow brain's pace
+
+private:
+    float Dice() {
+        dice_ ^= dice_ << 13;
+        dice_ ^= dice_ >> 17;
+        dice_ ^= dice_ << 5;
+        return static_cast<float>(dice_ >> 8) / 16777216.0f;
+    }
+    std::uint32_t dice_ = 0x6B43A9B5u;
+    float next_ = 0;
+    std::vector<Ref<GameObject>> live_;
+};
+
+Prefab DecoyBomb() {
+    return Prefab("Decoy Bomb", [](GameObject& go) {
+        go.SetTag("decoy");
+        go.SetLayer(kBrainLayer);  // brains pass it by
+        auto* sr = go.AddComponent<SpriteRenderer>();
+        sr->sprite = SpriteLibrary::Get("bomb");
+        sr->sortingOrder = 3;
+        const float scale = 0.8f / sr->sprite->width();
+        go.transform()->SetLocalScale({scale, scale, 1});
+        auto* rb = go.AddComponent<Rigidbody2D>();
+        rb->SetGravityScale(0);
+        rb->SetFreezeRotation(true);
+        auto* col = go.AddComponent<CircleCollider2D>();
+        col->SetRadius(0.4f / scale);
+        col->SetIsTrigger(true);  // bullets fly through it: only a press sets it off
+        GameObject* bang = GameObject::Create("Decoy Blast", go.transform());
+        auto* ps = bang->AddComponent<ParticleSystem>();
+        ps->playOnAwake = true;
+        ps->burstCount = 70;
+        ps->startSpeed = 6;
+        ps->startLifetime = 0.7f;
+        ps->startSize = 0.35f;
+        ps->startColor = {1, 0.7f, 0.2f, 1};
+        ps->endColor = {1, 0.2f, 0.1f, 0};
+        bang->SetActive(false);
+        auto* click = go.AddComponent<OnClickScript>();
+        click->isBomb = true;
+        click->meshR = sr;
+        click->explosion = bang;
+    });
+}
+
 // A title that runs longer in another language shrinks to stay on its one line.
 void FitOneLine(Text* t) {
     scene::ShrinkToFit(t, t->fontSize * 2 / 3);
@@ -237,6 +322,7 @@ void BuildField(Shooter& s) {
     s.spawner = spawner;
     auto* spawn = spawner->AddComponent<CreatePrefabsByTime>();
     for (int n = 1; n <= 4; ++n) spawn->allPrefabs.push_back(BrainTemplate(n));
+    if (!s.levelMode) GameObject::Create("Decoy Spawner")->AddComponent<DecoySpawner>()->decoy = DecoyBomb();
 }
 
 // The cannon: a carriage on the rail carrying the housing (a wall the
@@ -454,21 +540,30 @@ void BuildDisplay(Shooter& s) {
     BuildEffects(items);
 
     // A press on the field turns the cannon there, and dragging keeps aiming.
-    trigger->pointerDown.AddListener(OnPointer(s.aim.get(), &CannonTurn::Press));
-    trigger->pointerDown.AddListener(OnPointer(s.aim.get(), &CannonTurn::Drag));
+    std::vector<std::function<void()>> onPress{Call(s.aim.get(), &CannonTurn::Press), Call(s.aim.get(), &CannonTurn::Drag)};
     trigger->drag.AddListener(OnPointer(s.aim.get(), &CannonTurn::Drag));
     if (s.levelMode) {
         // ... and fires at once.
-        trigger->pointerDown.AddListener(OnPointer(s.shootButton.get(), &ShootButtonScript::ButtonPressed));
+        onPress.push_back(Call(s.shootButton.get(), &ShootButtonScript::ButtonPressed));
     } else {
-        // ... and holding it puts the bullet in attack; FIRE fires.
-        trigger->pointerDown.AddListener(OnPointer(s.comboBar.get(), &ComboBar::OnPress));
+        // ... and holding it puts the bullet in attack; FIRE fires. A decoy
+        // bomb under the finger takes the press instead.
+        onPress.push_back(Call(s.comboBar.get(), &ComboBar::OnPress));
+        trigger->pointerDown.AddListener([onPress](const PointerEvent& e) {
+            if (OnClickScript::PressAt(e.position)) return;
+            for (const auto& f : onPress) f();
+        });
+        onPress.clear();
         trigger->pointerUp.AddListener(OnPointer(s.comboBar.get(), &ComboBar::OnRelease));
         Button* fire = scene::IconButton(canvas, "Fire Button", "bullet", {0.925f, 0.30f}, 170);
         scene::Label(fire->gameObject(), "Fire Caption", W{"FIRE", "FEUER", "SPARA"}, {0.5f, -0.12f}, {200, 50}, 36)->color = kCream;
         fire->onClick.AddListener(Call(shooter, &ShootButtonScript::ButtonPressed));
         hideOnGameOver.push_back(fire->gameObject());
     }
+    if (!onPress.empty())
+        trigger->pointerDown.AddListener([onPress](const PointerEvent&) {
+            for (const auto& f : onPress) f();
+        });
 
     s.collector->DestroyOnGameOver = hideOnGameOver;
 }
@@ -609,6 +704,7 @@ void BuildShooter(bool levelMode) {
     ls->gameNum = levelMode ? 0 : 2;
 
     BuildField(s);
+    if (!levelMode) HardLook();
     BuildCannon(s);
     BuildDisplay(s);
     BuildScreens(s);

@@ -83,6 +83,7 @@ const struct {
 
 void BuildBox() {
     Arena();
+    HardLook();
     // The bullet bounces off an unturned box: one turned a quarter turn lies a
     // hair off level, and over some minutes that hair steers the bullet off
     // its diamond and away from the brains.

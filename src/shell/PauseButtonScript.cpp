@@ -6,13 +6,14 @@
 #include "shell/staticTapjoyAdsHelper.h"
 #include "shooter/CollectorScript.h"
 #include "shooter/ScoreScript.h"
+#include "tapmode/GameManager.h"
 
 using namespace engine;
 
 void PauseButtonScript::Pause() {
     // A press that ends after the game was won or lost must not freeze the
     // end screen, nor the next level that its buttons start.
-    if (ScoreScript::won || CollectorScript::gameOver) return;
+    if (ScoreScript::won || CollectorScript::gameOver || GameManager::AnyLost()) return;
     staticSoundScript::PlayButtonSound();
     pause = true;
     Time::timeScale = 0;

@@ -91,6 +91,22 @@ float AutoplayBot::Noise() {
     return sum * 1.732f;  // four uniforms: deviation 1
 }
 
+Vector2 AutoplayBot::HoldPoint() const {
+    // Clear of any decoy bomb: a press on one loses the game.
+    const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+    Camera* cam = Camera::main();
+    const std::vector<GameObject*> decoys = GameObject::FindGameObjectsWithTag("decoy");
+    for (float fx : {0.5f, 0.25f, 0.75f, 0.12f, 0.88f}) {
+        const Vector2 at{fx * w, 0.6f * h};
+        if (!cam) return at;
+        const Vector3 world = cam->ScreenToWorldPoint({at.x, at.y, 0});
+        bool clear = true;
+        for (GameObject* d : decoys) clear = clear && Vector2::Distance(d->transform()->position(), {world.x, world.y}) > 1.2f;
+        if (clear) return at;
+    }
+    return {0.5f * w, 0.6f * h};
+}
+
 void AutoplayBot::Press(Vector2 screen) {
     Engine::current()->input().QueuePointer(InputSystem::Phase::Down, screen);
     holding_ = true;
@@ -216,7 +232,7 @@ void AutoplayBot::Update() {
     if (!levelMode) {
         const bool meet = BulletAboutToMeetBrain();
         if (meet && !holding_) {
-            Press({0.5f * static_cast<float>(Screen::width()), 0.6f * static_cast<float>(Screen::height())});
+            Press(HoldPoint());
             return;
         }
         if (!meet && holding_ && Time::time >= heldSince_ + kMinHold) Release();

@@ -40,6 +40,8 @@ private:
     bool PlanShot(Target& out) const;
     bool BulletAboutToMeetBrain() const;
     void UseItems();
+    // Where to hold the field: away from decoy bombs.
+    engine::Vector2 HoldPoint() const;
     void Press(engine::Vector2 screen);
     void Release();
     // Taps the centre of the active UI element of that name; false when there is none.

@@ -4,6 +4,7 @@
 #include "shell/PauseButtonScript.h"
 #include "shooter/CollectorScript.h"
 #include "shooter/ScoreScript.h"
+#include "tapmode/GameManager.h"
 
 void FocusPauseScript::OnApplicationFocus(bool hasFocus) {
     if (!hasFocus) PauseIfPlaying();
@@ -17,6 +18,6 @@ void FocusPauseScript::PauseIfPlaying() {
     PauseButtonScript* p = pauseButton.get();
     if (!p || !p->isActiveAndEnabled()) return;
     if (PauseButtonScript::pause || engine::Time::timeScale == 0) return;
-    if (CollectorScript::gameOver || ScoreScript::won) return;
+    if (CollectorScript::gameOver || ScoreScript::won || GameManager::AnyLost()) return;
     p->Pause();
 }

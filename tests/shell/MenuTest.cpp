@@ -41,7 +41,7 @@ TEST_F(Menu, EachModeButtonLeadsToItsScene) {
     } cases[] = {
         {"Level Mode", "GameThree", ""},
         {"Easy", "TutorialTwo", ""},
-        {"Tap Mode", "Menu", "\"Game\" is not built yet"},
+        {"Tap Mode", "Game", ""},
         {"Shop", "Menu", "\"Shop\" is not built yet"},
         {"Help", "GameThree", ""},
     };

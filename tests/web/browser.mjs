@@ -75,7 +75,15 @@ export class GamePage {
       } catch {
         return;  // a page without storage of its own (about:blank) is not the game
       }
-      const step = plan[Math.min(n, plan.length - 1)];
+      // A replan (below) takes over from the load it names.
+      let steps = plan;
+      let i = n;
+      const later = JSON.parse(sessionStorage.getItem('mindsmasher-test-replan') ?? 'null');
+      if (later && n >= later.from) {
+        steps = later.plan;
+        i = n - later.from;
+      }
+      const step = steps[Math.min(i, steps.length - 1)];
       window.MINDSMASHER_ARGS = step.args ?? [];
       window.MINDSMASHER_FILES = step.files ?? {};
       // Tells the test which load the lines after this one belong to.
@@ -131,6 +139,13 @@ export class GamePage {
       }, ms);
       this.waiters.add(w);
     });
+  }
+
+  // The loads from the next one on start with `plan` instead (the last
+  // step repeats): for a step that depends on what an earlier load did.
+  async replan(plan) {
+    await this.page.evaluate(([from, plan]) => sessionStorage.setItem('mindsmasher-test-replan', JSON.stringify({ from, plan })),
+      [this.visits, plan]);
   }
 
   async goto(url, ms) {

@@ -42,12 +42,15 @@ const hold = 'wait 3600\n';
 // screen fractions, x from the left, y from the bottom.
 const menu = {
   levelMode: [0.5, 0.635],
+  tapMode: [0.5, 0.425],
   musicSwitch: [0.3, 0.095],
   sfxSwitch: [0.7, 0.095],
   tagline: [0.5, 0.715],  // a caption, not a button: a tap there does nothing
 };
 const script = (name, text) => ({ args: ['--script', `/tmp/${name}.txt`], files: { [`/tmp/${name}.txt`]: text } });
 const settings = (...words) => ({ args: ['settings', ...words] });
+// A script run in the tap mode, after any other arguments (--autoplay, say).
+const inTapMode = (name, text, ...more) => ({ ...script(name, text), args: ['--scene', 'Game', ...more, '--script', `/tmp/${name}.txt`] });
 
 let browser;
 let server;
@@ -306,6 +309,78 @@ test('the bot plays a level to its win', async ({ open }) => {
     `the report lacks frames, score or startupMs: ${JSON.stringify(r)}`);
 });
 
+// ---- the tap mode ---------------------------------------------------------------------
+
+// The objects of a dump, parsed, from the lines of the game's load.
+function objects(lines) {
+  return lines.filter((e) => e.text.startsWith('{"name":')).map((e) => JSON.parse(e.text));
+}
+const isCamera = (e) => e.text.startsWith('{"name":"Main Camera"');
+// A script that dumps twice in one frame ("dump\ndump") lets the test read
+// the first dump whole: the second's camera line ends it. The camera is
+// made before the field, the display and the brains, so the lines between
+// the two camera lines hold all of those. Resolves with the objects of the
+// `pair`th such pair of this load and when it was seen.
+async function pairDump(game, pair) {
+  const second = await game.waitForLine(isCamera, sign, { nth: 2 * pair, about: `dump pair ${pair}` });
+  const seenAt = Date.now();
+  const lines = game.lines.filter((e) => e.load === second.load);
+  const first = lines.filter(isCamera)[2 * pair - 2];
+  return { seenAt, objects: objects(lines.slice(lines.indexOf(first), lines.indexOf(second))) };
+}
+const brainsIn = (objs) => objs.filter((o) => o.tag === 'brain' && o.activeInHierarchy && o.at);
+const shows = (objs, name, text) => objs.some((o) => o.name === name && o.activeInHierarchy && (text === undefined || o.text === text));
+
+test('a click on TAP MODE starts the tap mode, and it draws', async ({ open }) => {
+  const game = await open([script('tap-click', [
+    `wait-text LEVEL MODE within ${within}`, 'dump', `wait-scene Game within ${within}`,
+    // The first brain is made as the game starts: the field is in play.
+    `wait-object Tap Brain within ${within}`, `wait-object Pause Button within ${within}`, 'dump', hold,
+  ].join('\n'))]);
+  await ready(game, 'LEVEL MODE');
+  const p = await at(game.page, menu.tapMode);
+  await game.page.mouse.click(p.x, p.y);
+  await game.waitForLine((e) => e.text.startsWith('{"name":"Pause Button"'), sign, { about: 'dump of the tap mode' });
+  drawn(await look(game.page, 'tap-mode.png'), 'the tap mode');
+});
+
+test('the bot plays a tap-mode game to its end, and the highscore is kept', async ({ open }) => {
+  // Nothing gives gems, so the bot declines save-me and the game ends.
+  const game = await open([inTapMode('tap-bot', `wait-object Game Over Screen within ${2 * within}\n`, '--autoplay', '--seed', '3')]);
+  const r = await ends(game, { ms: 2 * sign });
+  check(r.scene === 'Game' && r.result === 'lost' && r.gems === 0, `the report says ${JSON.stringify(r)}`);
+  check(Number.isInteger(r.score) && r.score >= 1 && r.highscore === r.score,
+    `after a first game the highscore is not the score: ${JSON.stringify(r)}`);
+  const kept = stored(await keptSettings(game.page), 'int', 'highscore');
+  check(kept === String(r.score), `the page's storage holds the highscore ${kept}, the score was ${r.score}`);
+  await game.replan([script('tap-best', `expect-setting highscore ${r.score}\n`)]);
+  await game.reload(sign);
+  await ends(game);
+});
+
+// The final screen's ways out. Without a player the first brain reaches the
+// bottom line; the offer declined, the final screen is up.
+for (const [button, until, after] of [
+  // A new game: the pause button, hidden on the final screen, is back, then
+  // the new game's first brain is made (the old game's still fall), and no point is scored yet.
+  ['Play Again', ['wait-object Pause Button', 'wait-object Tap Brain'], (r) => r.scene === 'Game' && r.result === 'running' && r.score === 0],
+  // A run that ends on the menu reports no game.
+  ['Game Over Menu', ['wait-scene Menu'], (r) => r.scene === 'Menu' && !('result' in r)],
+]) {
+  test(`${button} on the tap mode's final screen`, async ({ open }) => {
+    const game = await open([inTapMode('tap-end', [
+      `wait-object Save Me Screen within ${within}`, 'click No Thanks', `wait-object Game Over Screen within ${within}`,
+      `click ${button}`, ...until.map((u) => `${u} within ${within}`), 'dump', '',
+    ].join('\n'))]);
+    const r = await ends(game);
+    check(after(r), `after ${button} the report says ${JSON.stringify(r)}`);
+    if (r.scene === 'Game') {
+      const seen = objects(game.lines.filter((e) => e.load === game.visits));
+      check(!shows(seen, 'Game Over Screen') && shows(seen, 'Game Score', 'TAP THE BRAINS!'), 'the new game still shows the last one\'s end');
+    }
+  });
+}
+
 // ---- touch --------------------------------------------------------------------------
 
 test('touch: a tap starts the level mode, a second finger presses nothing', async ({ context, open }) => {
@@ -334,6 +409,92 @@ test('touch: a tap starts the level mode, a second finger presses nothing', asyn
   const r = await ends(game);
   check(r.scene === 'GameThree', `the run ended in ${r.scene}`);
 }, { hasTouch: true, isMobile: true, viewport: { width: 390, height: 844 }, deviceScaleFactor: 2 });
+
+// Touch alone, on a phone: a tap on a falling brain (where the game's dump
+// says it is, led by its fall since) crushes it and scores; a tap on the
+// field beside every brain is a miss and the game is lost. Slow motion and
+// big brains run, so a loaded machine has time between a dump and its tap.
+test('touch: a tap on a falling brain scores, a tap beside every brain is a miss', async ({ open }) => {
+  const game = await open([inTapMode('tap-touch', [
+    'click Slow Motion Button', 'click Big Brains Button',
+    // Pairs of dumps, each half second while the items run, until a brain is in reach.
+    ...Array.from({ length: 10 }, () => 'wait 0.5\ndump\ndump'),
+    `wait-text SCORE: 1 within ${within}`, 'dump', 'dump',
+    `wait-text MISSED! within ${within}`, `wait-object Save Me Screen within ${within}`, 'dump', '',
+  ].join('\n'))]);
+  const page = game.page;
+  await game.waitForFirstFrame(sign);
+  const tap = async ([fx, fy]) => {
+    const p = await at(page, [fx, fy]);
+    await page.touchscreen.tap(p.x, p.y);
+  };
+
+  // The lowest brain still falling in the middle of the field.
+  let pair = 1;
+  let brain;
+  for (; !brain; pair++) {
+    const d = await pairDump(game, pair);
+    const falling = brainsIn(d.objects).filter((o) => o.move?.[1] < 0 && o.at[1] > 0.2 && o.at[1] < 0.85);
+    const b = falling.sort((a, c) => a.at[1] - c.at[1])[0];
+    if (b) brain = { ...b, seenAt: d.seenAt };
+  }
+  const dt = (Date.now() - brain.seenAt) / 1000;
+  await tap([brain.at[0] + brain.move[0] * dt, brain.at[1] + brain.move[1] * dt]);
+
+  // The point, in the first pair that shows it; then a spot clear of every
+  // brain by more than a big brain and the marker, and what a brain falls
+  // while the tap is on its way.
+  let scored;
+  for (; !scored; pair++) {
+    const d = await pairDump(game, pair);
+    check(!shows(d.objects, 'Stop Screen'), `the tap on the brain at ${brain.at} was a miss`);
+    if (shows(d.objects, 'Game Score', 'SCORE: 1')) scored = d;
+  }
+  const brains = brainsIn(scored.objects);
+  const spots = [0.5, 0.35, 0.65].flatMap((y) => [0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9].map((x) => [x, y]));
+  const spot = spots.find(([x, y]) => brains.every((b) => Math.abs(b.at[0] - x) >= 0.3 || Math.abs(b.at[1] - y) >= 0.25));
+  check(spot, `no spot on the field clear of the brains: ${JSON.stringify(brains.map((b) => b.at))}`);
+  await tap(spot);
+
+  // The miss: the marker where the finger landed, the stop screen up, the offer open.
+  const offer = await game.waitForLine((e) => e.text.startsWith('{"name":"Save Me Screen"') && e.text.includes('"activeInHierarchy":true'),
+    sign, { about: 'dump with the save-me screen' });
+  const lines = game.lines.filter((e) => e.load === offer.load);
+  const last = objects(lines.slice(lines.findLastIndex(isCamera), lines.indexOf(offer) + 1));
+  const marker = last.find((o) => o.name === 'Miss Marker');
+  check(marker && Math.abs(marker.at[0] - spot[0]) < 0.02 && Math.abs(marker.at[1] - spot[1]) < 0.02,
+    `the miss marker is at ${marker?.at}, the tap was at ${spot}`);
+  check(shows(last, 'Stop Screen', 'MISSED!'), 'a miss shows no stop screen');
+  const r = await ends(game);
+  check(r.score === 1 && r.result === 'running', `the report says ${JSON.stringify(r)}`);
+}, { hasTouch: true, isMobile: true, viewport: { width: 390, height: 844 }, deviceScaleFactor: 2 });
+
+// ---- the tap mode in each language, for people to look at --------------------------------
+
+// The score labels are English in every language; the rest of the screens are not.
+for (const [language, scoreWord] of [['english', 'SCORE: '], ['deutsch', 'SCORE: '], ['italiano', 'SCORE: ']]) {
+  test(`the tap mode in ${language}: the offer, a game in play and its final screen`, async ({ open }) => {
+    const game = await open([
+      settings('set', 'language', language),
+      // Without a player the first brain reaches the bottom line: the offer.
+      inTapMode('tap-offer', `wait-object Save Me Screen within ${within}\ndump\n${hold}`),
+      inTapMode('tap-shots', [
+        `wait-text ${scoreWord}2 within ${within}`, 'dump',
+        `wait-object Game Over Screen within ${2 * within}`, 'dump', hold,
+      ].join('\n'), '--autoplay', '--seed', '3'),
+    ]);
+    await ends(game, { report: false });
+    await game.reload(sign);
+    await game.waitForLine((e) => e.text.startsWith('{"name":"Save Me Screen"'), sign, { about: 'dump of the offer' });
+    drawn(await look(game.page, `tap-${language}-offer.png`), `the offer in ${language}`);
+    await game.reload(sign);
+    await dumped(game, `${scoreWord}2`);
+    drawn(await look(game.page, `tap-${language}-play.png`), `a tap-mode game in ${language}`);
+    const end = await game.waitForLine((e) => e.text.startsWith('{"name":"Game Over Screen"'), sign, { nth: 2, about: 'dump of the final screen' });
+    check(end.text.includes('"activeInHierarchy":true'), 'no final screen');
+    drawn(await look(game.page, `tap-${language}-final.png`), `the final screen in ${language}`);
+  });
+}
 
 // ---- sound --------------------------------------------------------------------------
 

@@ -136,4 +136,78 @@ printf 'wait-text TAP THE SCREEN TO SHOOT. EVERYTIME YOU SHOOT YOUR OLD BULLET W
 # NEXT sits at 70% across, 50.4% down from the top of a 540 x 960 window.
 LC_ALL=C click_run 7 378 484 "the tutorial run" --scene GameThree --script "$work/tutorial.script" --data-dir "$work/tutorial"
 
+# 8. The tap mode: a real click on a falling brain (where the game's dump says
+# it is, led by its fall since) crushes it and the score rises; a real click
+# on the background beside every brain is a miss and the game is lost.
+# Slow motion and big brains run, so a loaded machine has time to spare.
+# The script's waits are real seconds, and a loaded machine runs the game
+# slower than that: it dumps every second until a brain is in reach.
+{
+  printf 'click Slow Motion Button\nclick Big Brains Button\n'
+  for _ in 1 2 3 4 5 6; do printf 'wait 1\ndump\ndump\n'; done
+  printf 'wait-text SCORE: 1 within %s\ndump\ndump\nwait-object Save Me Screen within %s\n' "$deadline" "$deadline"
+} > "$work/tap.script"
+# Reads the game's output: at the end of each pair of dumps (the second one's
+# camera line) it prints "brain X Y VX VY" for the lowest brain in reach, once;
+# then, at the end of the first pair after the point was scored, "miss X Y"
+# for a spot on the field with no brain near.
+pick='
+  function pair(key,   a) {
+    if (!match($0, "\"" key "\":\\[[^]]*\\]")) return ""
+    a = substr($0, RSTART, RLENGTH); sub(/^[^[]*\[/, "", a); sub(/\]$/, "", a); return a
+  }
+  /"name":"Main Camera"/ { cams++; if (cams % 2 == 0) { emit(); n = 0; scored = 0 } next }
+  cams % 2 == 1 && /"text":"SCORE: 1"/ { scored = 1 }
+  cams % 2 == 1 && /"tag":"brain"/ && /"activeInHierarchy":true/ && /"at":/ { at[n] = pair("at"); mv[n] = pair("move"); n++ }
+  function emit(   i, best, by, p, q, x, y, k, ok, j) {
+    if (!aimed) {
+      best = -1
+      for (i = 0; i < n; i++) { split(at[i], p, ","); if (p[2] > 0.2 && p[2] < 0.85 && (best < 0 || p[2] < by)) { best = i; by = p[2] } }
+      if (best >= 0) { split(at[best], p, ","); split(mv[best], q, ","); print "brain", p[1], p[2], q[1], q[2]; aimed = 1 }
+    } else if (scored && !missed) {
+      missed = 1
+      # Clear of every brain by more than a big brain and the marker, and by
+      # what a brain falls while the click is on its way.
+      for (k = 0; k < 3; k++) {
+        y = k == 0 ? 0.5 : (k == 1 ? 0.35 : 0.65)
+        for (x = 0.1; x <= 0.9; x += 0.1) {
+          ok = 1
+          for (j = 0; j < n; j++) {
+            split(at[j], p, ",")
+            if (p[1] - x < 0.3 && x - p[1] < 0.3 && p[2] - y < 0.25 && y - p[2] < 0.25) ok = 0
+          }
+          if (ok) { print "miss", x, y; fflush(); return }
+        }
+      }
+      print "none"
+    }
+    fflush()
+  }'
+mkfifo "$work/picks" "$work/ready8"
+"$bin" --scene Game --script "$work/tap.script" --data-dir "$work/tap" \
+  > >(tee "$work/out8" | awk "$pick" > "$work/picks") 2> >(tee "$work/err8" |
+    sed -u -n 's/^window: first frame shown$/ready/p' >"$work/ready8") &
+pid=$!
+exec {ready}<"$work/ready8"
+exec {picks}<"$work/picks"
+wid=$(wait_ready 8) || exit 1
+geometry=$(xdotool getwindowgeometry --shell "$wid")
+width=$(sed -n 's/^WIDTH=//p' <<<"$geometry")
+height=$(sed -n 's/^HEIGHT=//p' <<<"$geometry")
+read -r -t "$deadline" -u "$picks" what fx fy vx vy || fail "the tap-mode run dumped no brains"
+seen=$(date +%s.%N)
+[[ $what == brain ]] || fail "no brain in reach in the dump ($what)"
+# Led by its fall from the dump until now; y counts from the bottom.
+read -r px py < <(awk -v fx="$fx" -v fy="$fy" -v vx="$vx" -v vy="$vy" -v t0="$seen" -v t1="$(date +%s.%N)" \
+  -v w="$width" -v h="$height" 'BEGIN { d = t1 - t0; printf "%d %d\n", (fx + vx * d) * w, (1 - fy - vy * d) * h }')
+xdotool mousemove --window "$wid" "$px" "$py" click 1
+read -r -t "$deadline" -u "$picks" what fx fy || fail "the tap-mode run did not reach its second dump (no point scored?)"
+[[ $what == miss ]] || fail "no empty spot on the field ($what)"
+xdotool mousemove --window "$wid" "$(awk -v f="$fx" -v w="$width" 'BEGIN { printf "%d", f * w }')" \
+  "$(awk -v f="$fy" -v h="$height" 'BEGIN { printf "%d", (1 - f) * h }')" click 1
+end_game 8 "the tap-mode run"
+exec {picks}<&-
+grep -q '"text":"SCORE: 1"' "$work/out8" || fail "the click on a brain scored nothing"
+tail -n 1 "$work/out8" | grep -q '"score":1,' || fail "the summary does not hold the point: $(tail -n 1 "$work/out8")"
+
 echo "window test: ok ($colours colours on the screenshot; click cue peak $click; all eight cues heard)"
