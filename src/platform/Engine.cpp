@@ -248,20 +248,20 @@ void Engine::RunUpdates() {
 
 // ---------------------------------------------------------------- scheduled calls
 
-void Engine::Schedule(Component* c, const std::string& method, float delay, float repeat) {
-    invocations_.push_back({c->weak_from_this(), c, method, clock_ + std::max(0.0f, delay), std::max(0.0f, repeat), nextSeq_++});
+void Engine::Schedule(Component* c, int slot, float delay, float repeat) {
+    invocations_.push_back({c->weak_from_this(), c, slot, clock_ + std::max(0.0f, delay), std::max(0.0f, repeat), nextSeq_++});
 }
 
-void Engine::Cancel(const Component* c, const std::string* method) {
-    auto match = [&](const Invocation& i) { return i.key == c && (!method || i.method == *method); };
+void Engine::Cancel(const Component* c, const int* slot) {
+    auto match = [&](const Invocation& i) { return i.key == c && (!slot || i.slot == *slot); };
     invocations_.erase(std::remove_if(invocations_.begin(), invocations_.end(), match), invocations_.end());
     for (auto& i : dueNow_)
         if (match(i)) i.key = nullptr;  // due this frame but not yet run: drop it
 }
 
-bool Engine::IsScheduled(const Component* c, const std::string* method) const {
+bool Engine::IsScheduled(const Component* c, const int* slot) const {
     for (auto& i : invocations_)
-        if (i.key == c && (!method || i.method == *method)) return true;
+        if (i.key == c && (!slot || i.slot == *slot)) return true;
     return false;
 }
 
@@ -302,7 +302,7 @@ void Engine::RunScheduled() {
             inv.seq = nextSeq_++;
             invocations_.push_back(inv);
         }
-        if (const auto* op = target->FindExposed(inv.method)) (*op)();
+        target->exposed_[static_cast<size_t>(inv.slot)].second();
     }
     dueNow_.clear();
 }

@@ -64,9 +64,11 @@ public:
     InputSystem& input() { return *input_; }
 
     // Scheduler, used by Component.
-    void Schedule(Component* c, const std::string& method, float delay, float repeat);
-    void Cancel(const Component* c, const std::string* method);
-    bool IsScheduled(const Component* c, const std::string* method) const;
+    // `slot` is the operation's place among the component's exposed ones;
+    // a null slot in Cancel / IsScheduled means any.
+    void Schedule(Component* c, int slot, float delay, float repeat);
+    void Cancel(const Component* c, const int* slot);
+    bool IsScheduled(const Component* c, const int* slot) const;
     RoutineId StartRoutine(Component* c, Routine r);
     void StopRoutine(const Component* c, RoutineId id);  // id 0: all of c's routines
     void ScheduleDestroy(GameObject* go, float delay);
@@ -96,7 +98,7 @@ private:
     struct Invocation {
         std::weak_ptr<Component> target;
         const Component* key;
-        std::string method;
+        int slot;
         double due;
         float repeat;  // 0: once
         std::uint64_t seq;

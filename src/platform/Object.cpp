@@ -142,34 +142,42 @@ void Component::Expose(std::string method, std::function<void()> op) {
     exposed_.emplace_back(std::move(method), std::move(op));
 }
 
-const std::function<void()>* Component::FindExposed(const std::string& method) const {
-    for (auto& [n, f] : exposed_)
-        if (n == method) return &f;
-    return nullptr;
+int Component::FindExposed(std::string_view method) const {
+    for (size_t i = 0; i < exposed_.size(); ++i)
+        if (exposed_[i].first == method) return static_cast<int>(i);
+    return -1;
 }
 
-bool Component::SendMessage(const std::string& method) {
-    const auto* found = FindExposed(method);
-    if (!found) return false;
-    const std::function<void()> op = *found;  // the operation may expose more
+bool Component::SendMessage(std::string_view method) {
+    const int found = FindExposed(method);
+    if (found < 0) return false;
+    const std::function<void()> op = exposed_[static_cast<size_t>(found)].second;  // it may expose itself anew
     op();
     return true;
 }
 
-void Component::Invoke(const std::string& method, float delay) { InvokeRepeating(method, delay, 0); }
+void Component::Invoke(std::string_view method, float delay) { InvokeRepeating(method, delay, 0); }
 
-void Component::InvokeRepeating(const std::string& method, float delay, float repeatRate) {
-    if (!FindExposed(method)) {
-        Debug::LogWarning("Invoke: " + owner_->name() + " has no operation named \"" + method + "\"");
+void Component::InvokeRepeating(std::string_view method, float delay, float repeatRate) {
+    const int found = FindExposed(method);
+    if (found < 0) {
+        Debug::LogWarning("Invoke: " + owner_->name() + " has no operation named \"" + std::string(method) + "\"");
         return;
     }
-    owner_->engine_->Schedule(this, method, delay, repeatRate);
+    owner_->engine_->Schedule(this, found, delay, repeatRate);
 }
 
+// An unknown name matches nothing: no slot is -1.
 void Component::CancelInvoke() { owner_->engine_->Cancel(this, nullptr); }
-void Component::CancelInvoke(const std::string& method) { owner_->engine_->Cancel(this, &method); }
+void Component::CancelInvoke(std::string_view method) {
+    const int found = FindExposed(method);
+    if (found >= 0) owner_->engine_->Cancel(this, &found);
+}
 bool Component::IsInvoking() const { return owner_->engine_->IsScheduled(this, nullptr); }
-bool Component::IsInvoking(const std::string& method) const { return owner_->engine_->IsScheduled(this, &method); }
+bool Component::IsInvoking(std::string_view method) const {
+    const int found = FindExposed(method);
+    return found >= 0 && owner_->engine_->IsScheduled(this, &found);
+}
 
 RoutineId Component::StartCoroutine(Routine routine) {
     if (!isActiveAndEnabled()) {

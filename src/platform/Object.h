@@ -10,6 +10,7 @@
 // Destruction is deferred to the end of the frame; a destroyed object stops
 // getting updates and events at once. Ref<T> is a handle that turns empty
 // once its target has been destroyed.
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -130,15 +131,16 @@ public:
     template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
 
     // Runs the exposed operation `method` after `delay` seconds of game clock.
-    void Invoke(const std::string& method, float delay);
-    void InvokeRepeating(const std::string& method, float delay, float repeatRate);
+    // Names are looked up, never copied, so scheduling takes no heap memory.
+    void Invoke(std::string_view method, float delay);
+    void InvokeRepeating(std::string_view method, float delay, float repeatRate);
     void CancelInvoke();
-    void CancelInvoke(const std::string& method);
+    void CancelInvoke(std::string_view method);
     bool IsInvoking() const;
-    bool IsInvoking(const std::string& method) const;
+    bool IsInvoking(std::string_view method) const;
     // Runs the exposed operation `method` now, whatever the time scale;
     // false (and nothing run) when there is no operation of that name.
-    bool SendMessage(const std::string& method);
+    bool SendMessage(std::string_view method);
 
     RoutineId StartCoroutine(Routine routine);
     void StopCoroutine(RoutineId id);
@@ -193,7 +195,8 @@ protected:
 private:
     friend class GameObject;
     friend class Engine;
-    const std::function<void()>* FindExposed(const std::string& method) const;
+    // The operation's place in exposed_, or -1.
+    int FindExposed(std::string_view method) const;
 
     GameObject* owner_ = nullptr;
     bool enabled_ = true;
@@ -202,7 +205,8 @@ private:
     bool startQueued_ = false;
     bool enableInEffect_ = false;  // OnEnable ran and OnDisable has not
     bool destroyed_ = false;
-    std::vector<std::pair<std::string, std::function<void()>>> exposed_;
+    // A deque keeps an operation in place while a running one exposes more.
+    std::deque<std::pair<std::string, std::function<void()>>> exposed_;
 };
 
 class GameObject : public std::enable_shared_from_this<GameObject> {

@@ -21,6 +21,11 @@ public:
         Expose("Collect", [this] { calls.push_back("Collect@" + std::to_string(Time::time)); });
         Expose("Tick", [this] { calls.push_back("Tick"); });
         Expose("CancelTick", [this] { CancelInvoke("Tick"); });
+        // Grows the table of operations while one of them runs.
+        Expose("ExposeMore", [this] {
+            for (int i = 0; i < 64; ++i) Expose("Extra" + std::to_string(i), [this] { calls.push_back("Extra"); });
+            calls.push_back("exposed");
+        });
     }
     Routine Wait(float s, std::vector<std::string>* out) {
         out->push_back("begin");
@@ -120,9 +125,21 @@ TEST_F(Scheduler, RepeatingCallKeepsItsRate) {
     EXPECT_EQ(t->calls.size(), 3u);
 }
 
+TEST_F(Scheduler, AnOperationMayExposeMoreWhileItRuns) {
+    t->Invoke("ExposeMore", 0.1f);
+    t->Invoke("Tick", 0.1f);
+    h.Seconds(0.2f);
+    t->Invoke("Extra63", 0.1f);
+    t->CancelInvoke("Extra0");  // not scheduled: leaves Extra63 alone
+    h.Seconds(0.2f);
+    EXPECT_THAT(t->calls, ::testing::ElementsAre("exposed", "Tick", "Extra"));
+}
+
 TEST_F(Scheduler, UnknownOperationLogsAndSchedulesNothing) {
     t->Invoke("Nope", 0.1f);
     EXPECT_FALSE(t->IsInvoking());
+    EXPECT_FALSE(t->IsInvoking("Nope"));
+    t->CancelInvoke("Nope");
     EXPECT_TRUE(h.Logged("no operation named \"Nope\""));
 }
 
