@@ -136,8 +136,8 @@ OfferParts OfferRow(const ShopFrame& shop, const std::string& name, const std::s
     o.detail->wrap = false;
     ShrinkToFit(o.detail, kMinCaptionSize);
 
-    if (price >= 0) o.priceTag = PriceTag(o.root, name, price, {0.68f, 0.5f}, {170, 70}, 46, &o.price);
-    o.button = TextButton(o.root, name + " Button", action, {0.875f, 0.5f}, {200, std::min(120.0f, height - 50)}, 44);
+    if (price >= 0) o.priceTag = PriceTag(o.root, name, price, {0.665f, 0.5f}, {150, 70}, 44, &o.price);
+    o.button = TextButton(o.root, name + " Button", action, {0.87f, 0.5f}, {230, std::min(120.0f, height - 50)}, 44);
     return o;
 }
 
@@ -150,17 +150,18 @@ OfferParts OfferTile(const ShopFrame& shop, const std::string& name, const std::
     o.picture = Picture(o.root, name + " Button", sprite, {0.5f, 1 - (25 + side / 2) / size.y}, {side, side}, true);
     o.button = o.picture->gameObject()->AddComponent<Button>();
     o.info = InfoOn(shop, o.picture, o.description);
-    o.name = Label(o.root, name + " Name", title, {0.5f, 0.33f}, {size.x - 36, 56}, 36);
+    o.name = Label(o.root, name + " Name", title, {0.5f, 1 - (55 + side) / size.y}, {size.x - 36, 56}, 36);
     o.name->color = kInk;
     o.name->wrap = false;
     ShrinkToFit(o.name, kMinCaptionSize);
     // The bottom line: the price tag, or for a free offer a line for code to fill.
     if (price >= 0) {
-        o.priceTag = PriceTag(o.root, name, price, {0.5f, 0.13f}, {size.x - 60, 56}, 38, &o.price);
+        o.priceTag = PriceTag(o.root, name, price, {0.5f, 46 / size.y}, {size.x - 60, 56}, 38, &o.price);
     } else {
-        o.detail = Label(o.root, name + " Detail", "", {0.5f, 0.13f}, {size.x - 30, 56}, 32);
+        // Two lines, so a long word pair wraps before it shrinks.
+        o.detail = Label(o.root, name + " Detail", "", {0.5f, 54 / size.y}, {size.x - 24, 72}, 28);
         o.detail->color = kInk;
-        o.detail->wrap = false;
+        o.detail->lineSpacing = 0.85f;
         ShrinkToFit(o.detail, kMinCaptionSize);
     }
     return o;
