@@ -24,8 +24,12 @@ protected:
     void Buy(const std::string& offer) {
         ASSERT_TRUE(h.Click(offer + " Button")) << offer;
         // Close whatever the press opened, so the next press reaches the button.
-        if (h.Showing("Info Screen")) ASSERT_TRUE(h.Click("Info Close"));
-        if (h.Showing("Not Enough Coins")) ASSERT_TRUE(h.Click("Not Enough Coins OK"));
+        if (h.Showing("Info Screen")) {
+            ASSERT_TRUE(h.Click("Info Close"));
+        }
+        if (h.Showing("Not Enough Coins")) {
+            ASSERT_TRUE(h.Click("Not Enough Coins OK"));
+        }
     }
     // What a restarted game would read.
     SettingsStore Disk() const { return SettingsStore(h.dataDir()); }
