@@ -292,35 +292,79 @@ void DrawCrushedBrain() {
 
 // ---------------------------------------------------------------- cannon
 
-void DrawCannon() {
+// One cannon look: the barrel's metal, the hoops' metal and how many, and a
+// mark that tells the looks apart at a glance (a star on the breech, a
+// flared muzzle, spikes along the barrel, a padlock for a locked cannon).
+// Every look has the same outline size and pivot, so the shot leaves the
+// same muzzle whichever is drawn.
+struct CannonLook {
+    const char* name;
+    Rgba dark, light, base, deep;      // the barrel's metal
+    Rgba hoopDark, hoopLight, hoopBase;
+    int hoops;
+    bool star, flare, spikes, padlock;
+};
+
+void DrawCannon(const CannonLook& k) {
     Canvas c(64, 128);
     const Polygon taper{{{16, 92}, {48, 92}, {45, 24}, {19, 24}}};
     const auto barrel = Grow(taper, 1.5f);
-    const RoundRect muzzle{11, 5, 53, 25, 7};
+    const RoundRect muzzle = k.flare ? RoundRect{7, 3, 57, 25, 9} : RoundRect{11, 5, 53, 25, 7};
     const Circle breech{{32, 100}, 24};
     const auto body = barrel | muzzle | breech;
-    c.Fill(Grow(body, 3), kInk);
-    const Stops metal{{0.0f, kBlueDark}, {0.28f, kBlueLight}, {0.5f, kBlue}, {1.0f, Hex(0x2A3FA8)}};
-    c.Fill(breech, Radial{{24, 92}, 30, Stops{{0.0f, kBlueLight}, {0.45f, kBlue}, {1.0f, kBlueDark}}});
-    c.Fill(barrel, Horizontal(15, 49, metal));
-    // Gold hoops round the barrel.
-    const Stops gold{{0.0f, kGoldDark}, {0.28f, kGoldLight}, {0.55f, kGold}, {1.0f, kGoldDark}};
-    for (const RoundRect& hoop : {RoundRect{15, 48, 49, 55, 3}, RoundRect{13, 68, 51, 75, 3}}) {
-        c.Fill(Grow(hoop, 2.5f), kInk);
-        c.Fill(hoop, Horizontal(hoop.x0, hoop.x1, gold));
+    const Stops metal{{0.0f, k.dark}, {0.28f, k.light}, {0.5f, k.base}, {1.0f, k.deep}};
+    if (k.spikes) {
+        // Drawn first, so the barrel's outline crosses their roots.
+        const auto spikes = Polygon{{{20, 35}, {6, 40}, {20, 45}}} | Polygon{{{44, 35}, {58, 40}, {44, 45}}} |
+                            Polygon{{{19, 57}, {5, 62}, {19, 67}}} | Polygon{{{45, 57}, {59, 62}, {45, 67}}};
+        c.Fill(Grow(spikes, 2.5f), kInk);
+        c.Fill(spikes, Horizontal(5, 59, Stops{{0.0f, k.hoopDark}, {0.5f, k.hoopLight}, {1.0f, k.hoopDark}}));
     }
-    c.Fill(muzzle, Horizontal(11, 53, metal));
-    c.Fill(RoundRect{11, 19, 53, 25, 3}, WithAlpha(kBlueDark, 0.7f));
-    c.Fill(RoundRect{13, 17, 51, 21, 2}, Horizontal(13, 51, gold));
+    c.Fill(Grow(body, 3), kInk);
+    c.Fill(breech, Radial{{24, 92}, 30, Stops{{0.0f, k.light}, {0.45f, k.base}, {1.0f, k.dark}}});
+    c.Fill(barrel, Horizontal(15, 49, metal));
+    const Stops hoopMetal{{0.0f, k.hoopDark}, {0.28f, k.hoopLight}, {0.55f, k.hoopBase}, {1.0f, k.hoopDark}};
+    const RoundRect hoops[] = {RoundRect{15, 48, 49, 55, 3}, RoundRect{13, 68, 51, 75, 3}, RoundRect{16, 32, 48, 38, 3}};
+    for (int i = 0; i < k.hoops && i < 3; ++i) {
+        const RoundRect& hoop = hoops[i];
+        c.Fill(Grow(hoop, 2.5f), kInk);
+        c.Fill(hoop, Horizontal(hoop.x0, hoop.x1, hoopMetal));
+    }
+    c.Fill(muzzle, Horizontal(muzzle.x0, muzzle.x1, metal));
+    c.Fill(RoundRect{muzzle.x0, 19, muzzle.x1, 25, 3}, WithAlpha(k.dark, 0.7f));
+    c.Fill(RoundRect{muzzle.x0 + 2, 17, muzzle.x1 - 2, 21, 2}, Horizontal(muzzle.x0, muzzle.x1, hoopMetal));
     // The bore, seen a little from the front.
-    c.Outlined(RoundRect{18, 8, 46, 15, 3.5f}, 1.5f, Hex(0x1E2E80), Hex(0x140B22));
+    c.Outlined(RoundRect{18, 8, 46, 15, 3.5f}, 1.5f, Tone(k.dark, -0.4f), Hex(0x140B22));
     // Shine down the barrel.
     c.Fill(Capsule{{23, 30}, {23.5f, 44}, 1.8f}, WithAlpha(kWhite, 0.55f));
     c.Fill(Capsule{{22.5f, 59}, {22.3f, 64}, 1.8f}, WithAlpha(kWhite, 0.45f));
     c.Soft(Ellipse{{22, 90}, 5, 3}, 1.5f, WithAlpha(kWhite, 0.5f));
+    if (k.star) c.Outlined(Star({32, 88}, 9, 4), 1.5f, kInk, Radial{{30, 86}, 9, Stops(k.hoopLight, k.hoopDark)});
     // Pivot bolt.
-    c.Outlined(Circle{{32, 104}, 6}, 2.5f, kInk, Radial{{30, 102}, 7, Stops(kGoldLight, kGoldDark)});
-    Add(c, "cannon", 128, {0.5f, (128.0f - 100.0f) / 128.0f});
+    c.Outlined(Circle{{32, 104}, 6}, 2.5f, kInk, Radial{{30, 102}, 7, Stops(k.hoopLight, k.hoopDark)});
+    if (k.padlock) {
+        c.Fill(Polyline{Arc({32, 60}, 9, 180, 360, 10), 3.5f}, kInk);
+        c.Outlined(RoundRect{19, 60, 45, 80, 4}, 2.5f, kInk, Vertical(60, 80, Stops(kGoldLight, kGoldDark)));
+        c.Fill(Circle{{32, 68}, 3}, kInk);
+        c.Fill(RoundRect{31, 68, 33, 75, 1}, kInk);
+    }
+    Add(c, k.name, 128, {0.5f, (128.0f - 100.0f) / 128.0f});
+}
+
+void DrawCannons() {
+    constexpr Rgba kGreen = Hex(0x4CC76A), kGreenLight = Hex(0xB4F0C0), kGreenDark = Hex(0x23874A);
+    constexpr Rgba kSilver = Hex(0xC9CCD8), kSilverLight = Hex(0xFFFFFF), kSilverDark = Hex(0x7C7F94);
+    constexpr Rgba kNight = Hex(0x3A2D5C), kNightLight = Hex(0x7B6BE0), kNightDark = Hex(0x1D1533);
+    constexpr Rgba kGrey = Hex(0x9A96AC), kGreyLight = Hex(0xD4D1E0), kGreyDark = Hex(0x5E5A70);
+    const CannonLook looks[] = {
+        {"cannon", kBlueDark, kBlueLight, kBlue, Hex(0x2A3FA8), kGoldDark, kGoldLight, kGold, 2, false, false, false, false},
+        {"cannon2", kRedDark, kRedLight, kRed, Hex(0x9E1530), kSilverDark, kSilverLight, kSilver, 2, false, true, false, false},
+        {"cannon3", kGreenDark, kGreenLight, kGreen, Hex(0x1A6638), kWoodDark, kWoodLight, kWood, 3, true, false, false, false},
+        {"cannon4", kGoldDark, kGoldLight, kGold, Hex(0xB87A0A), kRedDark, kRedLight, kRed, 3, true, true, false, false},
+        {"cannon5", kNightDark, kNightLight, kNight, Hex(0x120C22), kCyanDark, kCyanLight, kCyan, 2, false, true, true, false},
+        {"cannonLocked", kGreyDark, kGreyLight, kGrey, Hex(0x4A475A), kGreyDark, kGreyLight, kGrey, 2, false, false, false, true},
+    };
+    for (const CannonLook& k : looks) DrawCannon(k);
 }
 
 // A wooden carriage on two spoked wheels; the cannon turns on its mount.
@@ -690,7 +734,7 @@ engine::Texture MenuBrainPicture(int pixels) {
 void GenerateArt() {
     DrawBrains();
     DrawCrushedBrain();
-    DrawCannon();
+    DrawCannons();
     DrawCannonBase();
     DrawBullets();
     DrawHearts();

@@ -7,6 +7,10 @@ void BuildGame();
 void BuildGameThree();
 void BuildGameTwo();
 void BuildTutorialTwo();
+void BuildShop();
+void BuildCannonSkillsShop();
+void BuildCannonUpgradeShop();
+void BuildGameUpgradeShop();
 void BuildEngineDemo();
 void BuildSoundCheck();
 
@@ -18,8 +22,12 @@ void RegisterScenes() {
     SceneManager::Register("GameThree", BuildGameThree);
     SceneManager::Register("GameTwo", BuildGameTwo);
     SceneManager::Register("TutorialTwo", BuildTutorialTwo);
+    SceneManager::Register("Shop", BuildShop);
+    SceneManager::Register("CannonSkillsShop", BuildCannonSkillsShop);
+    SceneManager::Register("CannonUpgradeShop", BuildCannonUpgradeShop);
+    SceneManager::Register("GameUpgradeShop", BuildGameUpgradeShop);
     // The game's scenes still to come: their buttons are there and say so in the log.
-    for (const char* later : {"Shop", "CannonSkillsShop", "CannonUpgradeShop", "GameUpgradeShop", "ItemShop"})
+    for (const char* later : {"ItemShop"})
         SceneManager::Register(later, nullptr);
     // Developer scenes.
     SceneManager::Register("EngineDemo", BuildEngineDemo);

@@ -22,6 +22,7 @@
 #include "shell/PauseButtonScript.h"
 #include "shell/staticSoundScript.h"
 #include "shell/staticTapjoyAdsHelper.h"
+#include "shop/CannonLooks.h"
 #include "shooter/ActivateScript.h"
 #include "shooter/BrainScript.h"
 #include "shooter/CannonMoveScript.h"
@@ -346,7 +347,7 @@ void BuildCannon(Shooter& s) {
 
     GameObject* barrel = GameObject::Create("Barrel", carriage->transform());
     auto* sr = barrel->AddComponent<SpriteRenderer>();
-    sr->sprite = SpriteLibrary::Get("cannon");
+    sr->sprite = SpriteLibrary::Get(cannon_looks::ChosenSprite());  // the cannon chosen in the shop, a look only
     sr->sortingOrder = 6;
     auto* turn = barrel->AddComponent<TurnScript>();
     turn->startRotation = {0, 0, 60};
@@ -657,7 +658,9 @@ void BuildScreens(Shooter& s) {
     score->yourCoins->color = kInk;
     ScreenButton(wp, "Next Level", {"NEXT LEVEL", "NÄCHSTES LEVEL", "PROSSIMO LIVELLO"}, {0.5f, 0.36f}, LeaveEndScreen(nav, &CommonButtonScript::Restart));
     score->FreeCoinsButton = ScreenButton(wp, "Win Free Coins", {"FREE COINS", "GRATIS-COINS", "MONETE GRATIS"}, {0.5f, 0.225f}, Call(nav, &CommonButtonScript::ShowFreeCoinsScreen));
-    ScreenButton(wp, "Win Menu", {"MENU", "MENÜ", "MENU"}, {0.5f, 0.09f}, LeaveEndScreen(nav, &CommonButtonScript::Menu));
+    // The shop beside the menu: what the tutorial says items are bought at.
+    ScreenButton(wp, "Win Menu", {"MENU", "MENÜ", "MENU"}, {0.27f, 0.09f}, LeaveEndScreen(nav, &CommonButtonScript::Menu), {380, 130});
+    ScreenButton(wp, "Win Shop", {"SHOP", "SHOP", "NEGOZIO"}, {0.73f, 0.09f}, LeaveEndScreen(nav, &CommonButtonScript::Shop), {380, 130});
 
     // The final game over.
     Image* goScreen = scene::ModalScreen(canvas, "Game Over Screen");
@@ -680,7 +683,8 @@ void BuildScreens(Shooter& s) {
         banner->SetActive(false);
         collector->newHighscore = banner;
     }
-    ScreenButton(gp, "Game Over Restart", {"RESTART", "NEUSTART", "RICOMINCIA"}, {0.5f, 0.3f}, LeaveEndScreen(nav, &CommonButtonScript::Restart));
+    ScreenButton(gp, "Game Over Restart", {"RESTART", "NEUSTART", "RICOMINCIA"}, {0.27f, 0.3f}, LeaveEndScreen(nav, &CommonButtonScript::Restart), {380, 150});
+    ScreenButton(gp, "Game Over Shop", {"SHOP", "SHOP", "NEGOZIO"}, {0.73f, 0.3f}, LeaveEndScreen(nav, &CommonButtonScript::Shop), {380, 150});
     ScreenButton(gp, "Game Over Menu", {"MENU", "MENÜ", "MENU"}, {0.5f, 0.12f}, LeaveEndScreen(nav, &CommonButtonScript::Menu));
 
     if (s.levelMode) BuildStepTutorial(s);

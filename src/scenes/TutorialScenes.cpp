@@ -16,6 +16,7 @@
 #include "shell/CommonButtonScript.h"
 #include "shell/staticSoundScript.h"
 #include "shell/staticTapjoyAdsHelper.h"
+#include "shop/CannonLooks.h"
 #include "shooter/BrainScript.h"
 #include "shooter/ComboBar.h"
 #include "shooter/ComboScript.h"
@@ -105,7 +106,7 @@ void BuildBox() {
     base->sprite = SpriteLibrary::Get("cannonBase");
     base->sortingOrder = 7;
     auto* barrel = GameObject::Create("Barrel", cannon->transform())->AddComponent<SpriteRenderer>();
-    barrel->sprite = SpriteLibrary::Get("cannon");
+    barrel->sprite = SpriteLibrary::Get(cannon_looks::ChosenSprite());
     barrel->sortingOrder = 6;
 }
 

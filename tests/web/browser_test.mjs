@@ -216,6 +216,28 @@ for (const [button, scene, file] of [['Easy', 'TutorialTwo', 'tutorial-two.png']
   });
 }
 
+// ---- the shops ---------------------------------------------------------------------
+
+// From the menu through the hub into every shop and back; in the cannon shop a
+// real click on the bomb's BUY button pays 30 of 100 coins.
+test('SHOP leads through the hub to every shop, and a click on BUY pays', async ({ open }) => {
+  const walk = ['Cannon Upgrade Shop', 'CannonUpgradeShop', 'Game Upgrade Shop', 'GameUpgradeShop'];
+  let lines = `wait-text LEVEL MODE within ${within}\nclick Shop\nwait-scene Shop within ${within}\n`;
+  for (let i = 0; i < walk.length; i += 2)
+    lines += `click ${walk[i]}\nwait-scene ${walk[i + 1]} within ${within}\nclick Back\nwait-scene Shop within ${within}\n`;
+  lines += `click Cannon Skills Shop\nwait-scene CannonSkillsShop within ${within}\nwait-text 100 within ${within}\ndump\n`;
+  lines += `wait-text 70 within ${within}\nexpect-setting coins 70\nexpect-setting bombs 3\n`;
+  const game = await open([settings('set', 'coins', '100'), script('shop', lines)]);
+  await ends(game, { report: false });
+  await game.reload(sign);
+  await ready(game, '100');
+  drawn(await look(game.page, 'cannon-shop.png'), 'the cannon shop');
+  const p = await at(game.page, [0.836, 0.172]);
+  await game.page.mouse.click(p.x, p.y);
+  const r = await ends(game);
+  check(r.scene === 'CannonSkillsShop', `the run ended in ${r.scene}`);
+});
+
 // ---- what storage keeps -----------------------------------------------------------
 
 test('coins set before a reload are there after it', async ({ open }) => {

@@ -210,4 +210,11 @@ exec {picks}<&-
 grep -q '"text":"SCORE: 1"' "$work/out8" || fail "the click on a brain scored nothing"
 tail -n 1 "$work/out8" | grep -q '"score":1,' || fail "the summary does not hold the point: $(tail -n 1 "$work/out8")"
 
+# 9. The shop: a real click on the bomb's BUY button pays 30 of 100 coins; the
+# coin label shows the new balance and the stored counts follow.
+printf 'wait-text 70 within %s\nexpect-setting coins 70\nexpect-setting bombs 3\n' "$deadline" > "$work/shop.script"
+"$bin" settings set coins 100 --data-dir "$work/shop" >/dev/null || fail "could not store coins"
+# The bomb's BUY button sits at 83.6% across, 17.2% up from the bottom of a 540 x 960 window.
+click_run 9 451 795 "the shop run" --scene CannonSkillsShop --script "$work/shop.script" --data-dir "$work/shop"
+
 echo "window test: ok ($colours colours on the screenshot; click cue peak $click; all eight cues heard)"
