@@ -75,7 +75,7 @@ void CheckTexts(SceneHarness& h, const std::string& where) {
 
 TEST(Layout, EveryTextFitsItsBoxAndStaysClearOfTheButtonsAndTextsBesideIt) {
     for (const char* language : {"english", "deutsch", "italiano"}) {
-        for (const char* scene : {"Menu", "GameThree", "GameTwo", "TutorialTwo"}) {
+        for (const char* scene : {"Menu", "GameThree", "GameTwo", "TutorialTwo", "ItemShop"}) {
             const std::string where = std::string(language) + ", " + scene;
             SceneHarness h;
             ASSERT_TRUE(frontend::InitText()) << "the game's font is needed to measure its texts";

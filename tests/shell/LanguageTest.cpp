@@ -119,7 +119,7 @@ TEST(Language, AMissingVersionFallsBackToEnglish) {
 // Texts the code writes itself (numbers, the level label, the sound switches)
 // are not placed texts; every other label with a letter in it must carry all three versions.
 TEST(Language, EveryPlacedTextOfEverySceneHasThreeVersions) {
-    for (const char* scene : {"Menu", "Game", "GameThree", "GameTwo", "TutorialTwo"}) {
+    for (const char* scene : {"Menu", "Game", "GameThree", "GameTwo", "TutorialTwo", "ItemShop"}) {
         SceneHarness h;
         h.store().SetString("language", "english");
         ASSERT_TRUE(h.Load(scene));
