@@ -7,6 +7,7 @@ void BuildGame();
 void BuildGameThree();
 void BuildGameTwo();
 void BuildTutorialTwo();
+void BuildShop();
 void BuildItemShop();
 void BuildEngineDemo();
 void BuildSoundCheck();
@@ -19,9 +20,10 @@ void RegisterScenes() {
     SceneManager::Register("GameThree", BuildGameThree);
     SceneManager::Register("GameTwo", BuildGameTwo);
     SceneManager::Register("TutorialTwo", BuildTutorialTwo);
+    SceneManager::Register("Shop", BuildShop);
     SceneManager::Register("ItemShop", BuildItemShop);
     // The game's scenes still to come: their buttons are there and say so in the log.
-    for (const char* later : {"Shop", "CannonSkillsShop", "CannonUpgradeShop", "GameUpgradeShop"})
+    for (const char* later : {"CannonSkillsShop", "CannonUpgradeShop", "GameUpgradeShop"})
         SceneManager::Register(later, nullptr);
     // Developer scenes.
     SceneManager::Register("EngineDemo", BuildEngineDemo);

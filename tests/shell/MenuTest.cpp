@@ -42,7 +42,7 @@ TEST_F(Menu, EachModeButtonLeadsToItsScene) {
         {"Level Mode", "GameThree", ""},
         {"Easy", "TutorialTwo", ""},
         {"Tap Mode", "Game", ""},
-        {"Shop", "Menu", "\"Shop\" is not built yet"},
+        {"Shop", "Shop", ""},
         {"Help", "GameThree", ""},
     };
     for (const Case& c : cases) {
