@@ -6,76 +6,58 @@
 #include <string>
 
 #include "platform/Engine.h"
-#include "platform/Input.h"
 #include "platform/Render.h"
 #include "platform/UI.h"
 #include "scenes/ItemShopContent.h"
 #include "scenes/SceneParts.h"
-#include "scenes/ShellParts.h"
-#include "shell/LoadScenes.h"
-#include "shell/staticSoundScript.h"
-#include "shell/staticTapjoyAdsHelper.h"
+#include "scenes/ShopParts.h"
 #include "shop/BulletShop.h"
 #include "shop/BuyMeScript.h"
 
 using namespace engine;
-using scene::kCream;
-using scene::kGold;
 using scene::kInk;
 using W = scene::Words;
 
 namespace {
 
-constexpr Color kCard{1, 0.96f, 0.88f, 1};
 constexpr Color kChosenGreen{0.25f, 0.72f, 0.3f, 1};
+constexpr Color kPriceInk{0.72f, 0.34f, 0.02f, 1};  // the shop frame's price colour
 
-// The coin and the price, as a tag centred at `at` in `parent`; the label is "<name> Label".
-GameObject* PriceTag(GameObject* parent, const std::string& name, const std::string& price, Vector2 at, Vector2 size) {
-    GameObject* tag = GameObject::Create(name, parent->transform());
-    tag->AddComponent<RectTransform>()->Place(at, size);
-    scene::Picture(tag, name + " Coin", "coin", {0.18f, 0.5f}, {size.y * 0.88f, size.y * 0.88f});
-    Text* t = scene::Label(tag, name + " Label", price, {0.67f, 0.5f}, {size.x * 0.6f, size.y}, 48);
-    t->color = kInk;
-    t->alignment = TextAnchor::MiddleLeft;
-    scene::ShrinkToFit(t, scene::kMinCaptionSize);
-    return tag;
-}
+struct LookWords {
+    W name, description;
+};
+const LookWords kLookWords[] = {
+    {{"CLASSIC", "KLASSISCH", "CLASSICO"}, {"THE BULLET YOU START WITH.", "DIE KUGEL, MIT DER DU ANFÄNGST.", "IL PROIETTILE CON CUI INIZI."}},
+    {{"STAR", "STERN", "STELLA"}, {"A GREEN STAR.", "EIN GRÜNER STERN.", "UNA STELLA VERDE."}},
+    {{"RING", "RING", "ANELLO"}, {"A PINK RING.", "EIN PINKER RING.", "UN ANELLO ROSA."}},
+    {{"FIREBALL", "FEUERBALL", "FIAMMA"}, {"A BLAZING FIREBALL.", "EIN LODERNDER FEUERBALL.", "UNA PALLA DI FUOCO ARDENTE."}},
+};
 
-// A card: a pale button that catches presses.
-Button* Card(GameObject* parent, const std::string& name, Vector2 at, Vector2 size) {
-    GameObject* go = GameObject::Create(name, parent->transform());
-    go->AddComponent<RectTransform>()->Place(at, size);
-    auto* img = go->AddComponent<Image>();
-    img->sprite = SpriteLibrary::Get("buttonLight");
-    img->type = Image::Type::Sliced;
-    img->color = kCard;
-    return go->AddComponent<Button>();
-}
-
-void BulletOffers(GameObject* content, BuyBulletScript* shop, float y) {
-    constexpr Vector2 kSize{235, 300};
+// The four bullet looks in a row of tiles: a press buys the look, or chooses it once bought.
+void BulletOffers(const scene::ShopFrame& shop, BuyBulletScript* bullets, float y) {
+    constexpr Vector2 kSize{240, 340};
     const float xs[] = {0.135f, 0.378f, 0.622f, 0.865f};
     for (std::size_t i = 0; i < std::size(item_shop::kBulletLooks); ++i) {
         const item_shop::BulletLook& look = item_shop::kBulletLooks[i];
         const std::string name = "Bullet " + std::to_string(look.number);
-        Button* card = Card(content, name, {xs[i], y}, kSize);
-        GameObject* go = card->gameObject();
-        Image* picture = scene::Picture(go, name + " Picture", look.sprite, {0.5f, 0.56f}, {120, 120});
-        picture->color = look.shown;
-        auto* offer = go->AddComponent<ShopItemScript>();
+        const bool free = look.price == 0;
+        scene::OfferParts o =
+            scene::OfferTile(shop, name, look.sprite, kLookWords[i].name, kLookWords[i].description, free ? -1 : look.price, {xs[i], y}, kSize);
+        o.picture->color = look.shown;
+        auto* offer = o.root->AddComponent<ShopItemScript>();
         offer->itemNumber = look.number;
-        offer->free = look.price == 0;
-        offer->bbs = shop;
-        if (offer->free) {
-            GameObject* tag = GameObject::Create(name + " Price", go->transform());
-            tag->AddComponent<RectTransform>()->Place({0.5f, 0.16f}, {200, 64});
-            scene::Label(tag, name + " Price Label", W{"FREE", "GRATIS", "GRATIS"}, {0.5f, 0.5f}, {200, 64}, 46)->color = kInk;
-            offer->priceBox = tag;
+        offer->free = free;
+        offer->bbs = bullets;
+        if (free) {
+            // The free bullet's price box says so.
+            scene::Translate(o.detail, W{"FREE", "GRATIS", "GRATIS"});
+            o.detail->gameObject()->SetName(name + " Price");
+            offer->priceBox = o.detail->gameObject();
         } else {
-            offer->priceBox = PriceTag(go, name + " Price", std::to_string(look.price), {0.5f, 0.16f}, {200, 64});
+            offer->priceBox = o.priceTag;
         }
-        // The badge of the bullet in use, across the card's top.
-        Image* badge = scene::Picture(go, name + " Chosen", "buttonLight", {0.5f, 0.9f}, {205, 58});
+        // The badge of the bullet in use, across the tile's top edge.
+        Image* badge = scene::Picture(o.root, name + " Chosen", "buttonLight", {0.5f, 1}, {200, 56});
         badge->preserveAspect = false;
         badge->type = Image::Type::Sliced;
         badge->color = kChosenGreen;
@@ -83,85 +65,54 @@ void BulletOffers(GameObject* content, BuyBulletScript* shop, float y) {
         inUse->color = Color::white();
         scene::ShrinkToFit(inUse, scene::kMinCaptionSize);
         offer->selectImage = badge->gameObject();
-        card->onClick.AddListener([shop = Ref<BuyBulletScript>(shop), offer = Ref<ShopItemScript>(offer)] {
-            if (shop && offer) shop->Buy(offer.get());
-        });
+        // The whole tile takes the press, its picture too.
+        auto buy = [bullets = Ref<BuyBulletScript>(bullets), offer = Ref<ShopItemScript>(offer)] {
+            if (bullets && offer) bullets->Buy(offer.get());
+        };
+        o.button->onClick.AddListener(buy);
+        o.root->AddComponent<Button>()->onClick.AddListener(buy);
     }
 }
 
-// A named item: the menu's brain wearing it, its "Name" and its "Price".
-void NamedItemOffer(GameObject* content, const item_shop::NamedItem& item, Vector2 at) {
-    constexpr Vector2 kSize{480, 330};
+// A named item: the menu's brain wearing it, its "Name" and its "Price"
+// (the labels the item reads its key and price from).
+void NamedItemOffer(const scene::ShopFrame& shop, const item_shop::NamedItem& item, Vector2 at) {
+    constexpr Vector2 kSize{480, 320};
     const std::string name = std::string("Item ") + item.name;
-    Button* card = Card(content, name, at, kSize);
-    GameObject* go = card->gameObject();
-    constexpr float kBrain = 180;
-    Image* brain = scene::Picture(go, name + " Brain", "brain1", {0.5f, 0.56f}, {kBrain, kBrain});
+    GameObject* go = scene::Panel(shop.content, name, at, kSize)->gameObject();
+    auto* card = go->AddComponent<Button>();
+    constexpr float kBrain = 160;
+    Image* brain = scene::Picture(go, name + " Brain", "brain1", {0.5f, 0.52f}, {kBrain, kBrain});
     scene::Picture(brain->gameObject(), name + " Worn", item.sprite, item_shop::kWornAnchor, item_shop::WornSize(kBrain));
-    Text* title = scene::Label(go, "Name", W{item.name, item.name, item.name}, {0.3f, 0.14f}, {230, 64}, 44);
+    Text* title = scene::Label(go, "Name", W{item.name, item.name, item.name}, {0.31f, 0.15f}, {240, 60}, 38);
     title->color = kInk;
+    title->wrap = false;
     scene::ShrinkToFit(title, scene::kMinCaptionSize);
     // The price label is the number alone; its coin hangs on it, so both go once the item is bought.
-    Text* price = scene::Label(go, "Price", std::to_string(item.price), {0.8f, 0.14f}, {110, 64}, 44);
-    price->color = kInk;
+    Text* price = scene::Label(go, "Price", std::to_string(item.price), {0.82f, 0.15f}, {100, 60}, 42);
+    price->color = kPriceInk;
     price->alignment = TextAnchor::MiddleLeft;
-    scene::Picture(price->gameObject(), "Price Coin", "coin", {-0.32f, 0.5f}, {54, 54});
+    scene::Picture(price->gameObject(), "Price Coin", "coin", {-0.3f, 0.5f}, {52, 52});
     auto* buy = go->AddComponent<BuyMeScript>();
-    buy->selectedColor = {0.55f, 0.95f, 0.5f, 1};
+    buy->selectedColor = {0.6f, 1, 0.6f, 1};
     card->onClick.AddListener(scene::Call(buy, &BuyMeScript::Buy));
 }
-
-// Back to the shops, by button and by the back key.
-class BackToShops : public Component {
-public:
-    void Update() override {
-        if (Input::GetKeyDown(KeyCode::Back)) Back();
-    }
-    void Back() {
-        staticSoundScript::PlayButtonSound();
-        LoadScenes::LoadScene("Shop");
-    }
-};
 
 }  // namespace
 
 void BuildItemShop() {
-    Instantiate(SoundObjectPrefab());
-    scene::MainCamera({0.10f, 0.08f, 0.20f, 1});
-    scene::PlayFieldBackground();
-    GameObject* canvas = scene::Canvas();
-    scene::Translated(canvas);
-    Image* shade = scene::Picture(canvas, "Shade", "white", {0.5f, 0.5f}, {0, 0});
-    shade->rectTransform()->Fill();
-    shade->preserveAspect = false;
-    shade->color = {0.08f, 0.04f, 0.16f, 0.45f};
+    scene::ShopFrame shop = scene::ShopScreen({"ITEM SHOP", "ITEM-SHOP", "NEGOZIO OGGETTI"}, "Shop");
 
-    auto* back = canvas->AddComponent<BackToShops>();
-    scene::TextButton(canvas, "Back", W{"BACK", "ZURÜCK", "INDIETRO"}, {0.15f, 0.958f}, {260, 100}, 44)
-        ->onClick.AddListener(scene::Call(back, &BackToShops::Back));
-    Text* title = scene::Label(canvas, "Title", W{"ITEM SHOP", "ITEM-SHOP", "NEGOZIO OGGETTI"}, {0.5f, 0.895f}, {900, 110}, 84);
-    title->color = kGold;
-    scene::ShrinkToFit(title, 40);
+    auto* bullets = shop.content->AddComponent<BuyBulletScript>();
+    bullets->coinsText = shop.canvas->transform()->Find("Coins/Coin Label")->gameObject()->GetComponent<Text>();
+    scene::ShopHeading(shop, "Bullets Heading", {"BULLETS", "KUGELN", "PROIETTILI"}, 0.83f);
+    BulletOffers(shop, bullets, 0.68f);
 
-    GameObject* content = GameObject::Create("Content", canvas->transform());
-    content->AddComponent<RectTransform>()->Fill();
+    scene::ShopHeading(shop, "Hats Heading", {"HATS FOR YOUR BRAIN", "HÜTE FÜR DEIN GEHIRN", "CAPPELLI PER IL TUO CERVELLO"}, 0.55f);
+    const Vector2 places[] = {{0.27f, 0.445f}, {0.73f, 0.445f}, {0.27f, 0.272f}, {0.73f, 0.272f}};
+    for (std::size_t i = 0; i < std::size(item_shop::kNamedItems); ++i) NamedItemOffer(shop, item_shop::kNamedItems[i], places[i]);
 
-    auto* bullets = content->AddComponent<BuyBulletScript>();
-    scene::Label(content, "Bullets Heading", W{"BULLETS", "KUGELN", "PROIETTILI"}, {0.5f, 0.83f}, {900, 64}, 48)->color = kCream;
-    BulletOffers(content, bullets, 0.73f);
-
-    scene::Label(content, "Hats Heading", W{"HATS FOR YOUR BRAIN", "HÜTE FÜR DEIN GEHIRN", "CAPPELLI PER IL TUO CERVELLO"}, {0.5f, 0.61f},
-                 {900, 64}, 48)
-        ->color = kCream;
-    const Vector2 places[] = {{0.27f, 0.49f}, {0.73f, 0.49f}, {0.27f, 0.3f}, {0.73f, 0.3f}};
-    for (std::size_t i = 0; i < std::size(item_shop::kNamedItems); ++i) NamedItemOffer(content, item_shop::kNamedItems[i], places[i]);
-
-    // Kept for the remove-adverts offer.
-    GameObject* adsPlace = GameObject::Create("Remove Ads Place", content->transform());
-    adsPlace->AddComponent<RectTransform>()->Place({0.5f, 0.12f}, {980, 200});
-
-    scene::WalletPopups(canvas);
-    GameObject* coins = scene::CoinDisplay(canvas, {0.84f, 0.958f});
-    bullets->coinsText = coins->transform()->Find("Coin Label")->gameObject()->GetComponent<Text>();
-    scene::SaveNotice(canvas);
+    // Kept for the remove-adverts offer, at the bottom of the content.
+    GameObject* adsPlace = GameObject::Create("Remove Ads Place", shop.content->transform());
+    adsPlace->AddComponent<RectTransform>()->Place({0.5f, 0.1f}, {980, 250});
 }

@@ -284,3 +284,64 @@ TEST_F(ItemShop, TheMenuBrainWearsTheSelectedItemOnEveryVisit) {
 }
 
 }  // namespace
+
+namespace {
+
+// A player's way: from the menu through the hub into the item shop, a
+// bullet bought and chosen, a hat bought and selected, and back to the menu,
+// where the brain wears it and the next game fires the bullet.
+TEST_F(ItemShop, FromTheMenuABulletAndAHatBoughtAndShownAfterwards) {
+    Shop s;
+    SceneHarness& h = s.h;
+    h.store().SetInt("coins", 500);
+    h.store().SetString("tutorialThree", "completed");
+    auto go = [&](const std::string& button, const std::string& scene) {
+        ASSERT_TRUE(h.Click(button)) << button;
+        h.Frames(2);
+        ASSERT_EQ(h.engine().activeScene(), scene) << "after " << button;
+    };
+    ASSERT_TRUE(h.Load("Menu"));
+    h.Frames(2);
+    go("Shop", "Shop");
+    go("Item Shop", "ItemShop");
+    EXPECT_EQ(h.LabelText("Coin Label"), "500");
+
+    s.Press("Bullet 2");  // 200: bought and chosen
+    s.Press("Bullet 0");  // back to the free one
+    s.Press("Bullet 2");  // chosen again, free of charge
+    EXPECT_EQ(s.OnDisk("coins"), 300);
+    EXPECT_EQ(s.OnDisk("used"), 2);
+    EXPECT_TRUE(h.Showing("Bullet 2 Chosen"));
+
+    s.Press("Item SOMBRERO");  // 300: the last coins
+    EXPECT_EQ(s.OnDisk("coins"), 0);
+    EXPECT_EQ(h.LabelText("Coin Label"), "0");
+    EXPECT_EQ(s.TextOnDisk("selected"), "SOMBRERO");
+    s.Press("Item TIARA");  // none left
+    EXPECT_TRUE(h.Showing("Not Enough Coins"));
+    EXPECT_EQ(s.TextOnDisk("selected"), "SOMBRERO");
+    s.Press("Not Enough Coins OK");
+
+    go("Back", "Shop");
+    go("Back", "Menu");
+    EXPECT_TRUE(h.Showing("Worn SOMBRERO"));
+    EXPECT_FALSE(h.Showing("Worn TIARA"));
+
+    go("Level Mode", "GameThree");
+    h.Tap(0.5f, 0.6f);
+    h.Frames(1);
+    GameObject* bullet = h.Find("Bullet");
+    ASSERT_NE(bullet, nullptr);
+    EXPECT_EQ(bullet->GetComponent<SpriteRenderer>()->sprite->name, "bullet2");
+    EXPECT_EQ(bullet->GetComponent<SpriteRenderer>()->color, Color::magenta());
+}
+
+TEST_F(ItemShop, TheBackKeyLeadsBackToTheHub) {
+    Shop s;
+    s.Open();
+    s.h.Back();
+    s.h.Frames(2);
+    EXPECT_EQ(s.h.engine().activeScene(), "Shop");
+}
+
+}  // namespace
