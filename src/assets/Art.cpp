@@ -422,6 +422,126 @@ void DrawBullets() {
     }
 }
 
+// The bullet looks of the item shop: look n (1 to 3) as a ball of radius r
+// round `at`. Looks 1 and 2 are near-white for the game to tint (green,
+// magenta); look 3 keeps its own colours.
+void BulletLook(Canvas& c, int n, P at, float r) {
+    const float k = r / 19;  // the shapes are laid out for the normal bullet's 19 px
+    const Stops pale{{0.0f, kWhite}, {0.5f, Hex(0xF1EFFA)}, {1.0f, Hex(0xB8B0DA)}};
+    const P light{at.x - 6 * k, at.y - 7 * k};
+    if (n == 1) {  // a star
+        const Polygon star = Star({at.x, at.y + 1.5f * k}, 21 * k, 10 * k, 5);
+        c.Fill(Grow(star, 2.5f), WithAlpha(kInk, 0.85f));
+        c.Fill(star, Radial{light, 30 * k, pale});
+        c.Soft(Ellipse{{at.x - 5 * k, at.y - 7 * k}, 4.5f * k, 3 * k}, 1.2f, kWhite);
+    } else if (n == 2) {  // a ring
+        const auto ring = Circle{at, 19 * k} - Circle{at, 7.5f * k};
+        c.Fill(Grow(ring, 2.5f), WithAlpha(kInk, 0.85f));
+        c.Fill(ring, Radial{light, 30 * k, pale});
+        c.Fill(Polyline{Arc(at, 13 * k, 200, 250, 8), 2 * k}, WithAlpha(kWhite, 0.9f));
+    } else {  // a fireball
+        const Polygon flames = Star(at, 23 * k, 15 * k, 9);
+        c.Fill(Grow(flames, 1.5f), WithAlpha(kRedDark, 0.9f));
+        c.Fill(flames, Radial{at, 23 * k, Stops{{0.0f, kRed}, {1.0f, Hex(0xFF7A2E)}}});
+        const Circle core{at, 14 * k};
+        c.Fill(Grow(core, 1.5f), WithAlpha(kInk, 0.6f));
+        c.Fill(core, Radial{{at.x - 4 * k, at.y - 5 * k}, 20 * k, Stops{{0.0f, Hex(0xFFFBE0)}, {0.45f, kGoldLight}, {1.0f, kOrange}}});
+        c.Soft(Ellipse{{at.x - 4.5f * k, at.y - 5.5f * k}, 4 * k, 2.6f * k}, 1.2f, kWhite);
+    }
+}
+
+// Each look as a normal bullet ("bullet1" ...) and as a combo bullet in its glow ("bulletCombo1" ...).
+void DrawBulletLooks() {
+    for (int n = 1; n <= 3; ++n) {
+        {
+            Canvas c(48, 48);
+            BulletLook(c, n, {24, 24}, n == 3 ? 18 : 19);
+            Add(c, "bullet" + std::to_string(n), 160);
+        }
+        {
+            Canvas c(72, 72);
+            c.Fill(Circle{{36, 36}, 36}, Radial{{36, 36}, 36, Stops{{0.45f, WithAlpha(kWhite, 0.9f)}, {0.7f, WithAlpha(kWhite, 0.35f)}, {1.0f, WithAlpha(kWhite, 0)}}});
+            BulletLook(c, n, {36, 36}, n == 3 ? 17 : 17.5f);
+            Add(c, "bulletCombo" + std::to_string(n), 160);
+        }
+    }
+}
+
+// ---------------------------------------------------------------- worn items
+
+// The named items the menu's brain wears. Each is drawn over the brain's own
+// 128 px frame, reaching 32 px past its sides and 64 px above it, so a
+// picture laid over "brain1" at the matching place sits right on its head.
+constexpr float kWornLeft = 32, kWornTop = 64;
+constexpr int kWornWidth = 192, kWornHeight = 160;
+
+// A point of the brain's frame in the worn picture.
+P OnHead(float x, float y) { return {x + kWornLeft, y + kWornTop}; }
+
+void DrawWornItems() {
+    {  // a red fez with a gold tassel, a little to the right
+        Canvas c(kWornWidth, kWornHeight);
+        const Polygon fez{{OnHead(47, 27), OnHead(91, 27), OnHead(84, -12), OnHead(54, -12)}};
+        const Polyline cord{SmoothCurve({OnHead(69, -12), OnHead(84, -17), OnHead(96, -6), OnHead(99, 9)}, 8), 1.8f};
+        const Capsule tassel{OnHead(99, 8), OnHead(99, 20), 3.8f};
+        c.Shadow(fez, 0, 3, 3, kShadow);
+        c.Fill(Grow(fez, 3), kInk);
+        c.Fill(fez, Horizontal(OnHead(47, 0).x, OnHead(91, 0).x, Stops{{0.0f, kRedLight}, {0.4f, kRed}, {1.0f, kRedDark}}));
+        c.Fill(fez & RoundRect{0, OnHead(0, 17).y, 192, OnHead(0, 27).y, 0}, WithAlpha(kRedDark, 0.8f));
+        c.Fill(Grow(cord, 1.8f) | Grow(tassel, 2.5f), kInk);
+        c.Fill(cord, kGold);
+        c.Fill(tassel, Vertical(OnHead(0, 4).y, OnHead(0, 24).y, Stops(kGoldLight, kGoldDark)));
+        c.Fill(Circle{OnHead(69, -12), 3.5f}, kGoldDark);
+        Add(c, "wornFez", 100);
+    }
+    {  // a blue bandana with white dots, knotted on the right
+        Canvas c(kWornWidth, kWornHeight);
+        const auto band = Ellipse{OnHead(64, 62), 56, 48} & RoundRect{0, OnHead(0, 23).y, 192, OnHead(0, 43).y, 0};
+        const Polygon tailA{{OnHead(112, 30), OnHead(134, 28), OnHead(128, 44), OnHead(113, 40)}};
+        const Polygon tailB{{OnHead(112, 36), OnHead(127, 52), OnHead(114, 58), OnHead(108, 42)}};
+        const Circle knot{OnHead(112, 36), 6};
+        const auto all = band | tailA | tailB | knot;
+        c.Shadow(all, 0, 3, 3, kShadow);
+        c.Fill(Grow(all, 3), kInk);
+        c.Fill(all, Vertical(OnHead(0, 23).y, OnHead(0, 58).y, Stops(kBlueLight, kBlueDark)));
+        c.Fill(Grow(knot, 0.5f) - knot, kInk);
+        for (float x = 24; x <= 104; x += 16) {
+            const float y = (static_cast<int>(x) / 16) % 2 ? 30 : 37;
+            c.Fill(band & Circle{OnHead(x, y), 2.6f}, WithAlpha(kWhite, 0.92f));
+        }
+        Add(c, "wornBandana", 100);
+    }
+    {  // a straw sombrero with a red band and a zigzag on the brim
+        Canvas c(kWornWidth, kWornHeight);
+        const Ellipse brim{OnHead(64, 25), 84, 14};
+        const auto crown = Grow(Polygon{{OnHead(45, 24), OnHead(83, 24), OnHead(77, -22), OnHead(51, -22)}}, 5) &
+                           RoundRect{0, 0, 192, OnHead(0, 24).y, 0};
+        c.Shadow(brim, 0, 4, 3, kShadow);
+        c.Fill(Grow(brim | crown, 3), kInk);
+        c.Fill(brim, Vertical(OnHead(0, 11).y, OnHead(0, 39).y, Stops{{0.0f, kGoldLight}, {0.5f, kGold}, {1.0f, kGoldDark}}));
+        c.Fill(Edge(Ellipse{OnHead(64, 25), 72, 10}, 2), WithAlpha(kRedDark, 0.85f));
+        c.Fill(Grow(crown, 1.5f) - Grow(crown, 0), kInk);
+        c.Fill(crown, Horizontal(OnHead(39, 0).x, OnHead(89, 0).x, Stops{{0.0f, kGoldLight}, {0.55f, kGold}, {1.0f, kGoldDark}}));
+        c.Fill(Polyline{{OnHead(58, -27), OnHead(64, -22), OnHead(70, -27)}, 1.5f}, WithAlpha(kGoldDark, 0.9f));
+        c.Fill(crown & RoundRect{0, OnHead(0, 8).y, 192, OnHead(0, 19).y, 0}, kRed);
+        for (float x = 44; x <= 84; x += 8) c.Fill(crown & Circle{OnHead(x, 13.5f), 2}, kGoldLight);
+        Add(c, "wornSombrero", 100);
+    }
+    {  // a gold tiara with a cyan gem in the middle
+        Canvas c(kWornWidth, kWornHeight);
+        const Polygon tiara{{OnHead(30, 30), OnHead(34, 14), OnHead(44, 22), OnHead(54, 6), OnHead(64, -6), OnHead(74, 6),
+                             OnHead(84, 22), OnHead(94, 14), OnHead(98, 30), OnHead(64, 24)}};
+        const Ellipse gem{OnHead(64, 10), 6.5f, 8};
+        c.Shadow(tiara, 0, 3, 3, kShadow);
+        c.Fill(Grow(tiara, 3), kInk);
+        c.Fill(tiara, Vertical(OnHead(0, -6).y, OnHead(0, 30).y, Stops{{0.0f, kGoldLight}, {0.5f, kGold}, {1.0f, kGoldDark}}));
+        c.Outlined(gem, 2, kInk, Radial{OnHead(62, 7), 10, Stops(kCyanLight, kCyanDark)});
+        for (float x : {44.0f, 84.0f}) c.Outlined(Circle{OnHead(x, 24), 3.2f}, 1.5f, kInk, kRedLight);
+        for (float x : {34.0f, 94.0f}) c.Fill(Circle{OnHead(x, 14), 2.4f}, kGoldLight);
+        Add(c, "wornTiara", 100);
+    }
+}
+
 // ---------------------------------------------------------------- items
 
 constexpr float kItemPpu = 128;  // 64 px -> 0.5 units
@@ -737,6 +857,8 @@ void GenerateArt() {
     DrawCannons();
     DrawCannonBase();
     DrawBullets();
+    DrawBulletLooks();
+    DrawWornItems();
     DrawHearts();
     DrawBomb();
     DrawHourglass();

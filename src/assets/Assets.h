@@ -15,6 +15,13 @@
 //   cannonBase         128 x  80 @ 128  1 x 0.625 u  the carriage under the cannon
 //   bullet              48 x  48 @ 160  0.3 u     near-white ball, made to be tinted
 //   bulletCombo         72 x  72 @ 160  0.45 u    the same ball (0.3 u) in a glow
+//   bullet1, bullet2    48 x  48 @ 160  0.3 u     bullet looks of the shop, made to be tinted: star, ring
+//   bullet3             48 x  48 @ 160  0.3 u     bullet look in its own colours: a fireball
+//   bulletCombo1 .. 3   72 x  72 @ 160  0.45 u    the same looks in the combo bullet's glow
+//   wornFez, wornBandana, wornSombrero, wornTiara
+//                      192 x 160 @ 100            named items for the menu's brain, drawn over
+//                                                 brain1's 128 px frame from 32 px left of it and
+//                                                 64 px above it
 //   heart, heartEmpty   64 x  64 @ 128  0.5 u     a life, and a lost one
 //   bomb, slowTime      64 x  64 @ 128  0.5 u     the two items (slowTime: hourglass)
 //   coin, gem           64 x  64 @ 128  0.5 u     the two currencies

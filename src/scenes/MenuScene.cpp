@@ -11,6 +11,7 @@
 #include "platform/Render.h"
 #include "platform/Time.h"
 #include "platform/UI.h"
+#include "scenes/ItemShopContent.h"
 #include "scenes/SceneParts.h"
 #include "services/GameCenterScript.h"
 #include "services/GoogleServicesScript.h"
@@ -20,6 +21,7 @@
 #include "shell/UI_Manager.h"
 #include "shell/staticSoundScript.h"
 #include "shell/staticTapjoyAdsHelper.h"
+#include "shop/WornItemScript.h"
 
 using namespace engine;
 using scene::Call;
@@ -131,7 +133,16 @@ void BuildMenu() {
     insta->onClick.AddListener(Call(ui, &UI_Manager::OpenInstaPage));
 
     // The title.
-    scene::Picture(canvas, "Title Brain", "brain1", {0.5f, 0.865f}, {250, 250});
+    // The title brain, wearing the named item selected in the item shop.
+    constexpr float kMascot = 250;
+    Image* mascot = scene::Picture(canvas, "Title Brain", "brain1", {0.5f, 0.865f}, {kMascot, kMascot});
+    auto* wear = mascot->gameObject()->AddComponent<WornItemScript>();
+    for (const item_shop::NamedItem& item : item_shop::kNamedItems) {
+        Image* worn = scene::Picture(mascot->gameObject(), std::string("Worn ") + item.name, item.sprite, item_shop::kWornAnchor,
+                                     item_shop::WornSize(kMascot));
+        worn->gameObject()->SetActive(false);
+        wear->items.push_back({item.name, worn->gameObject()});
+    }
     // The name in gold over its own dark copy, a little lower right.
     const struct {
         const char* name;

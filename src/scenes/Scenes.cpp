@@ -11,6 +11,7 @@ void BuildShop();
 void BuildCannonSkillsShop();
 void BuildCannonUpgradeShop();
 void BuildGameUpgradeShop();
+void BuildItemShop();
 void BuildEngineDemo();
 void BuildSoundCheck();
 
@@ -26,9 +27,7 @@ void RegisterScenes() {
     SceneManager::Register("CannonSkillsShop", BuildCannonSkillsShop);
     SceneManager::Register("CannonUpgradeShop", BuildCannonUpgradeShop);
     SceneManager::Register("GameUpgradeShop", BuildGameUpgradeShop);
-    // The game's scenes still to come: their buttons are there and say so in the log.
-    for (const char* later : {"ItemShop"})
-        SceneManager::Register(later, nullptr);
+    SceneManager::Register("ItemShop", BuildItemShop);
     // Developer scenes.
     SceneManager::Register("EngineDemo", BuildEngineDemo);
     SceneManager::Register("SoundCheck", BuildSoundCheck);

@@ -17,6 +17,7 @@
 #include "scenes/SceneParts.h"
 #include "scenes/ShellParts.h"
 #include "scenes/ShooterLayout.h"
+#include "scenes/ItemShopContent.h"
 #include "scenes/ShooterParts.h"
 #include "shell/CommonButtonScript.h"
 #include "shell/PauseButtonScript.h"
@@ -40,6 +41,7 @@
 #include "shooter/ShootButtonScript.h"
 #include "shooter/ShootScript.h"
 #include "shooter/TurnScript.h"
+#include "shop/BulletShop.h"
 #include "tapmode/EnvironmentMode.h"
 #include "tapmode/OnClickScript.h"
 #include "tutorial/OldTutorialScript.h"
@@ -106,7 +108,9 @@ Prefab BulletTemplate(bool combo) {
         auto* sr = go.AddComponent<SpriteRenderer>();
         sr->sprite = SpriteLibrary::Get(combo ? "bulletCombo" : "bullet");
         sr->sortingOrder = 5;
-        sr->color = combo ? Color::white() : Color::magenta();
+        // White, so a look that keeps its own colours shows them; the chosen look tints the others.
+        sr->color = Color::white();
+        go.AddComponent<BulletChosement>()->allImages = item_shop::BulletPictures(combo);
         auto* rb = go.AddComponent<Rigidbody2D>();
         rb->SetMass(1);
         rb->SetGravityScale(0);

@@ -3,6 +3,7 @@
 // beside it, and texts side by side in view keep apart.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "platform/sdl/Frontend.h"
 #include "services/GPGSIds.h"
 #include "services/LeaderboardPanel.h"
+#include "shop/InfoScript.h"
 #include "support/Rects.h"
 #include "support/SceneHarness.h"
 
@@ -42,11 +44,36 @@ Rect Inked(const Text& t) {
 // reference screen: 12 pixels on a 540 x 960 window.
 constexpr int kMinFontSize = 24;
 
+// A shop's descriptions are hidden labels that only hold a text for the info
+// panel: each is checked in the panel's text box, where it shows.
+std::vector<const Text*> Descriptions(SceneHarness& h) {
+    std::vector<const Text*> out;
+    for (auto& o : h.engine().objects())
+        if (const auto* info = o->GetComponent<ShowInfoScreenScript>(); info && info->InfoText) out.push_back(info->InfoText.get());
+    return out;
+}
+
+void CheckDescriptions(SceneHarness& h, const std::string& where) {
+    Text* panel = h.Label("Info Text");
+    for (const Text* d : Descriptions(h)) {
+        ASSERT_NE(panel, nullptr) << where << ": a description without the info panel";
+        SCOPED_TRACE(where + ": " + d->gameObject()->name() + " in the info panel \"" + d->text + "\"");
+        panel->text = d->text;
+        const Rect box = panel->rectTransform()->rect();
+        const Rect ink = Inked(*panel);
+        EXPECT_LE(ink.width, box.width + 0.5f);
+        EXPECT_LE(ink.height, box.height + 0.5f);
+        EXPECT_GE(panel->drawnFontSize(), kMinFontSize) << "too small to read";
+    }
+}
+
 void CheckTexts(SceneHarness& h, const std::string& where) {
     std::vector<const Text*> inView;
+    const std::vector<const Text*> descriptions = Descriptions(h);
     for (auto& o : h.engine().objects()) {
         const Text* t = o->GetComponent<Text>();
         if (!t || o->destroyed()) continue;
+        if (std::find(descriptions.begin(), descriptions.end(), t) != descriptions.end()) continue;
         SCOPED_TRACE(where + ": " + o->name() + " \"" + t->text + "\"");
         const Rect box = t->rectTransform()->rect();
         const Rect ink = Inked(*t);
@@ -75,7 +102,7 @@ void CheckTexts(SceneHarness& h, const std::string& where) {
 
 TEST(Layout, EveryTextFitsItsBoxAndStaysClearOfTheButtonsAndTextsBesideIt) {
     for (const char* language : {"english", "deutsch", "italiano"}) {
-        for (const char* scene : {"Menu", "GameThree", "GameTwo", "TutorialTwo"}) {
+        for (const char* scene : {"Menu", "GameThree", "GameTwo", "TutorialTwo", "ItemShop"}) {
             const std::string where = std::string(language) + ", " + scene;
             SceneHarness h;
             ASSERT_TRUE(frontend::InitText()) << "the game's font is needed to measure its texts";
@@ -84,6 +111,7 @@ TEST(Layout, EveryTextFitsItsBoxAndStaysClearOfTheButtonsAndTextsBesideIt) {
             ASSERT_TRUE(h.Load(scene));
             h.Frames(1);
             CheckTexts(h, where);
+            CheckDescriptions(h, where);
             if (std::string(scene) == "GameThree") {
                 // The level mode's tutorial writes its eight step texts into one box.
                 for (int step = 1; step <= 8; ++step) {

@@ -120,7 +120,7 @@ TEST(Language, AMissingVersionFallsBackToEnglish) {
 // are not placed texts; every other label with a letter in it must carry all three versions.
 TEST(Language, EveryPlacedTextOfEverySceneHasThreeVersions) {
     for (const char* scene : {"Menu", "Game", "GameThree", "GameTwo", "TutorialTwo", "Shop", "CannonSkillsShop", "CannonUpgradeShop",
-                              "GameUpgradeShop"}) {
+                              "GameUpgradeShop", "ItemShop"}) {
         SceneHarness h;
         h.store().SetString("language", "english");
         ASSERT_TRUE(h.Load(scene));

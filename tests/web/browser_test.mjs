@@ -310,6 +310,23 @@ test('a leaderboard is kept over a reload', async ({ open }) => {
   check(await kept() === boards, 'a reload changed the kept boards');
 });
 
+// ---- the item shop ----------------------------------------------------------------
+
+test('the item shop, reached from the menu, sells a bullet look that a reload keeps', async ({ open }) => {
+  const game = await open([
+    settings('set', 'coins', '100'),
+    script('items', `wait-text LEVEL MODE within ${within}\nclick Shop\nwait-scene Shop within ${within}\nclick Item Shop\n` +
+      `wait-scene ItemShop within ${within}\nwait 0.5\nclick Bullet 1\nwait 0.5\nexpect-setting coins 0\nexpect-setting used 1\ndump\n${hold}`),
+    script('kept', 'expect-setting coins 0\nexpect-setting used 1\nexpect-setting 1 1\n'),
+  ]);
+  await ends(game, { report: false });
+  await game.reload(sign);
+  await game.waitForLine((e) => e.text.startsWith('{"name":'), sign, { about: 'dump of the item shop' });
+  drawn(await look(game.page, 'item-shop.png'), 'the item shop');
+  await game.reload(sign);
+  await ends(game);
+});
+
 // ---- a whole game -------------------------------------------------------------------
 
 test('the bot plays a level to its win', async ({ open }) => {
