@@ -1,14 +1,15 @@
 // The shops: "Shop", the hub with one button per shop (and the developer
 // settings when the configuration switches them on), and the three shops
 // where coins buy cannons, skills and items, cannon upgrades and game
-// upgrades. Each is a ShopScreen with its offers. The prices are the
-// constants below, kept together for tuning.
+// upgrades. Each is a ShopScreen with its offers; the prices are in
+// ShopPrices.h, kept together for tuning.
 #include <string>
 #include <vector>
 
 #include "platform/Render.h"
 #include "platform/UI.h"
 #include "scenes/SceneParts.h"
+#include "scenes/ShopPrices.h"
 #include "scenes/ShopParts.h"
 #include "shell/LoadScenes.h"
 #include "shop/CannonButtonScript.h"
@@ -25,21 +26,6 @@ using scene::kGold;
 using scene::kInk;
 using W = scene::Words;
 
-namespace shop_prices {
-// Skills, bought once.
-constexpr int kTurnCannon = 150;
-constexpr int kHelpLine = 200;
-constexpr int kBouncyProjectile = 300;
-constexpr int kBiggerProjectile = 400;
-// Items, each purchase one more.
-constexpr int kBomb = 30;
-constexpr int kSlowTime = 30;
-// Upgrades, per step.
-constexpr int kShootSpeedStep = 50;
-constexpr int kLoadTimeStep = 80;
-constexpr int kBrainSpeedStep = 60;
-constexpr int kLevel = 100;
-}  // namespace shop_prices
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "platform/Render.h"
 #include "platform/Settings.h"
 #include "support/FakeAudio.h"
+#include "scenes/ShopPrices.h"
 #include "support/SceneHarness.h"
 
 using namespace engine;
@@ -78,8 +79,8 @@ TEST(CannonShop, ASkillIsBoughtOnceWithAnExactBalance) {
         const char* offer;
         const char* key;
         int price;
-    } skills[] = {{"Turn Cannon", "turnCannon", 150}, {"Help Line", "helpLine", 200}, {"Bouncy Projectile", "bouncyProjectile", 300},
-                  {"Bigger Projectile", "biggerProjectile", 400}};
+    } skills[] = {{"Turn Cannon", "turnCannon", shop_prices::kTurnCannon}, {"Help Line", "helpLine", shop_prices::kHelpLine}, {"Bouncy Projectile", "bouncyProjectile", shop_prices::kBouncyProjectile},
+                  {"Bigger Projectile", "biggerProjectile", shop_prices::kBiggerProjectile}};
     for (const auto& s : skills) {
         SCOPED_TRACE(s.offer);
         SceneHarness h;

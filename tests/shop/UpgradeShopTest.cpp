@@ -8,6 +8,7 @@
 
 #include "platform/Settings.h"
 #include "support/FakeAudio.h"
+#include "scenes/ShopPrices.h"
 #include "support/SceneHarness.h"
 
 using namespace engine;
@@ -50,12 +51,12 @@ TEST_F(UpgradeShop, ShootSpeedFromAFreshInstallToItsMaximum) {
     Buy("Shoot Speed");
     EXPECT_EQ(h.LabelText("Shoot Speed Detail"), "SHOOT SPEED: MAX");
     EXPECT_EQ(Disk().GetInt("shootForce"), 1550);
-    EXPECT_EQ(Disk().GetInt("coins"), 10000 - 11 * 50);
+    EXPECT_EQ(Disk().GetInt("coins"), 10000 - 11 * shop_prices::kShootSpeedStep);
     // The twelfth warns and charges nothing.
     ASSERT_TRUE(h.Click("Shoot Speed Button"));
     EXPECT_TRUE(h.Showing("Info Screen"));
     EXPECT_EQ(h.LabelText("Info Text"), "YOUR SHOOT SPEED IS AT ITS MAXIMUM.");
-    EXPECT_EQ(Disk().GetInt("coins"), 10000 - 11 * 50);
+    EXPECT_EQ(Disk().GetInt("coins"), 10000 - 11 * shop_prices::kShootSpeedStep);
 }
 
 TEST_F(UpgradeShop, AStoredShootSpeedAtOrAboveTheMaximumShowsMaxAndIsStoredBackAsIt) {
@@ -81,7 +82,7 @@ TEST_F(UpgradeShop, LoadTimeInSinglePrecisionDownToItsMinimum) {
     int paid = 0;
     for (const auto& s : steps) {
         Buy("Load Time");
-        paid += 80;
+        paid += shop_prices::kLoadTimeStep;
         EXPECT_EQ(h.LabelText("Load Time Detail"), s.shown);
         EXPECT_EQ(Disk().GetFloat("shootWaitTime"), s.stored) << s.shown;
         EXPECT_EQ(Disk().GetInt("coins"), 1000 - paid) << s.shown;
@@ -137,7 +138,7 @@ TEST_F(UpgradeShop, BrainSpeedAtLevelTwentyFiveDownToItsMinimum) {
         EXPECT_EQ(h.LabelText("Brain Speed Detail"), steps[i].shown);
         EXPECT_EQ(Disk().GetInt("brainForce", 99), steps[i].stored) << steps[i].shown;
     }
-    EXPECT_EQ(Disk().GetInt("coins"), 1000 - 3 * 60);
+    EXPECT_EQ(Disk().GetInt("coins"), 1000 - 3 * shop_prices::kBrainSpeedStep);
 }
 
 TEST_F(UpgradeShop, StoredExtremesNeitherWrapNorCrash) {
@@ -175,10 +176,10 @@ TEST_F(UpgradeShop, ExactBalanceOneShortAndAtTheLimit) {
         const char* limitKey;
         int limitValue;  // stored to put the offer at its limit (a float key takes it as seconds)
     } offers[] = {
-        {"CannonUpgradeShop", "Shoot Speed", 50, "shootForce", "shootForce", 1550},
-        {"CannonUpgradeShop", "Load Time", 80, "shootWaitTime", "shootWaitTime", 0},
-        {"GameUpgradeShop", "Brain Speed", 60, "brainForce", "level", 0},
-        {"GameUpgradeShop", "Level", 100, "level", nullptr, 0},
+        {"CannonUpgradeShop", "Shoot Speed", shop_prices::kShootSpeedStep, "shootForce", "shootForce", 1550},
+        {"CannonUpgradeShop", "Load Time", shop_prices::kLoadTimeStep, "shootWaitTime", "shootWaitTime", 0},
+        {"GameUpgradeShop", "Brain Speed", shop_prices::kBrainSpeedStep, "brainForce", "level", 0},
+        {"GameUpgradeShop", "Level", shop_prices::kLevel, "level", nullptr, 0},
     };
     for (const auto& o : offers) {
         SCOPED_TRACE(o.offer);
