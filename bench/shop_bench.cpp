@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -23,7 +24,7 @@ using namespace engine;
 
 namespace {
 
-const char* const kScenes[] = {"Shop", "CannonSkillsShop", "CannonUpgradeShop", "GameUpgradeShop"};
+const char* const kScenes[] = {"Shop", "CannonSkillsShop", "CannonUpgradeShop", "GameUpgradeShop", "ItemShop"};
 
 void BM_PressToFirstShopFrame(benchmark::State& state) {
     const std::string target = kScenes[state.range(0)];
@@ -73,7 +74,7 @@ void BM_PressToFirstShopFrame(benchmark::State& state) {
     std::filesystem::remove_all(dir);
     state.SetLabel(target);
 }
-BENCHMARK(BM_PressToFirstShopFrame)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PressToFirstShopFrame)->DenseRange(0, static_cast<int>(std::size(kScenes)) - 1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
