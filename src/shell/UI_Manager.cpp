@@ -199,6 +199,9 @@ void UI_Manager::Rate() {
     Debug::Log("rate: comes with the online services");
 }
 
+// The question screens come with sharing and rating.
+void UI_Manager::ShowQuestionScreen(bool /*share*/) {}
+
 void UI_Manager::QuorvelGames() {
     staticSoundScript::PlayButtonSound();
     OpenPage("links.developer_page");

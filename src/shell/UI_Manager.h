@@ -60,6 +60,9 @@ public:
     void ShowFreeGemsScreen();
     void Share();
     void Rate();
+    // The end-of-game question: the share question when `share`, else the
+    // rate question. Asked by the end-of-game step.
+    static void ShowQuestionScreen(bool share);
     // The maker's pages.
     void QuorvelGames();
     void OpenInstaPage();
