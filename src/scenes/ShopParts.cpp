@@ -8,6 +8,7 @@
 #include "platform/UI.h"
 #include "scenes/ShellParts.h"
 #include "shell/LoadScenes.h"
+#include "shell/PopupScreen.h"
 #include "shell/staticSoundScript.h"
 #include "shop/InfoScript.h"
 
@@ -16,12 +17,13 @@ using namespace engine;
 namespace scene {
 namespace {
 
-// The back key of a shop leads where its back button does.
+// The back key of a shop closes the popup in view, as a phone's back does;
+// with none open it leads where the back button does.
 class ShopBackKey : public Component {
 public:
     std::string backTo;
     void Update() override {
-        if (Input::GetKeyDown(KeyCode::Back)) LoadScenes::LoadScene(backTo);
+        if (Input::GetKeyDown(KeyCode::Back) && !::PopupScreen::CloseOpen()) LoadScenes::LoadScene(backTo);
     }
 };
 

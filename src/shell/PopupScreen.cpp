@@ -46,3 +46,14 @@ void PopupScreen::OnDisable() {
         p->beingRestored_ = false;  // in case it could not come back (a hidden parent)
     }
 }
+
+bool PopupScreen::CloseOpen() {
+    // Newest first: a popup inside an open one is the one in front.
+    for (auto it = all_.rbegin(); it != all_.rend(); ++it) {
+        PopupScreen* p = it->get();
+        if (!p || p->destroyed() || !p->gameObject()->activeInHierarchy()) continue;
+        p->gameObject()->SetActive(false);
+        return true;
+    }
+    return false;
+}

@@ -14,6 +14,10 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
+    // Hides the popup in view (the newest one when popups sit inside one
+    // another), as its close control would; false when none is open.
+    static bool CloseOpen();
+
     // The screens this one hides while it is open.
     const std::vector<engine::Ref<PopupScreen>>& covered() const { return covered_; }
 

@@ -49,6 +49,22 @@ TEST(ShopFlow, FromTheMenuIntoEveryShopAndBack) {
     EXPECT_EQ(h.engine().activeScene(), "Menu");
 }
 
+TEST(ShopFlow, TheBackKeyClosesAnOpenPopupBeforeItLeavesTheShop) {
+    SceneHarness h;
+    ASSERT_TRUE(h.Load("CannonSkillsShop"));
+    h.Frames(2);
+    ASSERT_TRUE(h.Click("Turn Cannon Button"));  // no coins: the not-enough-coins popup
+    h.Frames(1);
+    ASSERT_TRUE(h.Showing("Not Enough Coins"));
+    h.Back();
+    h.Frames(1);
+    EXPECT_FALSE(h.Showing("Not Enough Coins"));
+    EXPECT_EQ(h.engine().activeScene(), "CannonSkillsShop");
+    h.Back();
+    h.Frames(2);
+    EXPECT_EQ(h.engine().activeScene(), "Shop");
+}
+
 TEST(ShopFlow, TheEndScreensOfTheCannonModesLeadToTheShop) {
     for (const char* button : {"Win Shop", "Game Over Shop"}) {
         SceneHarness h;
