@@ -127,12 +127,12 @@ struct Answer {
 Image* Question(GameObject* canvas, UI_Manager* ui, const std::string& name, const Words& title, const Words& message,
                 const Answer (&answers)[3]) {
     Image* screen = ModalScreen(canvas, name);
-    GameObject* panel = Panel(screen->gameObject(), name + " Panel", {0.5f, 0.52f}, {900, 980})->gameObject();
+    GameObject* panel = Panel(screen->gameObject(), name + " Panel", {0.5f, 0.52f}, {900, 1020})->gameObject();
     Text* t = Label(panel, name + " Title", title, {0.5f, 0.85f}, {800, 150}, 72);
     t->color = kInk;
     ShrinkToFit(t, 40);
     Label(panel, name + " Message", message, {0.5f, 0.66f}, {780, 180}, 46, false)->color = kInk;
-    const float rows[3] = {0.45f, 0.28f, 0.11f};
+    const float rows[3] = {0.46f, 0.3f, 0.14f};
     for (int i = 0; i < 3; ++i) {
         const Answer& a = answers[i];
         ScreenButton(panel, a.name, a.words, {0.5f, rows[i]},
@@ -142,7 +142,7 @@ Image* Question(GameObject* canvas, UI_Manager* ui, const std::string& name, con
                              m->HideScreen(screen.get());
                          }
                      },
-                     {640, 130});
+                     {720, 130});
     }
     return screen;
 }
@@ -159,7 +159,7 @@ ShareAndRate* ShareAndRateScreens(GameObject* canvas, UI_Manager* ui) {
     ui->shareScreen = Question(canvas, ui, "Share Question", {"ENJOYING MINDSMASHER?", "GEFÄLLT DIR MINDSMASHER?", "TI PIACE MINDSMASHER?"},
                                {"SHARE IT WITH YOUR FRIENDS!", "TEILE ES MIT DEINEN FREUNDEN!", "CONDIVIDILO CON I TUOI AMICI!"}, share);
     const Answer rate[3] = {
-        {"Rate Question Rate", {"RATE", "BEWERTEN", "VALUTA"}, &UI_Manager::Rate},
+        {"Rate Question Rate", {"RATE NOW", "JETZT BEWERTEN", "VALUTA ORA"}, &UI_Manager::Rate},
         {"Rate Question Later", {"LATER", "SPÄTER", "PIÙ TARDI"}, &UI_Manager::RateLater},
         {"Rate Question Never", {"DON'T ASK AGAIN", "NICHT MEHR FRAGEN", "NON CHIEDERE PIÙ"}, &UI_Manager::DontAskAgainRate},
     };
