@@ -117,6 +117,8 @@ TEST_F(ShareAndRateTest, EachAnswerSendsItsEventAndStoresOnlyItsFlag) {
         ASSERT_TRUE(h().Click(c.button));
         h().Frames(2);
         EXPECT_EQ(LastEvent(h()), c.event);
+        // The events say what was answered, not where the game is sold.
+        EXPECT_EQ(test_files::ReadAll(h().dataDir() / packages::LocalEventTracker::kFileName).find("store.example"), std::string::npos);
         EXPECT_EQ(h().store().GetInt("DontShareGame", -1), c.dontShare);
         EXPECT_EQ(h().store().GetInt("DontRateGame", -1), c.dontRate);
         // Every answer closes its question.
