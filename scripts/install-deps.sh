@@ -8,7 +8,7 @@ packages=(
   libbox2d-dev
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev fonts-dejavu-core libpng-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool imagemagick libx11-dev
+  xvfb xauth xdotool xclip imagemagick libx11-dev
   desktop-file-utils dpkg-dev
 )
 

@@ -262,5 +262,6 @@ void BuildMenu() {
     staticTapjoyAdsHelper* wallet = scene::WalletPopups(canvas);
     scene::ExitQuestion(canvas, wallet);
     scene::CoinDisplay(canvas, {0.84f, 0.958f});
+    scene::ShareAndRateScreens(canvas, ui);
     scene::SaveNotice(canvas);
 }

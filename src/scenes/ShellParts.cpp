@@ -3,7 +3,9 @@
 #include "platform/UI.h"
 #include "scenes/SceneParts.h"
 #include "platform/Render.h"
+#include "services/ShareAndRate.h"
 #include "shell/ExitScript.h"
+#include "shell/UI_Manager.h"
 #include "shell/SaveNoticeScript.h"
 #include "shell/SoundButtonScript.h"
 #include "shell/staticTapjoyAdsHelper.h"
@@ -111,6 +113,78 @@ ExitScript* ExitQuestion(GameObject* canvas, staticTapjoyAdsHelper* wallet) {
     ScreenButton(panel, "Exit Yes", {"YES", "JA", "SÌ"}, {0.27f, 0.2f}, Call(exit, &ExitScript::Exit), {340, 140});
     ScreenButton(panel, "Exit No", {"NO", "NEIN", "NO"}, {0.73f, 0.2f}, HideOnClick(wallet, screen), {340, 140});
     return exit;
+}
+
+namespace {
+
+struct Answer {
+    const char* name;
+    Words words;
+    void (UI_Manager::*op)();
+};
+
+// A question with three answers; each answers through the manager, then closes the question.
+Image* Question(GameObject* canvas, UI_Manager* ui, const std::string& name, const Words& title, const Words& message,
+                const Answer (&answers)[3]) {
+    Image* screen = ModalScreen(canvas, name);
+    GameObject* panel = Panel(screen->gameObject(), name + " Panel", {0.5f, 0.52f}, {900, 1020})->gameObject();
+    Text* t = Label(panel, name + " Title", title, {0.5f, 0.85f}, {800, 150}, 72);
+    t->color = kInk;
+    ShrinkToFit(t, 40);
+    Label(panel, name + " Message", message, {0.5f, 0.66f}, {780, 180}, 46, false)->color = kInk;
+    const float rows[3] = {0.46f, 0.3f, 0.14f};
+    for (int i = 0; i < 3; ++i) {
+        const Answer& a = answers[i];
+        ScreenButton(panel, a.name, a.words, {0.5f, rows[i]},
+                     [ui = Ref<UI_Manager>(ui), screen = Ref<Image>(screen), op = a.op] {
+                         if (UI_Manager* m = ui.get()) {
+                             (m->*op)();
+                             m->HideScreen(screen.get());
+                         }
+                     },
+                     {720, 130});
+    }
+    return screen;
+}
+
+}  // namespace
+
+ShareAndRate* ShareAndRateScreens(GameObject* canvas, UI_Manager* ui) {
+    auto* sar = ui->gameObject()->AddComponent<ShareAndRate>();
+    const Answer share[3] = {
+        {"Share Question Share", {"SHARE", "TEILEN", "CONDIVIDI"}, &UI_Manager::Share},
+        {"Share Question Later", {"LATER", "SPÄTER", "PIÙ TARDI"}, &UI_Manager::ShareLater},
+        {"Share Question Never", {"DON'T ASK AGAIN", "NICHT MEHR FRAGEN", "NON CHIEDERE PIÙ"}, &UI_Manager::DontAskAgainShare},
+    };
+    ui->shareScreen = Question(canvas, ui, "Share Question", {"ENJOYING MINDSMASHER?", "GEFÄLLT DIR MINDSMASHER?", "TI PIACE MINDSMASHER?"},
+                               {"SHARE IT WITH YOUR FRIENDS!", "TEILE ES MIT DEINEN FREUNDEN!", "CONDIVIDILO CON I TUOI AMICI!"}, share);
+    const Answer rate[3] = {
+        {"Rate Question Rate", {"RATE NOW", "JETZT BEWERTEN", "VALUTA ORA"}, &UI_Manager::Rate},
+        {"Rate Question Later", {"LATER", "SPÄTER", "PIÙ TARDI"}, &UI_Manager::RateLater},
+        {"Rate Question Never", {"DON'T ASK AGAIN", "NICHT MEHR FRAGEN", "NON CHIEDERE PIÙ"}, &UI_Manager::DontAskAgainRate},
+    };
+    ui->rateScreen = Question(canvas, ui, "Rate Question", {"RATE MINDSMASHER", "BEWERTE MINDSMASHER", "VALUTA MINDSMASHER"},
+                              {"DO YOU LIKE THE GAME? TELL OTHERS IN THE STORE!", "GEFÄLLT DIR DAS SPIEL? SAG ES ANDEREN IM STORE!",
+                               "TI PIACE IL GIOCO? DILLO AGLI ALTRI NELLO STORE!"},
+                              rate);
+
+    // Over every screen, letting presses through, like the save notice.
+    Image* notice = Picture(canvas, "Link Copied Notice", "white", {0.5f, 0.5f}, {760, 130});
+    notice->preserveAspect = false;
+    notice->color = {0.12f, 0.55f, 0.25f, 0.95f};
+    Text* t = Label(notice->gameObject(), "Link Copied Label", Words{"LINK COPIED", "LINK KOPIERT", "LINK COPIATO"}, {0.5f, 0.5f},
+                    {720, 110}, 56);
+    t->color = kCream;
+    ShrinkToFit(t, kMinCaptionSize);
+    notice->gameObject()->SetActive(false);
+    sar->copiedNotice = notice->gameObject();
+    return sar;
+}
+
+void ShareAndRateButtons(GameObject* screen, UI_Manager* ui, float y) {
+    const std::string& name = screen->name();
+    ScreenButton(screen, name + " Share", {"SHARE", "TEILEN", "CONDIVIDI"}, {0.27f, y}, Call(ui, &UI_Manager::Share), {380, 110});
+    ScreenButton(screen, name + " Rate", {"RATE", "BEWERTEN", "VALUTA"}, {0.73f, y}, Call(ui, &UI_Manager::Rate), {380, 110});
 }
 
 void SaveNotice(GameObject* canvas) {

@@ -11,6 +11,8 @@ class Button;
 
 class staticTapjoyAdsHelper;
 class ExitScript;
+class ShareAndRate;
+class UI_Manager;
 
 namespace scene {
 
@@ -24,6 +26,14 @@ engine::GameObject* CoinDisplay(engine::GameObject* canvas, engine::Vector2 at);
 engine::Button* SoundButton(engine::GameObject* parent, engine::Vector2 at, engine::Color ink = engine::Color::white());
 // The exit question ("YES" quits, "NO" closes it) and the back key that raises it.
 ExitScript* ExitQuestion(engine::GameObject* canvas, staticTapjoyAdsHelper* wallet);
+// What sharing and rating need in a scene with the manager `ui` (on
+// `canvas`): the share and rate questions with their answers, each closed
+// with the manager's HideScreen, and the "LINK COPIED" notice over every
+// screen. Made just before SaveNotice.
+ShareAndRate* ShareAndRateScreens(engine::GameObject* canvas, UI_Manager* ui);
+// SHARE and RATE side by side at height `y` (a screen fraction) of `screen`,
+// under an end screen's panel.
+void ShareAndRateButtons(engine::GameObject* screen, UI_Manager* ui, float y);
 // The banner that tells the player once when saving stops working; made
 // last, so it shows over every screen, and lets presses through.
 void SaveNotice(engine::GameObject* canvas);

@@ -20,6 +20,7 @@
 #include "scenes/ItemShopContent.h"
 #include "scenes/ShooterParts.h"
 #include "shell/CommonButtonScript.h"
+#include "shell/UI_Manager.h"
 #include "shell/PauseButtonScript.h"
 #include "shell/staticSoundScript.h"
 #include "shell/staticTapjoyAdsHelper.h"
@@ -615,6 +616,8 @@ std::function<void()> LeaveEndScreen(CommonButtonScript* nav, void (CommonButton
 void BuildScreens(Shooter& s) {
     GameObject* canvas = s.canvas;
     CommonButtonScript* nav = s.buttons.get();
+    // The manager of the end screens' share and rate, and of the questions.
+    auto* ui = canvas->AddComponent<UI_Manager>();
 
     // Pause.
     Image* pauseScreen = scene::ModalScreen(canvas, "Pause Screen");
@@ -665,6 +668,7 @@ void BuildScreens(Shooter& s) {
     // The shop beside the menu: what the tutorial says items are bought at.
     ScreenButton(wp, "Win Menu", {"MENU", "MENÜ", "MENU"}, {0.27f, 0.09f}, LeaveEndScreen(nav, &CommonButtonScript::Menu), {380, 130});
     ScreenButton(wp, "Win Shop", {"SHOP", "SHOP", "NEGOZIO"}, {0.73f, 0.09f}, LeaveEndScreen(nav, &CommonButtonScript::Shop), {380, 130});
+    scene::ShareAndRateButtons(winScreen->gameObject(), ui, 0.133f);  // under the panel
 
     // The final game over.
     Image* goScreen = scene::ModalScreen(canvas, "Game Over Screen");
@@ -690,6 +694,7 @@ void BuildScreens(Shooter& s) {
     ScreenButton(gp, "Game Over Restart", {"RESTART", "NEUSTART", "RICOMINCIA"}, {0.27f, 0.3f}, LeaveEndScreen(nav, &CommonButtonScript::Restart), {380, 150});
     ScreenButton(gp, "Game Over Shop", {"SHOP", "SHOP", "NEGOZIO"}, {0.73f, 0.3f}, LeaveEndScreen(nav, &CommonButtonScript::Shop), {380, 150});
     ScreenButton(gp, "Game Over Menu", {"MENU", "MENÜ", "MENU"}, {0.5f, 0.12f}, LeaveEndScreen(nav, &CommonButtonScript::Menu));
+    scene::ShareAndRateButtons(goScreen->gameObject(), ui, 0.195f);  // under the panel
 
     if (s.levelMode) BuildStepTutorial(s);
 
@@ -698,6 +703,7 @@ void BuildScreens(Shooter& s) {
     staticTapjoyAdsHelper* wallet = scene::WalletPopups(canvas);
     scene::ExitQuestion(canvas, wallet);
     scene::CoinDisplay(canvas, {0.86f, 0.905f});
+    scene::ShareAndRateScreens(canvas, ui);
     scene::SaveNotice(canvas);
 }
 

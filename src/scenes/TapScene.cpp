@@ -15,6 +15,7 @@
 #include "scenes/SceneParts.h"
 #include "scenes/ShellParts.h"
 #include "shell/CommonButtonScript.h"
+#include "shell/UI_Manager.h"
 #include "shell/PauseButtonScript.h"
 #include "shell/staticSoundScript.h"
 #include "shell/staticTapjoyAdsHelper.h"
@@ -297,9 +298,13 @@ void BuildGame() {
     gm->newHighscore = badge;
     ScreenButton(gp, "Play Again", {"PLAY AGAIN", "NOCHMAL", "GIOCA ANCORA"}, {0.5f, 0.3f}, Leave(Call(gm, &GameManager::Restart)));
     ScreenButton(gp, "Game Over Menu", {"MENU", "MENÜ", "MENU"}, {0.5f, 0.12f}, Leave(Call(nav, &CommonButtonScript::Menu)));
+    // The manager of share and rate under the panel, and of the questions.
+    auto* ui = canvas->AddComponent<UI_Manager>();
+    scene::ShareAndRateButtons(goScreen->gameObject(), ui, 0.195f);
 
     staticTapjoyAdsHelper* wallet = scene::WalletPopups(canvas);
     scene::ExitQuestion(canvas, wallet);
     scene::CoinDisplay(canvas, {0.86f, 0.905f});
+    scene::ShareAndRateScreens(canvas, ui);
     scene::SaveNotice(canvas);
 }

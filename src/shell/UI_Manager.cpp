@@ -9,6 +9,8 @@
 #include "platform/Time.h"
 #include "services/GoogleServicesScript.h"
 #include "services/GameCenterScript.h"
+#include "services/ShareAndRate.h"
+#include "platform/packages/EventTracker.h"
 #include "shell/LoadScenes.h"
 #include "shell/staticSoundScript.h"
 #include "shell/staticTapjoyAdsHelper.h"
@@ -35,6 +37,7 @@ void UI_Manager::Awake() {
 void UI_Manager::Start() {
     gss = GetComponent<GoogleServicesScript>();
     gcs = GetComponent<GameCenterScript>();
+    sar = GetComponent<ShareAndRate>();
     staticShareScreen = shareScreen;
     staticRateScreen = rateScreen;
     if (musicButton) {
@@ -189,18 +192,67 @@ void UI_Manager::ShowFreeGemsScreen() {
     staticTapjoyAdsHelper::ShowFreeGemsScreen();
 }
 
+namespace {
+// The answers to share and rate go to the offerwall package's analytics.
+void Track(const std::string& name, const std::string& parameter1, const std::string& parameter2) {
+    packages::EventTracker::Active().TrackEvent("", name, parameter1, parameter2, 0);
+}
+bool InMenu() { return SceneManager::GetActiveSceneName() == "Menu"; }
+}  // namespace
+
 void UI_Manager::Share() {
     staticSoundScript::PlayButtonSound();
-    Debug::Log("share: comes with the online services");
+    if (ShareAndRate* s = sar.get()) s->OnAndroidTextSharingClick();
+    else Debug::Log("share: this scene cannot share");
+    if (InMenu()) Track("Sharing", "", "MainMenu");
+    else Track("Sharing", "DidShare", "GameOver");
 }
 
 void UI_Manager::Rate() {
     staticSoundScript::PlayButtonSound();
-    Debug::Log("rate: comes with the online services");
+    if (ShareAndRate* s = sar.get()) s->RateUs();
+    else Debug::Log("rate: this scene cannot rate");
+    PlayerPrefs::SetInt("DontRateGame", 1);
+    if (InMenu()) Track("Rating", "", "MainMenu");
+    else Track("Rating", "DidRate", "GameOver");
 }
 
-// The question screens come with sharing and rating.
-void UI_Manager::ShowQuestionScreen(bool /*share*/) {}
+void UI_Manager::DontAskAgainShare() {
+    staticSoundScript::PlayButtonSound();
+    PlayerPrefs::SetInt("DontShareGame", 1);
+    Track("Sharing", "DontAskAgain", "");
+}
+
+void UI_Manager::ShareLater() { Track("Sharing", "Later", ""); }
+
+void UI_Manager::RateLater() { Track("Rating", "Later", ""); }
+
+void UI_Manager::DontAskAgainRate() {
+    staticSoundScript::PlayButtonSound();
+    PlayerPrefs::SetInt("DontRateGame", 1);
+    Track("Rating", "DontAskAgain", "");
+}
+
+void UI_Manager::ShowQuestionScreen(bool share) {
+    if (share) ShowShareScreen();
+    else ShowRateScreen();
+}
+
+void UI_Manager::ShowShareScreen() {
+    if (PlayerPrefs::GetInt("DontShareGame", 0) != 0) {
+        Debug::Log("DontShareGame is true");
+        return;
+    }
+    SetShown(staticShareScreen.get(), true);
+}
+
+void UI_Manager::ShowRateScreen() {
+    if (PlayerPrefs::GetInt("DontRateGame", 0) != 0) {
+        Debug::Log("DontRateGame is true");
+        return;
+    }
+    SetShown(staticRateScreen.get(), true);
+}
 
 void UI_Manager::QuorvelGames() {
     staticSoundScript::PlayButtonSound();

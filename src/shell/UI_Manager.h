@@ -11,6 +11,7 @@
 
 class GoogleServicesScript;
 class GameCenterScript;
+class ShareAndRate;
 
 class UI_Manager : public engine::Component {
 public:
@@ -23,6 +24,8 @@ public:
     // Found at start on the same object: the leaderboards of the two platforms.
     engine::Ref<GoogleServicesScript> gss;
     engine::Ref<GameCenterScript> gcs;
+    // Found at start on the same object: what sharing and rating do.
+    engine::Ref<ShareAndRate> sar;
 
     // Set in the scene; empty in scenes without the switches.
     engine::Ref<engine::Button> musicButton;
@@ -58,11 +61,20 @@ public:
     void ShowOffers();
     void ShowVideo();
     void ShowFreeGemsScreen();
+    // Share and rate, from the menu, an end screen or a question; each
+    // answer is tracked. None hides a question: its screen's HideScreen does.
     void Share();
     void Rate();
+    void DontAskAgainShare();
+    void ShareLater();
+    void RateLater();
+    void DontAskAgainRate();
     // The end-of-game question: the share question when `share`, else the
     // rate question. Asked by the end-of-game step.
     static void ShowQuestionScreen(bool share);
+    // Each shows its question unless the player said never again.
+    static void ShowShareScreen();
+    static void ShowRateScreen();
     // The maker's pages.
     void QuorvelGames();
     void OpenInstaPage();

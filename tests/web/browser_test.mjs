@@ -46,6 +46,7 @@ const menu = {
   musicSwitch: [0.3, 0.095],
   sfxSwitch: [0.7, 0.095],
   tagline: [0.5, 0.715],  // a caption, not a button: a tap there does nothing
+  share: [0.74, 0.33],
 };
 const script = (name, text) => ({ args: ['--script', `/tmp/${name}.txt`], files: { [`/tmp/${name}.txt`]: text } });
 const settings = (...words) => ({ args: ['settings', ...words] });
@@ -536,6 +537,19 @@ for (const [language, scoreWord] of [['english', 'SCORE: '], ['deutsch', 'SCORE:
 }
 
 // ---- sound --------------------------------------------------------------------------
+
+// A real click on SHARE hands the game's line and its store address to the
+// page's clipboard, and the notice says so.
+test('SHARE copies the game\'s address to the clipboard and says LINK COPIED', async ({ open }) => {
+  const game = await open([script('share', `wait-text LEVEL MODE within ${within}\ndump\nwait-text LINK COPIED within ${within}\ndump\n${hold}`)]);
+  await ready(game, 'LEVEL MODE');
+  const p = await at(game.page, menu.share);
+  await game.page.mouse.click(p.x, p.y);
+  await dumped(game, 'LINK COPIED', 2);  // the first dump, before the click, holds the hidden notice
+  const copied = await bounded(game.page.evaluate(() => navigator.clipboard.readText()), 'reading the clipboard');
+  check(/^A cool game that I found\nhttps:\/\/\S+$/.test(copied), `the clipboard holds ${JSON.stringify(copied)}`);
+  drawn(await look(game.page, 'share-notice.png'), 'the menu with the notice');
+}, { permissions: ['clipboard-read', 'clipboard-write'] });
 
 test('sound waits for the first tap', async ({ open }) => {
   const game = await open([script('sound', `wait-text LEVEL MODE within ${within}\ndump\n${hold}`)]);

@@ -217,4 +217,25 @@ printf 'wait-text 70 within %s\nexpect-setting coins 70\nexpect-setting bombs 3\
 # The bomb's BUY button sits at 83.6% across, 17.2% up from the bottom of a 540 x 960 window.
 click_run 9 451 795 "the shop run" --scene CannonSkillsShop --script "$work/shop.script" --data-dir "$work/shop"
 
+# 10. Sharing: a real click on the menu's SHARE puts the game's line and its
+# store address on the clipboard, read back with xclip while the game (the
+# clipboard's owner) still runs, and says so on screen.
+printf 'wait-text LINK COPIED within %s\ndump\n' "$deadline" > "$work/share.script"
+start_game 10 --script "$work/share.script" --seconds 100000 --data-dir "$work/share"
+wid=$(wait_ready 10) || exit 1
+# SHARE sits at 74% across, 33% up from the bottom of a 540 x 960 window.
+xdotool mousemove --window "$wid" 400 643 click 1
+timeout "$deadline" bash -c "until grep -q '^share: the game.s address is on the clipboard$' '$work/err10'; do sleep 0.1; done" ||
+  { cat "$work/err10" >&2; fail "the click on SHARE copied nothing"; }
+copied=$(timeout "$deadline" xclip -o -selection clipboard) || fail "xclip could not read the clipboard"
+address=$(sed -n 's/^store\.url *= *//p' "$(dirname "$bin")/mindsmasher.conf")
+[[ -n $address ]] || fail "no store address in the configuration beside the game"
+[[ $copied == "A cool game that I found"$'\n'"$address" ]] || fail "the clipboard holds something else: $copied"
+# The notice is on screen: the script dumps the scene once it sees it.
+timeout "$deadline" bash -c "until grep -q '\"text\":\"LINK COPIED\"' '$work/out10'; do sleep 0.1; done" ||
+  fail "no LINK COPIED notice after SHARE"
+"$xclose" "$wid"
+timeout "$deadline" tail --pid="$pid" -f /dev/null || { kill "$pid"; fail "the sharing run did not close within $deadline s"; }
+end_game 10 "the sharing run"
+
 echo "window test: ok ($colours colours on the screenshot; click cue peak $click; all eight cues heard)"

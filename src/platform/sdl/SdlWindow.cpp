@@ -13,6 +13,9 @@
 #include "platform/UI.h"
 #include "platform/sdl/Frontend.h"
 #include "platform/sdl/SdlDraw.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/WebClipboard.h"
+#endif
 
 namespace engine::frontend {
 namespace {
@@ -87,9 +90,13 @@ public:
         Application::SetUrlOpener([](const std::string& url) {
             if (SDL_OpenURL(url.c_str()) != 0) Debug::LogWarning(std::string("cannot open an address: ") + SDL_GetError());
         });
+#ifdef __EMSCRIPTEN__
+        Application::SetClipboardWriter([](const std::string& text) { engine::web::CopyText(text); });
+#else
         Application::SetClipboardWriter([](const std::string& text) {
             if (SDL_SetClipboardText(text.c_str()) != 0) Debug::LogWarning(std::string("cannot use the clipboard: ") + SDL_GetError());
         });
+#endif
         return true;
     }
 
