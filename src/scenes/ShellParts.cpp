@@ -3,6 +3,7 @@
 #include "platform/UI.h"
 #include "scenes/SceneParts.h"
 #include "platform/Render.h"
+#include "services/TapjoyAdsScript.h"
 #include "shell/ExitScript.h"
 #include "shell/SaveNoticeScript.h"
 #include "shell/SoundButtonScript.h"
@@ -45,6 +46,9 @@ GameObject* Popup(GameObject* parent, staticTapjoyAdsHelper* wallet, Ref<Image>&
 }  // namespace
 
 staticTapjoyAdsHelper* WalletPopups(GameObject* canvas) {
+    // The offerwall's object: the first one stays for the run, so the
+    // package's rewards reach whichever scene is open.
+    GameObject::Create("Offerwall")->AddComponent<TapjoyAdsScript>();
     GameObject* popups = GameObject::Create("Popups", canvas->transform());
     popups->AddComponent<RectTransform>()->Fill();
     auto* wallet = popups->AddComponent<staticTapjoyAdsHelper>();
@@ -59,7 +63,11 @@ staticTapjoyAdsHelper* WalletPopups(GameObject* canvas) {
                             "GUARDA UN VIDEO O PROVA UN'OFFERTA PER GUADAGNARE MONETE."},
                            {"CLOSE", "SCHLIESSEN", "CHIUDI"}, {900, 1000});
     ScreenButton(fp, "Watch Video", {"WATCH VIDEO", "VIDEO ANSEHEN", "GUARDA UN VIDEO"}, {0.5f, 0.4f},
-                 Call(wallet, &staticTapjoyAdsHelper::ButtonVideo), {560, 130});
+                 [w = Call(wallet, &staticTapjoyAdsHelper::ButtonVideo)] {
+                     w();
+                     staticTapjoyAdsHelper::ShowVideo();
+                 },
+                 {560, 130});
     ScreenButton(fp, "Offers", {"OFFERS", "ANGEBOTE", "OFFERTE"}, {0.5f, 0.26f}, Call(wallet, &staticTapjoyAdsHelper::ButtonOffers),
                  {560, 130});
     GameObject* ep = Popup(popups, wallet, wallet->earnedScreen, "Earned", {"YOU EARNED", "DU ERHÄLTST", "HAI GUADAGNATO"}, {});
