@@ -17,7 +17,8 @@
 
 using namespace engine;
 
-SceneHarness::SceneHarness(std::uint64_t seed, int width, int height) : log_(std::make_shared<std::vector<std::string>>()) {
+SceneHarness::SceneHarness(std::uint64_t seed, int width, int height)
+    : log_(std::make_shared<std::vector<std::string>>()), width_(width), height_(height) {
     char tmpl[] = "/tmp/mm-test-XXXXXX";
     if (!mkdtemp(tmpl)) std::abort();
     dir_ = tmpl;
@@ -47,6 +48,18 @@ SceneHarness::~SceneHarness() {
     Debug::SetSink(nullptr);
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
+}
+
+void SceneHarness::Restart() {
+    engine_.reset();
+    PlayerPrefs::Use(nullptr);
+    store_ = std::make_unique<SettingsStore>(dir_);
+    PlayerPrefs::Use(store_.get());
+    Time::timeScale = 1;
+    PauseButtonScript::pause = false;
+    packages::Social::Reset();
+    packages::Offers::Reset();
+    engine_ = std::make_unique<Engine>(EngineConfig{width_, height_});
 }
 
 bool SceneHarness::Load(const std::string& scene) { return engine_->LoadSceneNow(scene); }
