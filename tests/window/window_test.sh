@@ -217,4 +217,18 @@ printf 'wait-text 70 within %s\nexpect-setting coins 70\nexpect-setting bombs 3\
 # The bomb's BUY button sits at 83.6% across, 17.2% up from the bottom of a 540 x 960 window.
 click_run 9 451 795 "the shop run" --scene CannonSkillsShop --script "$work/shop.script" --data-dir "$work/shop"
 
+# 10. A challenge finished by a real click: buying the first skill (450 of 450
+# coins) completes "buy your first skill", whose 40 coins the offerwall pays
+# through its event: the earned screen shows them and the store holds them.
+printf 'wait-object Earned within %s\nwait-text 40 within %s\nexpect-setting coins 40\nexpect-setting offer.firstSkill.state 2\n' \
+  "$deadline" "$deadline" > "$work/challenge.script"
+"$bin" settings set coins 450 --data-dir "$work/challenge" >/dev/null || fail "could not store coins"
+# TURN CANNON's BUY button sits at 83.6% across, 43.5% down from the top of a 540 x 960 window.
+click_run 10 451 418 "the challenge run" --scene CannonSkillsShop --script "$work/challenge.script" --data-dir "$work/challenge"
+# 11. ... and a real click on OFFERS in the menu lists it as done, paid once.
+printf 'wait-object Offers Panel within %s\nwait-text DONE within %s\nexpect-setting coins 40\n' "$deadline" "$deadline" \
+  > "$work/offers.script"
+# OFFERS sits at 42% across, 67% down from the top of a 540 x 960 window.
+click_run 11 227 643 "the offers run" --script "$work/offers.script" --data-dir "$work/challenge"
+
 echo "window test: ok ($colours colours on the screenshot; click cue peak $click; all eight cues heard)"
