@@ -74,7 +74,7 @@ staticTapjoyAdsHelper* WalletPopups(GameObject* canvas) {
     wallet->earnedText = Label(ep, "Earned Amount", "0", {0.5f, 0.52f}, {500, 160}, 120);
     wallet->earnedText->color = {0.85f, 0.5f, 0.05f, 1};
     Label(ep, "Earned Caption", Words{"COINS!", "COINS!", "MONETE!"}, {0.5f, 0.34f}, {500, 80}, 56)->color = kInk;
-    Popup(popups, wallet, wallet->outOfAdsScreen, "Out Of Ads", {"NO VIDEOS RIGHT NOW", "IM MOMENT KEINE VIDEOS", "NESSUN VIDEO DISPONIBILE"},
+    Popup(popups, wallet, wallet->outOfAdsScreen, "Out Of Ads", {"NO OFFERS RIGHT NOW", "IM MOMENT KEINE ANGEBOTE", "NESSUNA OFFERTA DISPONIBILE"},
           {"PLEASE TRY AGAIN LATER.", "BITTE VERSUCH ES SPÄTER NOCH EINMAL.", "RIPROVA PIÙ TARDI."});
     Popup(popups, wallet, wallet->errorScreen, "Error", {"SOMETHING WENT WRONG", "ETWAS IST SCHIEFGELAUFEN", "QUALCOSA È ANDATO STORTO"},
           {"PLEASE CHECK YOUR CONNECTION AND TRY AGAIN.", "BITTE PRÜF DEINE VERBINDUNG UND VERSUCH ES NOCH EINMAL.",

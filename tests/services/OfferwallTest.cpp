@@ -3,6 +3,7 @@
 // in the menu, across restarts and day boundaries.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 #include <map>
 #include <set>
@@ -435,6 +436,28 @@ TEST_F(LocalOffers, APaymentLeavesTheCoinsAndThePaidMarkOnDisk) {
     EXPECT_EQ(disk.GetInt("coins"), 40);
     EXPECT_EQ(disk.GetInt("offer.firstSkill.state"), 2);
     EXPECT_EQ(disk.GetInt("offer.balance"), 40);
+}
+
+TEST_F(LocalOffers, StoredCountsAtTheirLimitsAndBadConfigurationNeverOverflow) {
+    Start({{"offerwall.video_daily_cap", "99999999999"}, {"offerwall.video_reward", "-3"}});
+    EXPECT_EQ(LocalOfferwall::Instance().ClipsLeftToday(), packages::kDefaultVideoDailyCap) << "a cap out of range";
+    EXPECT_TRUE(h.Logged("offerwall.video_daily_cap is not a whole number"));
+    h.store().SetInt("offer.balance", INT_MAX);
+    h.store().SetInt("offer.video.day", static_cast<int>(day));
+    h.store().SetInt("offer.video.count", -5);
+    challenge_feed::SkillBought();
+    h.Frames(2);
+    EXPECT_EQ(h.store().GetInt("offer.balance"), INT_MAX);
+    EXPECT_EQ(Coins(), 40);
+    EXPECT_EQ(LocalOfferwall::Instance().ClipsLeftToday(), packages::kDefaultVideoDailyCap) << "a negative count is none";
+    h.store().SetInt("offer.video.count", INT_MAX);
+    EXPECT_EQ(LocalOfferwall::Instance().ClipsLeftToday(), 0);
+    h.store().SetInt("offer.video.count", 0);
+    h.Find("Earned")->SetActive(false);
+    ASSERT_TRUE(h.Click("Free Coins"));
+    ASSERT_TRUE(h.Click("Watch Video"));
+    h.Seconds(5.5f);
+    EXPECT_EQ(Coins(), 40 + packages::kDefaultVideoReward) << "a negative reward is refused";
 }
 
 TEST_F(LocalOffers, TheDailyChallengeFollowsTheCalendarDay) {

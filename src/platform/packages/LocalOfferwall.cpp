@@ -9,6 +9,7 @@
 #include "platform/DataFiles.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/Math.h"
 #include "platform/Settings.h"
 
 namespace engine::packages {
@@ -299,7 +300,8 @@ void LocalOfferwall::PayOwed() {
                 amount += c.reward;
             }
         if (amount == 0) return;
-        PlayerPrefs::SetInt(kBalanceKey, PlayerPrefs::GetInt(kBalanceKey, 0) + amount);
+        // The stored balance may be anything an edited file holds.
+        PlayerPrefs::SetInt(kBalanceKey, Mathf::ClampToInt(static_cast<long long>(PlayerPrefs::GetInt(kBalanceKey, 0)) + amount));
         OfferEventArgs args;
         args.currency = kCurrencyName;
         args.amount = amount;
@@ -341,7 +343,7 @@ void LocalOfferwall::ShowRewardedVideo() {
             const int today = DayValue(Today());
             const int before = PlayerPrefs::GetInt(kVideoDayKey, -1) == today ? PlayerPrefs::GetInt(kVideoCountKey, 0) : 0;
             PlayerPrefs::SetInt(kVideoDayKey, today);
-            PlayerPrefs::SetInt(kVideoCountKey, std::max(0, before) + 1);
+            PlayerPrefs::SetInt(kVideoCountKey, Mathf::ClampToInt(static_cast<long long>(std::max(0, before)) + 1));
             OfferEventArgs args;
             args.placement = kVideoPlacement;
             args.requestId = std::to_string(day) + "-" + std::to_string(++clipsShown_);
