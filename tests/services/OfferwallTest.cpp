@@ -13,11 +13,15 @@
 #include "platform/Config.h"
 #include "platform/Engine.h"
 #include "platform/Settings.h"
+#include "platform/Time.h"
 #include "platform/UI.h"
 #include "platform/packages/LocalOfferwall.h"
 #include "services/ChallengeFeed.h"
 #include "services/TapjoyAdsScript.h"
 #include "shell/staticTapjoyAdsHelper.h"
+#include "shooter/CollectorScript.h"
+#include "shooter/ScoreScript.h"
+#include "tapmode/GameManager.h"
 #include "support/SceneHarness.h"
 
 using namespace engine;
@@ -530,6 +534,73 @@ TEST_F(LocalOffers, TheClipPaysWhenWatchedNothingWhenClosedEarlyAndRefusesPastTh
     ASSERT_TRUE(h.Click("Video Refused Close"));
     ASSERT_TRUE(h.Click("Watch Video"));
     EXPECT_TRUE(h.Showing("Video Panel"));
+}
+
+}  // namespace
+
+namespace {
+
+// Free coins are offered on a frozen game too (the save-me offer): the clip
+// runs on the real clock and still pays.
+TEST_F(LocalOffers, TheClipPlaysToItsEndInAFrozenGame) {
+    Start();
+    Time::timeScale = 0;
+    ASSERT_TRUE(h.Click("Free Coins"));
+    ASSERT_TRUE(h.Click("Watch Video"));
+    h.Seconds(5.5f);
+    EXPECT_EQ(Coins(), packages::kDefaultVideoReward);
+    EXPECT_TRUE(h.Showing("Earned"));
+}
+
+}  // namespace
+
+namespace {
+
+// The games themselves feed the challenges: a won level 3, a HARD game of 100
+// and a tap game of 50 brains each pay their challenge at their end screen.
+TEST(ChallengesInPlay, EachGamesEndPaysItsChallenge) {
+    struct Case {
+        const char* what;
+        const char* scene;
+        std::function<void()> play;
+        int coins;  // the level bonus too, where there is one
+        const char* endScreen;
+    };
+    const Case cases[] = {
+        {"level 3 won", "GameThree", [] { ScoreScript::AddPoint(ScoreScript::neededBrains); }, 2 * 3 + 8 + 50, "You Win Screen"},
+        {"HARD over at 100", "GameTwo",
+         [] {
+             ScoreScript::AddPoint(100);
+             FindObjectOfType<CollectorScript>()->RealGameOver();
+         },
+         100, nullptr},
+        {"tap game over at 50", "Game",
+         [] {
+             GameManager* m = FindObjectOfType<GameManager>();
+             m->score = 50;
+             m->RealGameOver();
+         },
+         75, nullptr},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        SceneHarness h;
+        TapjoyAdsScript::adIsRequested = false;
+        Configure();
+        h.store().SetString("tutorialThree", "completed");
+        h.store().SetInt("tutorialTwo", 1);
+        h.store().SetInt("level", 3);
+        h.store().SetString("mode", "hard");
+        ASSERT_TRUE(h.Load(k.scene));
+        h.Frames(3);
+        k.play();
+        h.Frames(3);
+        EXPECT_EQ(SettingsStore(h.dataDir()).GetInt("coins"), k.coins);
+        EXPECT_TRUE(h.Showing("Earned"));
+        // One popup at a time: the end screen is back once the earned one closes.
+        ASSERT_TRUE(h.Click("Earned OK"));
+        if (k.endScreen) EXPECT_TRUE(h.Showing(k.endScreen));
+    }
 }
 
 }  // namespace
