@@ -494,7 +494,9 @@ TEST_F(LocalOffers, TheClipPaysWhenWatchedNothingWhenClosedEarlyAndRefusesPastTh
     auto watch = [this] {
         h.Find("Earned")->SetActive(false);
         // The free-coins popup comes back by itself once what covered it closes.
-        if (!h.Showing("Free Coins Panel")) ASSERT_TRUE(h.Click("Free Coins"));
+        if (!h.Showing("Free Coins Panel")) {
+            ASSERT_TRUE(h.Click("Free Coins"));
+        }
         ASSERT_TRUE(h.Click("Watch Video"));
         ASSERT_TRUE(h.Showing("Video Panel"));
     };
@@ -599,7 +601,9 @@ TEST(ChallengesInPlay, EachGamesEndPaysItsChallenge) {
         EXPECT_TRUE(h.Showing("Earned"));
         // One popup at a time: the end screen is back once the earned one closes.
         ASSERT_TRUE(h.Click("Earned OK"));
-        if (k.endScreen) EXPECT_TRUE(h.Showing(k.endScreen));
+        if (k.endScreen) {
+            EXPECT_TRUE(h.Showing(k.endScreen));
+        }
     }
 }
 
