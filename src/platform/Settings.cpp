@@ -378,6 +378,10 @@ void SettingsStore::Save(const std::vector<std::pair<std::string, SettingValue>>
 bool SettingsStore::Write(const std::string& key, const SettingValue& value) {
     Put(entries_, key, value);
     if (refused_) return false;
+    if (batching_ > 0) {
+        batched_.insert(key);
+        return saving_;
+    }
     // Whatever failed to reach the disk goes with this change, our values winning.
     std::vector<std::pair<std::string, SettingValue>> changes;
     for (const std::string& k : unsaved_)
@@ -430,6 +434,18 @@ void SettingsStore::SetString(const std::string& key, const std::string& value) 
 }
 
 std::vector<std::pair<std::string, SettingValue>> SettingsStore::Entries() const { return entries_; }
+
+void SettingsStore::EndBatch() {
+    if (batching_ <= 0 || --batching_ > 0) return;
+    std::set<std::string> keys = std::move(batched_);
+    batched_.clear();
+    if (keys.empty() || refused_) return;
+    keys.insert(unsaved_.begin(), unsaved_.end());
+    std::vector<std::pair<std::string, SettingValue>> changes;
+    for (const std::string& k : keys)
+        if (const SettingValue* v = Find(entries_, k)) changes.emplace_back(k, *v);
+    Save(changes);
+}
 
 // ---- PlayerPrefs -----------------------------------------------------------
 

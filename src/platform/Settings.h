@@ -56,6 +56,13 @@ public:
     // All entries, sorted by key.
     std::vector<std::pair<std::string, SettingValue>> Entries() const;
 
+    // Changes made between BeginBatch and the matching EndBatch reach the
+    // disk together in one atomic write (reads see them at once), so values
+    // that only make sense together (a reward and the coins it paid) are
+    // never stored half. Batches nest; the outermost EndBatch writes.
+    void BeginBatch() { ++batching_; }
+    void EndBatch();
+
 private:
     void Load();
     void Save(const std::vector<std::pair<std::string, SettingValue>>& changes);
@@ -72,6 +79,8 @@ private:
     bool refused_ = false;  // never write again: writing would lose data
     bool unreadable_ = false;
     std::uint64_t savingFailures_ = 0;
+    int batching_ = 0;
+    std::set<std::string> batched_;  // changed inside the open batch
 };
 
 // The static face the game's components call. Points at the store the
@@ -96,6 +105,19 @@ struct PlayerPrefs {
     // tells them once per episode:
     //   if (PlayerPrefs::SavingFailed() && PlayerPrefs::SavingFailures() != told) { show; told = ...; }
     static std::uint64_t SavingFailures();
+
+    // Every change made while one is alive reaches the disk in one atomic
+    // write when it ends (see SettingsStore::BeginBatch).
+    class Batch {
+    public:
+        Batch() : store_(Store()) { store_->BeginBatch(); }
+        ~Batch() { store_->EndBatch(); }
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        SettingsStore* store_;
+    };
 };
 
 // The data folder: $MINDSMASHER_DATA_DIR, else $XDG_DATA_HOME/mindsmasher,

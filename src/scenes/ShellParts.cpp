@@ -4,6 +4,7 @@
 #include "scenes/SceneParts.h"
 #include "platform/Render.h"
 #include "services/ShareAndRate.h"
+#include "services/TapjoyAdsScript.h"
 #include "shell/ExitScript.h"
 #include "shell/UI_Manager.h"
 #include "shell/SaveNoticeScript.h"
@@ -47,6 +48,9 @@ GameObject* Popup(GameObject* parent, staticTapjoyAdsHelper* wallet, Ref<Image>&
 }  // namespace
 
 staticTapjoyAdsHelper* WalletPopups(GameObject* canvas) {
+    // The offerwall's object: the first one stays for the run, so the
+    // package's rewards reach whichever scene is open.
+    GameObject::Create("Offerwall")->AddComponent<TapjoyAdsScript>();
     GameObject* popups = GameObject::Create("Popups", canvas->transform());
     popups->AddComponent<RectTransform>()->Fill();
     auto* wallet = popups->AddComponent<staticTapjoyAdsHelper>();
@@ -61,14 +65,18 @@ staticTapjoyAdsHelper* WalletPopups(GameObject* canvas) {
                             "GUARDA UN VIDEO O PROVA UN'OFFERTA PER GUADAGNARE MONETE."},
                            {"CLOSE", "SCHLIESSEN", "CHIUDI"}, {900, 1000});
     ScreenButton(fp, "Watch Video", {"WATCH VIDEO", "VIDEO ANSEHEN", "GUARDA UN VIDEO"}, {0.5f, 0.4f},
-                 Call(wallet, &staticTapjoyAdsHelper::ButtonVideo), {560, 130});
+                 [w = Call(wallet, &staticTapjoyAdsHelper::ButtonVideo)] {
+                     w();
+                     staticTapjoyAdsHelper::ShowVideo();
+                 },
+                 {560, 130});
     ScreenButton(fp, "Offers", {"OFFERS", "ANGEBOTE", "OFFERTE"}, {0.5f, 0.26f}, Call(wallet, &staticTapjoyAdsHelper::ButtonOffers),
                  {560, 130});
     GameObject* ep = Popup(popups, wallet, wallet->earnedScreen, "Earned", {"YOU EARNED", "DU ERHÄLTST", "HAI GUADAGNATO"}, {});
     wallet->earnedText = Label(ep, "Earned Amount", "0", {0.5f, 0.52f}, {500, 160}, 120);
     wallet->earnedText->color = {0.85f, 0.5f, 0.05f, 1};
     Label(ep, "Earned Caption", Words{"COINS!", "COINS!", "MONETE!"}, {0.5f, 0.34f}, {500, 80}, 56)->color = kInk;
-    Popup(popups, wallet, wallet->outOfAdsScreen, "Out Of Ads", {"NO VIDEOS RIGHT NOW", "IM MOMENT KEINE VIDEOS", "NESSUN VIDEO DISPONIBILE"},
+    Popup(popups, wallet, wallet->outOfAdsScreen, "Out Of Ads", {"NO OFFERS RIGHT NOW", "IM MOMENT KEINE ANGEBOTE", "NESSUNA OFFERTA DISPONIBILE"},
           {"PLEASE TRY AGAIN LATER.", "BITTE VERSUCH ES SPÄTER NOCH EINMAL.", "RIPROVA PIÙ TARDI."});
     Popup(popups, wallet, wallet->errorScreen, "Error", {"SOMETHING WENT WRONG", "ETWAS IST SCHIEFGELAUFEN", "QUALCOSA È ANDATO STORTO"},
           {"PLEASE CHECK YOUR CONNECTION AND TRY AGAIN.", "BITTE PRÜF DEINE VERBINDUNG UND VERSUCH ES NOCH EINMAL.",

@@ -55,30 +55,6 @@ Ref<GameObject>& OpenCanvas() {
     return open;
 }
 
-// Its own canvas over everything, in the stored language, a dimmed screen
-// that takes every press, and a framed panel with a title and a CLOSE
-// button. Returns the panel. Built inside the caller's build scope, so the
-// canvas picks up every text of the panel when it wakes.
-GameObject* OpenFrame(const std::string& prefix, const W& title) {
-    if (GameObject* old = OpenCanvas().get()) Destroy(old);
-    GameObject* canvas = scene::Canvas();
-    scene::Translated(canvas);
-    canvas->SetName(prefix + " Canvas");
-    canvas->GetComponent<Canvas>()->sortingOrder = LeaderboardPanel::kSortingOrder;
-    OpenCanvas() = canvas;
-
-    Image* screen = scene::ModalScreen(canvas, prefix + " Screen");
-    GameObject* panel = scene::Panel(screen->gameObject(), prefix + " Panel", {0.5f, 0.5f}, {960, 1600})->gameObject();
-    scene::Label(panel, prefix + " Title", title, {0.5f, 0.935f}, {880, 120}, 80)->color = kInk;
-    Button* close = scene::TextButton(panel, prefix + " Close", kClose, {0.5f, 0.07f}, {460, 130}, 56);
-    close->onClick.AddListener([canvas = Ref<GameObject>(canvas)] {
-        staticSoundScript::PlayButtonSound();
-        if (GameObject* c = canvas.get()) Destroy(c);
-    });
-    screen->gameObject()->SetActive(true);
-    return panel;
-}
-
 template <class Content>
 Text* Cell(GameObject* row, const std::string& name, const Content& text, float x, float width, TextAnchor align, Color ink) {
     Text* t = scene::Label(row, name, text, {x, 0.5f}, {width, 70}, 44);
@@ -104,6 +80,38 @@ void EntryRow(GameObject* panel, const std::string& name, float y, const BoardEn
 }
 
 }  // namespace
+
+// Its own canvas over everything, in the stored language, a dimmed screen
+// that takes every press, and a framed panel with a title and a CLOSE
+// button. Built inside the caller's build scope, so the canvas picks up
+// every text of the panel when it wakes.
+GameObject* LeaderboardPanel::OpenFrame(const std::string& prefix, const W& title, std::function<void()> closed, Vector2 size) {
+    if (GameObject* old = OpenCanvas().get()) Destroy(old);
+    GameObject* canvas = scene::Canvas();
+    scene::Translated(canvas);
+    canvas->SetName(prefix + " Canvas");
+    canvas->GetComponent<Canvas>()->sortingOrder = LeaderboardPanel::kSortingOrder;
+    OpenCanvas() = canvas;
+
+    Image* screen = scene::ModalScreen(canvas, prefix + " Screen");
+    GameObject* panel = scene::Panel(screen->gameObject(), prefix + " Panel", {0.5f, 0.5f}, size)->gameObject();
+    scene::Label(panel, prefix + " Title", title, {0.5f, 1 - 104 / size.y}, {880, 120}, 80)->color = kInk;
+    Button* close = scene::TextButton(panel, prefix + " Close", kClose, {0.5f, 112 / size.y}, {460, 130}, 56);
+    close->onClick.AddListener([canvas = Ref<GameObject>(canvas), closed = std::move(closed)] {
+        staticSoundScript::PlayButtonSound();
+        GameObject* c = canvas.get();
+        if (!c) return;
+        Destroy(c);
+        if (closed) closed();
+    });
+    screen->gameObject()->SetActive(true);
+    return panel;
+}
+
+void LeaderboardPanel::CloseFrame(const std::string& prefix) {
+    GameObject* c = OpenCanvas().get();
+    if (c && c->name() == prefix + " Canvas") Destroy(c);
+}
 
 engine::packages::BoardScreens LeaderboardPanel::Screens() { return {&LeaderboardPanel::ShowBoard, &LeaderboardPanel::ShowAchievements}; }
 

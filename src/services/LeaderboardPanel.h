@@ -9,8 +9,13 @@
 // "... Score"), "Leaderboard Own Row" when the player ranks below them, and
 // "Leaderboard Close". Achievements screen: "Achievements Canvas", ...,
 // "Achievement 1".."Achievement 5", "Achievements Close".
+#include <functional>
+#include <string>
+
 #include "platform/Math.h"
+#include "platform/Object.h"
 #include "platform/packages/GameServices.h"
+#include "scenes/SceneParts.h"
 
 struct LeaderboardPanel {
     // Above every scene canvas.
@@ -23,4 +28,13 @@ struct LeaderboardPanel {
     // Opens one of the screens, in place of any that is open.
     static void ShowBoard(const engine::packages::BoardView& view);
     static void ShowAchievements();
+
+    // A screen of this kind on its own canvas, in place of any that is open:
+    // "<prefix> Canvas" > "<prefix> Screen" > "<prefix> Panel" with
+    // "<prefix> Title" and "<prefix> Close", which closes it and then calls
+    // `closed`. Returns the panel; call it inside a build scope.
+    static engine::GameObject* OpenFrame(const std::string& prefix, const scene::Words& title,
+                                         std::function<void()> closed = {}, engine::Vector2 size = {960, 1600});
+    // Closes the open screen of `prefix`, if it is open, without calling its `closed`.
+    static void CloseFrame(const std::string& prefix);
 };

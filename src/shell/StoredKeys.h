@@ -37,6 +37,27 @@ inline constexpr engine::SettingKey kStoredKeys[] = {
     {"ads", engine::SettingKind::Int},
     {"DontShareGame", engine::SettingKind::Int},
     {"DontRateGame", engine::SettingKind::Int},
+    // the local offerwall: each challenge's progress, state (0 open, 1 done
+    // and owed, 2 paid) and, for the daily one, the day it counts for; the
+    // rewarded clips of the day; the coins the offerwall has paid in all
+    {"offer.winLevel3", engine::SettingKind::Int},
+    {"offer.winLevel3.state", engine::SettingKind::Int},
+    {"offer.winLevel10", engine::SettingKind::Int},
+    {"offer.winLevel10.state", engine::SettingKind::Int},
+    {"offer.easyScore100", engine::SettingKind::Int},
+    {"offer.easyScore100.state", engine::SettingKind::Int},
+    {"offer.hardScore100", engine::SettingKind::Int},
+    {"offer.hardScore100.state", engine::SettingKind::Int},
+    {"offer.tapBrains50", engine::SettingKind::Int},
+    {"offer.tapBrains50.state", engine::SettingKind::Int},
+    {"offer.dailyGames3", engine::SettingKind::Int},
+    {"offer.dailyGames3.state", engine::SettingKind::Int},
+    {"offer.dailyGames3.day", engine::SettingKind::Int},
+    {"offer.firstSkill", engine::SettingKind::Int},
+    {"offer.firstSkill.state", engine::SettingKind::Int},
+    {"offer.video.day", engine::SettingKind::Int},
+    {"offer.video.count", engine::SettingKind::Int},
+    {"offer.balance", engine::SettingKind::Int},
     // settings
     {"language", engine::SettingKind::Text},
     {"music", engine::SettingKind::Int},

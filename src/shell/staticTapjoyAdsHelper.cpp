@@ -2,6 +2,8 @@
 
 #include "platform/Log.h"
 #include "platform/Settings.h"
+#include "platform/packages/Offerwall.h"
+#include "services/TapjoyAdsScript.h"
 #include "shell/Translator.h"
 #include "shell/staticSoundScript.h"
 
@@ -52,9 +54,11 @@ void staticTapjoyAdsHelper::ShowOutOfAdsScreen() { Show(outOfAdsS); }
 void staticTapjoyAdsHelper::ShowErrorScreen() { Show(errorS); }
 
 void staticTapjoyAdsHelper::ShowOffers() {
-    // The offerwall itself comes with the online services.
+    TapjoyAdsScript::SetUpTapjoyConnection(true);
     Debug::Log("TryConnect1");
 }
+
+void staticTapjoyAdsHelper::ShowVideo() { engine::packages::Offers::Active().ShowRewardedVideo(); }
 
 void staticTapjoyAdsHelper::SetLanguage() { Translator::ApplyStoredLanguage(allTs); }
 

@@ -33,7 +33,8 @@ public:
     static void ShowOutOfAdsScreen();
     static void ShowErrorScreen();
     static void ShowOffers();
-    static void ShowVideo() {}
+    // Plays the rewarded clip of the offerwall package (or says none is left today).
+    static void ShowVideo();
     static void ShowPauseAd() {}
     static void ShowExitAd() {}
     static void ShowShopAd() {}

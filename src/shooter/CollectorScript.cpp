@@ -10,6 +10,7 @@
 #include "shooter/LifeScript.h"
 #include "shooter/ScoreScript.h"
 #include "shooter/ShooterReport.h"
+#include "services/ChallengeFeed.h"
 
 using namespace engine;
 
@@ -86,6 +87,7 @@ void CollectorScript::RealGameOver() {
     if (goScreen) goScreen->SetActive(true);
     ShooterReport::Update();
     AdsScript::EndOfLevel(LevelScript::gN);
+    challenge_feed::ShooterGameOver(gameThree, ScoreScript::score);
 }
 
 void CollectorScript::SetUpEndScore() {

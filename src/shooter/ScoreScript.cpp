@@ -7,6 +7,7 @@
 #include "shooter/CollectorScript.h"
 #include "shooter/LevelScript.h"
 #include "shooter/ShooterReport.h"
+#include "services/ChallengeFeed.h"
 
 using namespace engine;
 
@@ -60,6 +61,7 @@ void ScoreScript::YouWin() {
     staticSoundScript::PlayWinSound();
     ShooterReport::Update();
     AdsScript::EndOfLevel(LevelScript::gN);
+    challenge_feed::LevelWon(LevelScript::level);
 }
 
 void ScoreScript::SetNextLevelValues() {

@@ -5,6 +5,7 @@
 #include "shell/staticSoundScript.h"
 #include "shell/staticTapjoyAdsHelper.h"
 #include "shop/InfoScript.h"
+#include "services/ChallengeFeed.h"
 
 using namespace engine;
 
@@ -48,6 +49,7 @@ void CannonSkillScript::BuyMe() {
     PlayerPrefs::SetString(skillName, "buyed");
     Hide(priceBox);
     cannonBuyed = true;
+    challenge_feed::SkillBought();
 }
 
 void CannonSkillScript::BuyItem() {

@@ -15,6 +15,7 @@
 #include "tapmode/BackgroundScript.h"
 #include "tapmode/BrainCreatorScript.h"
 #include "tapmode/BrainScriptOne.h"
+#include "services/ChallengeFeed.h"
 
 using namespace engine;
 
@@ -131,6 +132,7 @@ void GameManager::RealGameOver() {
     finalGameOver = true;
     Report();
     AdsScript::EndOfLevel(LevelScript::gN);
+    challenge_feed::TapGameOver(score);
 }
 
 void GameManager::DeactivateObjects() {

@@ -132,6 +132,31 @@ TEST_F(SettingsTest, DefaultsAndKinds) {
     EXPECT_TRUE(again.saving());
 }
 
+// Values that belong together (a reward marked paid and the coins it paid)
+// reach the disk in one write or not at all.
+TEST_F(SettingsTest, ABatchReachesTheDiskInOneWriteWhenItEnds) {
+    SettingsStore s(dir_);
+    s.SetInt("coins", 10);
+    {
+        PlayerPrefs::Use(&s);
+        PlayerPrefs::Batch outer;
+        PlayerPrefs::SetInt("coins", 60);
+        {
+            PlayerPrefs::Batch inner;
+            PlayerPrefs::SetInt("paid", 1);
+        }
+        EXPECT_EQ(s.GetInt("coins"), 60) << "read back at once";
+        SettingsStore disk(dir_);
+        EXPECT_EQ(disk.GetInt("coins"), 10) << "nothing on disk before the outer batch ends";
+        EXPECT_EQ(disk.GetInt("paid", -1), -1);
+    }
+    SettingsStore disk(dir_);
+    EXPECT_EQ(disk.GetInt("coins"), 60);
+    EXPECT_EQ(disk.GetInt("paid"), 1);
+    s.SetInt("after", 2);
+    EXPECT_EQ(SettingsStore(dir_).GetInt("after"), 2) << "writes go straight to disk again";
+}
+
 TEST_F(SettingsTest, EveryKindSurvivesANewStore) {
     const std::vector<std::pair<std::string, SettingValue>> writes = {
         {"coins", Text("replaced below")},

@@ -12,12 +12,14 @@
 #include "platform/UI.h"
 #include "platform/packages/EventTracker.h"
 #include "platform/packages/GameServices.h"
+#include "platform/packages/Offerwall.h"
 #include "scenes/Scenes.h"
 #include "shell/PauseButtonScript.h"
 
 using namespace engine;
 
-SceneHarness::SceneHarness(std::uint64_t seed, int width, int height) : log_(std::make_shared<std::vector<std::string>>()) {
+SceneHarness::SceneHarness(std::uint64_t seed, int width, int height)
+    : log_(std::make_shared<std::vector<std::string>>()), width_(width), height_(height) {
     char tmpl[] = "/tmp/mm-test-XXXXXX";
     if (!mkdtemp(tmpl)) std::abort();
     dir_ = tmpl;
@@ -35,6 +37,7 @@ SceneHarness::SceneHarness(std::uint64_t seed, int width, int height) : log_(std
     AudioListener::SetVolume(1);
     packages::Social::Reset();
     packages::EventTracker::Reset();
+    packages::Offers::Reset();
     Time::SetRealClock([this] { return realNow_; });
     RegisterScenes();
     engine_ = std::make_unique<Engine>(EngineConfig{width, height});
@@ -47,6 +50,18 @@ SceneHarness::~SceneHarness() {
     Debug::SetSink(nullptr);
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
+}
+
+void SceneHarness::Restart() {
+    engine_.reset();
+    PlayerPrefs::Use(nullptr);
+    store_ = std::make_unique<SettingsStore>(dir_);
+    PlayerPrefs::Use(store_.get());
+    Time::timeScale = 1;
+    PauseButtonScript::pause = false;
+    packages::Social::Reset();
+    packages::Offers::Reset();
+    engine_ = std::make_unique<Engine>(EngineConfig{width_, height_});
 }
 
 bool SceneHarness::Load(const std::string& scene) { return engine_->LoadSceneNow(scene); }

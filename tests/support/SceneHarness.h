@@ -28,6 +28,11 @@ public:
     engine::SettingsStore& store() { return *store_; }
     const std::filesystem::path& dataDir() const { return dir_; }
 
+    // A new start of the game on the same data folder: the engine and the
+    // packages begin afresh and the store is read again from the disk, as
+    // after the process ended (changes not on disk are gone).
+    void Restart();
+
     // Loads a registered scene at once (the game's scenes are registered for you).
     bool Load(const std::string& scene);
     void Frames(int n = 1);
@@ -68,4 +73,5 @@ private:
     std::shared_ptr<std::vector<std::string>> log_;
     engine::Ref<engine::GameObject> canvas_;
     double realNow_ = 0;
+    int width_, height_;
 };

@@ -47,6 +47,7 @@ const menu = {
   sfxSwitch: [0.7, 0.095],
   tagline: [0.5, 0.715],  // a caption, not a button: a tap there does nothing
   share: [0.74, 0.33],
+  offers: [0.42, 0.33],
 };
 const script = (name, text) => ({ args: ['--script', `/tmp/${name}.txt`], files: { [`/tmp/${name}.txt`]: text } });
 const settings = (...words) => ({ args: ['settings', ...words] });
@@ -216,6 +217,26 @@ for (const [button, scene, file] of [['Easy', 'TutorialTwo', 'tutorial-two.png']
     drawn(await look(game.page, file), scene);
   });
 }
+
+// ---- the offerwall ---------------------------------------------------------------
+
+// A real click on OFFERS opens the list of challenges with their progress and
+// rewards; one done already is shown done.
+test('OFFERS lists the challenges with progress and rewards', async ({ open }) => {
+  const lines = `wait-text LEVEL MODE within ${within}\ndump\nwait-object Offers Panel within ${within}\n` +
+    `wait-text 2/3 within ${within}\nwait-text DONE within ${within}\nwait-text +150 within ${within}\nwait 0.5\ndump\n${hold}`;
+  const game = await open([settings('set', 'offer.winLevel3', '2'), settings('set', 'offer.firstSkill.state', '2'),
+    script('offers', lines)]);
+  for (let i = 0; i < 2; i++) {
+    await ends(game, { report: false });
+    await game.reload(sign);
+  }
+  await ready(game, 'LEVEL MODE');
+  const p = await at(game.page, menu.offers);
+  await game.page.mouse.click(p.x, p.y);
+  await dumped(game, 'WIN LEVEL 3', 1);
+  drawn(await look(game.page, 'offerwall.png'), 'the offerwall');
+});
 
 // ---- the shops ---------------------------------------------------------------------
 

@@ -238,4 +238,18 @@ timeout "$deadline" bash -c "until grep -q '\"text\":\"LINK COPIED\"' '$work/out
 timeout "$deadline" tail --pid="$pid" -f /dev/null || { kill "$pid"; fail "the sharing run did not close within $deadline s"; }
 end_game 10 "the sharing run"
 
+# 11. A challenge finished by a real click: buying the first skill (450 of 450
+# coins) completes "buy your first skill", whose 40 coins the offerwall pays
+# through its event: the earned screen shows them and the store holds them.
+printf 'wait-object Earned within %s\nwait-text 40 within %s\nexpect-setting coins 40\nexpect-setting offer.firstSkill.state 2\n' \
+  "$deadline" "$deadline" > "$work/challenge.script"
+"$bin" settings set coins 450 --data-dir "$work/challenge" >/dev/null || fail "could not store coins"
+# TURN CANNON's BUY button sits at 83.6% across, 43.5% down from the top of a 540 x 960 window.
+click_run 11 451 418 "the challenge run" --scene CannonSkillsShop --script "$work/challenge.script" --data-dir "$work/challenge"
+# 12. ... and a real click on OFFERS in the menu lists it as done, paid once.
+printf 'wait-object Offers Panel within %s\nwait-text DONE within %s\nexpect-setting coins 40\n' "$deadline" "$deadline" \
+  > "$work/offers.script"
+# OFFERS sits at 42% across, 67% down from the top of a 540 x 960 window.
+click_run 12 227 643 "the offers run" --script "$work/offers.script" --data-dir "$work/challenge"
+
 echo "window test: ok ($colours colours on the screenshot; click cue peak $click; all eight cues heard)"
