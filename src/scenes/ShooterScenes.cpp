@@ -703,6 +703,7 @@ void BuildScreens(Shooter& s) {
 
 void BuildShooter(bool levelMode) {
     Instantiate(SoundObjectPrefab());
+    scene::Adverts();
     Shooter s;
     s.levelMode = levelMode;
 

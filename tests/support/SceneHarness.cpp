@@ -10,6 +10,7 @@
 #include "platform/Screen.h"
 #include "platform/Time.h"
 #include "platform/UI.h"
+#include "platform/packages/Ads.h"
 #include "platform/packages/GameServices.h"
 #include "scenes/Scenes.h"
 #include "shell/PauseButtonScript.h"
@@ -33,6 +34,7 @@ SceneHarness::SceneHarness(std::uint64_t seed, int width, int height) : log_(std
     PauseButtonScript::pause = false;
     AudioListener::SetVolume(1);
     packages::Social::Reset();
+    packages::Ads::Reset();
     Time::SetRealClock([this] { return realNow_; });
     RegisterScenes();
     engine_ = std::make_unique<Engine>(EngineConfig{width, height});
