@@ -132,14 +132,15 @@ build() {
   echo "built $name in $((SECONDS - t)) s" >&2
 }
 
-# One library with its own autotools under emconfigure, static, installed into the prefix.
+# One library with its own autotools under emconfigure, static, installed into the
+# prefix. Its config.sub predates emscripten: the host "wasm32" makes it a cross build.
 build_autotools() {
   local name=$1 j=$2 src=$3; shift 3
   local b=$libs/build/$name l=$libs/logs/$name.log
   local t=$SECONDS
   mkdir -p "$b"
   {
-    (cd "$b" && emconfigure "$src/configure" --host=wasm32-unknown-emscripten --prefix="$prefix" --disable-shared --enable-static "$@" &&
+    (cd "$b" && emconfigure "$src/configure" --host=wasm32 --prefix="$prefix" --disable-shared --enable-static "$@" &&
       emmake make -j "$j" && emmake make install)
   } >"$l" 2>&1 || { echo "building $name failed; see $l" >&2; tail -n 30 "$l" >&2; return 1; }
   echo "built $name in $((SECONDS - t)) s" >&2

@@ -13,53 +13,52 @@
 
 class AdsScript : public engine::Component {
 public:
-  // Set in the scene (from the configuration).
-  std::string bannerID;
-  std::array<std::string, 3> interstitialID; // one per mode number
-  bool useBannerAds = true;
-  bool useInterstitialAds = true;
-  bool useShareScreen = true;
-  bool useRateScreen = true;
-  float ShareOrRateScreenIntervalSeconds = 0;
-  std::string applicationID;
+    // Set in the scene (from the configuration).
+    std::string bannerID;
+    std::array<std::string, 3> interstitialID;  // one per mode number
+    bool useBannerAds = true;
+    bool useInterstitialAds = true;
+    bool useShareScreen = true;
+    bool useRateScreen = true;
+    float ShareOrRateScreenIntervalSeconds = 0;
+    std::string applicationID;
 
-  // Shared for the whole run, never stored.
-  inline static engine::Ref<AdsScript> ads;
-  inline static std::unique_ptr<engine::packages::BannerView> bannerView;
-  inline static std::array<std::unique_ptr<engine::packages::InterstitialAd>, 3>
-      interstitial;
-  inline static bool sUseInterstitialAds = false;
-  inline static bool sUseShareScreen = false;
-  inline static bool sUseRateScreen = false;
-  inline static int gameCounter = 1;
-  inline static bool showShareScreen = false;
-  inline static float myTime = 0;
-  inline static float screenIntervalSeconds = 0;
+    // Shared for the whole run, never stored.
+    inline static engine::Ref<AdsScript> ads;
+    inline static std::unique_ptr<engine::packages::BannerView> bannerView;
+    inline static std::array<std::unique_ptr<engine::packages::InterstitialAd>, 3> interstitial;
+    inline static bool sUseInterstitialAds = false;
+    inline static bool sUseShareScreen = false;
+    inline static bool sUseRateScreen = false;
+    inline static int gameCounter = 1;
+    inline static bool showShareScreen = false;
+    inline static float myTime = 0;
+    inline static float screenIntervalSeconds = 0;
 
-  void Awake() override;
-  void Start() override;
-  void Update() override;
-  void OnDestroy() override;
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
 
-  static void EndOfLevel(int gN);
-  static void RemoveAds();
-  static void ShowRateOrShareScreen();
-  static engine::packages::AdRequest createAdRequest();
-  void RequestBanner();
-  void RequestInterstitials();
-  void ShowBanner();
-  void HideBanner();
-  // The device's advertising test id. Off Android there is no device id to
-  // read: the empty text.
-  static std::string GetAndroidAdMobID();
-  static std::string Md5Sum(const std::string &strToEncrypt);
+    static void EndOfLevel(int gN);
+    static void RemoveAds();
+    static void ShowRateOrShareScreen();
+    static engine::packages::AdRequest createAdRequest();
+    void RequestBanner();
+    void RequestInterstitials();
+    void ShowBanner();
+    void HideBanner();
+    // The device's advertising test id. Off Android there is no device id to
+    // read: the empty text.
+    static std::string GetAndroidAdMobID();
+    static std::string Md5Sum(const std::string& strToEncrypt);
 
-  // A press on a house promotion: opens its scene from the menu, never from a
-  // game.
-  static void OpenPromotion(const std::string &scene);
+    // A press on a house promotion: opens its scene from the menu, never from a
+    // game.
+    static void OpenPromotion(const std::string& scene);
 
 private:
-  // The house promotions in the stored language, handed to the local network.
-  void Promote();
-  std::string promotedIn_;
+    // The house promotions in the stored language, handed to the local network.
+    void Promote();
+    std::string promotedIn_;
 };

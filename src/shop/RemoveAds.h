@@ -6,14 +6,13 @@
 
 class RemoveAds : public engine::Component {
 public:
-  // Set in the scene.
-  bool revertPurchase =
-      false; // opening the screen turns adverts on again (a test build's)
-  engine::Ref<engine::GameObject> rs; // shown after the purchase
+    // Set in the scene.
+    bool revertPurchase = false;         // opening the screen turns adverts on again (a test build's)
+    engine::Ref<engine::GameObject> rs;  // shown after the purchase
 
-  void Start() override;
-  // The buy control; it passes the price.
-  void RemoveAllAds(int price);
-  // Removes this button's object once adverts are removed.
-  void SetUpButton();
+    void Start() override;
+    // The buy control; it passes the price.
+    void RemoveAllAds(int price);
+    // Removes this button's object once adverts are removed.
+    void SetUpButton();
 };

@@ -4,21 +4,19 @@
 
 namespace engine::packages {
 namespace {
-AdNetwork *&installed() {
-  static AdNetwork *n = nullptr; // null: the local house adverts
-  return n;
+AdNetwork*& installed() {
+    static AdNetwork* n = nullptr;  // null: the local house adverts
+    return n;
 }
-} // namespace
+}  // namespace
 
-AdNetwork &Ads::Active() {
-  return installed() ? *installed() : LocalAds::Instance();
-}
+AdNetwork& Ads::Active() { return installed() ? *installed() : LocalAds::Instance(); }
 
-void Ads::UseNetwork(AdNetwork *network) { installed() = network; }
+void Ads::UseNetwork(AdNetwork* network) { installed() = network; }
 
 void Ads::Reset() {
-  installed() = nullptr;
-  LocalAds::Instance().Reset();
+    installed() = nullptr;
+    LocalAds::Instance().Reset();
 }
 
-} // namespace engine::packages
+}  // namespace engine::packages
