@@ -1,5 +1,6 @@
 #include "platform/packages/LocalAds.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/Config.h"
@@ -170,6 +171,11 @@ void LocalAds::PressBanner() {
 
 bool LocalAds::InterstitialClosable() const {
     return showing_.active && Time::realtimeSinceStartup() - showing_.since >= kCloseAfterSeconds;
+}
+
+double LocalAds::InterstitialSecondsLeft() const {
+    if (!showing_.active) return 0;
+    return std::max(0.0, kCloseAfterSeconds - (Time::realtimeSinceStartup() - showing_.since));
 }
 
 void LocalAds::CloseInterstitial() {

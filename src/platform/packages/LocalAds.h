@@ -60,6 +60,8 @@ public:
     std::string InterstitialText() const { return showing_.text; }
     // Its close control is there (kCloseAfterSeconds after it appeared).
     bool InterstitialClosable() const;
+    // Real seconds until the close control comes (0 once it is there).
+    double InterstitialSecondsLeft() const;
     // The close control; nothing before it is there.
     void CloseInterstitial();
 

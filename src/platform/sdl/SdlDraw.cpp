@@ -660,13 +660,17 @@ SDL_Rect SceneRenderer::InterstitialClose(const SDL_Rect& box) {
     return {box.x + box.w - side - side / 4, box.y + side / 4, side, side};
 }
 
-void SceneRenderer::DrawAdverts(const SDL_Rect& box, const SDL_Rect& strip) {
+void SceneRenderer::DrawAdverts(const SDL_Rect& box, const SDL_Rect& game, const SDL_Rect& strip) {
     const packages::LocalAds& ads = packages::LocalAds::Instance();
     SDL_RenderSetViewport(r_, nullptr);
     SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
     const SDL_Color ink{46, 26, 71, 255}, gold{255, 217, 77, 255}, cream{255, 245, 224, 255};
     if (strip.w > 0 && strip.h > 0) {
+        // The banner frames the game's screen: its colour fills the thin bands beside it.
         SDL_SetRenderDrawColor(r_, ink.r, ink.g, ink.b, 255);
+        const SDL_Rect sides[] = {{box.x, box.y, game.x - box.x, game.h}, {game.x + game.w, box.y, box.x + box.w - game.x - game.w, game.h}};
+        for (const SDL_Rect& side : sides)
+            if (side.w > 0) SDL_RenderFillRect(r_, &side);
         SDL_RenderFillRect(r_, &strip);
         SDL_SetRenderDrawColor(r_, gold.r, gold.g, gold.b, 255);
         const SDL_Rect edge{strip.x, strip.y, strip.w, std::max(strip.h / 24, 1)};
@@ -683,26 +687,43 @@ void SceneRenderer::DrawAdverts(const SDL_Rect& box, const SDL_Rect& strip) {
         }
     }
     if (ads.InterstitialShowing()) {
-        SDL_SetRenderDrawColor(r_, 20, 10, 36, 245);
+        SDL_SetRenderDrawColor(r_, 24, 12, 42, 255);
         SDL_RenderFillRect(r_, &box);
         const int unit = std::max(box.h / 40, 4);
-        CentredLine("MINDSMASHER", {box.x, box.y + box.h / 4, box.w, unit * 4}, unit * 3, true, gold);
-        // The promotion, wrapped into lines across the box.
+        // A framed card with the game's name and the promotion, as tall as its lines.
         Fonts& f = Fonts::Get();
-        if (f.ok()) {
-            const float px = static_cast<float>(unit) * 1.6f;
-            const auto lines = f.Wrap(ads.InterstitialText(), px, true, static_cast<float>(box.w) * 0.8f);
-            int y = box.y + box.h * 2 / 5;
-            for (const std::string& l : lines) {
-                CentredLine(l, {box.x + box.w / 10, y, box.w * 8 / 10, unit * 2}, static_cast<int>(px), true, cream);
-                y += unit * 2;
-            }
+        const float px = static_cast<float>(unit) * 1.4f;
+        const int cardW = box.w * 10 / 12;
+        const std::vector<std::string> lines =
+            f.ok() ? f.Wrap(ads.InterstitialText(), px, true, static_cast<float>(cardW - 4 * unit)) : std::vector<std::string>{};
+        const int cardH = unit * (7 + 2 * static_cast<int>(lines.size()));
+        const SDL_Rect card{box.x + (box.w - cardW) / 2, box.y + (box.h - cardH) * 2 / 5, cardW, cardH};
+        SDL_SetRenderDrawColor(r_, gold.r, gold.g, gold.b, 255);
+        SDL_RenderFillRect(r_, &card);
+        const int frame = std::max(unit / 3, 2);
+        const SDL_Rect inside{card.x + frame, card.y + frame, card.w - 2 * frame, card.h - 2 * frame};
+        SDL_SetRenderDrawColor(r_, ink.r, ink.g, ink.b, 255);
+        SDL_RenderFillRect(r_, &inside);
+        CentredLine("MINDSMASHER", {inside.x + unit, inside.y + unit, inside.w - 2 * unit, unit * 3}, unit * 2, true, gold);
+        int y = inside.y + unit * 5;
+        for (const std::string& l : lines) {
+            CentredLine(l, {inside.x + unit, y, inside.w - 2 * unit, unit * 2}, static_cast<int>(px), true, cream);
+            y += unit * 2;
         }
+        // The "AD" tag in the top left corner.
+        const SDL_Rect tag{box.x + unit, box.y + unit, unit * 3, unit * 3 / 2};
+        SDL_SetRenderDrawColor(r_, gold.r, gold.g, gold.b, 255);
+        SDL_RenderFillRect(r_, &tag);
+        CentredLine("AD", tag, unit, true, ink);
+        // The close control, and until it comes the seconds left.
         const SDL_Rect close = InterstitialClose(box);
         if (ads.InterstitialClosable()) {
             SDL_SetRenderDrawColor(r_, cream.r, cream.g, cream.b, 255);
             SDL_RenderFillRect(r_, &close);
             CentredLine("X", close, close.h * 2 / 3, true, ink);
+        } else {
+            const int left = static_cast<int>(std::ceil(ads.InterstitialSecondsLeft()));
+            CentredLine(std::to_string(std::max(left, 1)), close, close.h / 2, true, cream);
         }
     }
     SDL_RenderSetViewport(r_, &view_);

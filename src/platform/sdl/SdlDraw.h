@@ -55,9 +55,10 @@ public:
 
     // Draws the frame into the viewport (renderer pixels); the screen is the viewport.
     void Draw(Engine& e, const SDL_Rect& viewport);
-    // The house adverts over the frame: the banner in `strip` (empty: none)
-    // and a showing interstitial over `box`, the whole window's play box.
-    void DrawAdverts(const SDL_Rect& box, const SDL_Rect& strip);
+    // The house adverts over the frame: the banner in `strip` (empty: none),
+    // framing the game's screen `game` at its sides, and a showing
+    // interstitial over `box`, the whole window's play box.
+    void DrawAdverts(const SDL_Rect& box, const SDL_Rect& game, const SDL_Rect& strip);
     // Where an interstitial in `box` has its close control.
     static SDL_Rect InterstitialClose(const SDL_Rect& box);
     // The viewport's pixels as RGBA rows from the top; false (SDL_GetError() says why) when unreadable.

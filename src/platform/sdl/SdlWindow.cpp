@@ -155,7 +155,7 @@ public:
     void Present(Engine& e) override {
         if (BannerKept() != banner_) UpdateViewport();
         scene_->Draw(e, view_);
-        scene_->DrawAdverts(box_, strip_);
+        scene_->DrawAdverts(box_, view_, strip_);
         SDL_RenderPresent(renderer_);
         if (!shown_) {
             // The sign that the game takes input now, for whoever drives the window from outside.
@@ -295,7 +295,7 @@ bool OffscreenScreenshot(Engine& e, const std::string& path, std::string& why) {
         {
             sdl::SceneRenderer scene(r);
             scene.Draw(e, game);
-            scene.DrawAdverts(box, strip);
+            scene.DrawAdverts(box, game, strip);
             std::vector<std::uint8_t> rgba;
             if (scene.Read(box, rgba)) ok = WritePng(path, box.w, box.h, rgba, why);
             else why = std::string("cannot read the picture: ") + SDL_GetError();
