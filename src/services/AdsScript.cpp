@@ -18,16 +18,18 @@ using namespace engine;
 using engine::packages::Ads;
 
 void AdsScript::Awake() {
-    // Every copy, also one about to remove itself, starts the network: harmless
-    // twice.
+    // Every copy, also one about to remove itself, starts the network: harmless twice.
     Ads::Active().Initialize(applicationID);
+    // The first one sets the adverts up as it wakes, before the first frame is
+    // drawn, so the window has made room for the banner before anything is pressed.
+    if (!ads) TakeOver();
 }
 
 void AdsScript::Start() {
-    if (ads) {
-        Destroy(gameObject());
-        return;
-    }
+    if (ads.get() != this) Destroy(gameObject());
+}
+
+void AdsScript::TakeOver() {
     if (PlayerPrefs::GetInt("ads", 1) == 0) {
         useBannerAds = false;
         useInterstitialAds = false;

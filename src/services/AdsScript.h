@@ -58,6 +58,8 @@ public:
     static void OpenPromotion(const std::string& scene);
 
 private:
+    // The live instance's set-up: switches, banner, interstitials, the question clock.
+    void TakeOver();
     // The house promotions in the stored language, handed to the local network.
     void Promote();
     std::string promotedIn_;

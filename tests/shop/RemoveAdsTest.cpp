@@ -4,7 +4,9 @@
 
 #include "platform/packages/LocalAds.h"
 #include "scenes/ShopPrices.h"
+#include "platform/UI.h"
 #include "services/AdsScript.h"
+#include "shop/RemoveAds.h"
 #include "support/SceneHarness.h"
 
 using namespace engine;
@@ -53,6 +55,17 @@ TEST(RemoveAds, ACoinShortOfThePriceShowsTheNotEnoughCoinsScreenAndKeepsTheAdver
     EXPECT_TRUE(LocalAds::Instance().BannerInView());
     EXPECT_TRUE(AdsScript::sUseInterstitialAds);
     h.Frames(1);
+    EXPECT_TRUE(h.Showing("Remove Ads"));
+}
+
+TEST(RemoveAds, ATestBuildsRevertedPurchaseTurnsAdvertsOnAgainAndKeepsTheButton) {
+    SceneHarness h;
+    h.store().SetInt("ads", 0);
+    h.AddCameraAndCanvas();
+    Button* b = h.AddButton("Remove Ads", {0.5f, 0.1f}, {600, 150});
+    b->gameObject()->AddComponent<RemoveAds>()->revertPurchase = true;
+    h.Frames(2);
+    EXPECT_EQ(h.store().GetInt("ads", -1), 1);
     EXPECT_TRUE(h.Showing("Remove Ads"));
 }
 

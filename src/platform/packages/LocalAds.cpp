@@ -24,7 +24,7 @@ void Answer(std::function<void()> f) {
 class LocalBanner final : public BannerView {
 public:
     LocalBanner(LocalAds& net, std::shared_ptr<LocalAds::BannerState> s) : net_(net), state_(std::move(s)) {}
-    ~LocalBanner() override { state_->destroyed = true; }
+    ~LocalBanner() override { Set(state_->destroyed, true); }
     void LoadAd(const AdRequest& request) override {
         if (state_->destroyed) return;
         net_.Load(
@@ -37,11 +37,18 @@ public:
             },
             request);
     }
-    void Show() override { state_->hidden = false; }
-    void Hide() override { state_->hidden = true; }
-    void Destroy() override { state_->destroyed = true; }
+    void Show() override { Set(state_->hidden, false); }
+    void Hide() override { Set(state_->hidden, true); }
+    void Destroy() override { Set(state_->destroyed, true); }
 
 private:
+    // Whether the banner is in view changes: the window hears it at once.
+    void Set(bool& flag, bool value) {
+        if (flag == value) return;
+        flag = value;
+        net_.BannerChanged();
+    }
+
     LocalAds& net_;
     std::shared_ptr<LocalAds::BannerState> state_;
     std::shared_ptr<bool> pending_ = std::make_shared<bool>(false);
@@ -106,6 +113,7 @@ std::unique_ptr<BannerView> LocalAds::CreateBanner(const std::string& /*adUnitId
     auto state = std::make_shared<BannerState>();
     banner_ = state;
     Debug::Log("ads: banner made");
+    BannerChanged();
     return std::make_unique<LocalBanner>(*this, std::move(state));
 }
 
@@ -184,8 +192,15 @@ void LocalAds::CloseInterstitial() {
     Debug::Log("ads: interstitial closed");
 }
 
+void LocalAds::SetBannerListener(std::function<void()> changed) { bannerListener_ = std::move(changed); }
+
+void LocalAds::BannerChanged() {
+    if (bannerListener_) bannerListener_();
+}
+
 void LocalAds::Reset() {
     if (auto b = banner_.lock()) b->destroyed = true;
+    BannerChanged();
     initialized_ = settingsRead_ = failing_ = false;
     fillPercent_ = 100;
     fill_.seed(1);

@@ -65,6 +65,11 @@ public:
     // The close control; nothing before it is there.
     void CloseInterstitial();
 
+    // Told at once whenever the banner comes into view or leaves it, so the
+    // window can make room for it before anything is laid out or pressed.
+    void SetBannerListener(std::function<void()> changed);
+    void BannerChanged();
+
     // Counts for tests and the run report.
     int interstitialsShown() const { return shownCount_; }
     int loadsStarted() const { return loadsStarted_; }
@@ -97,6 +102,7 @@ private:
     std::vector<Promotion> promotions_;
     std::function<void(const std::string&)> pressed_;
     std::weak_ptr<BannerState> banner_;
+    std::function<void()> bannerListener_;  // kept over Reset: it is the window's
     struct Showing {
         bool active = false;
         double since = 0;

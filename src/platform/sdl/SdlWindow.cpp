@@ -48,6 +48,7 @@ bool ShowsNothing(const char* driver) {
 class SdlWindow : public Window {
 public:
     ~SdlWindow() override {
+        packages::LocalAds::Instance().SetBannerListener(nullptr);
         Application::SetUrlOpener(nullptr);
         Application::SetClipboardWriter(nullptr);
         scene_.reset();
@@ -92,6 +93,9 @@ public:
         origin_ = SDL_GetPerformanceCounter();
         SDL_StartTextInput();
         UpdateViewport();
+        packages::LocalAds::Instance().SetBannerListener([this] {
+            if (BannerKept() != banner_) UpdateViewport();
+        });
         // Addresses open with the system's opener (started directly, never through a shell).
         Application::SetUrlOpener([](const std::string& url) {
             if (SDL_OpenURL(url.c_str()) != 0) Debug::LogWarning(std::string("cannot open an address: ") + SDL_GetError());
