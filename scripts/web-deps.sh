@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Gets what the web build needs: Debian's emscripten, and SDL2, SDL2_ttf,
-# SDL2_mixer, FreeType and Box2D built static for WebAssembly from Debian's
+# SDL2_mixer, FreeType, Box2D and libmd built static for WebAssembly from Debian's
 # own source packages (nothing comes from anywhere but Debian's archive).
 #
 # Everything lands outside the clone, in
@@ -16,7 +16,7 @@ set -euo pipefail
 jobs=${MM_WEB_JOBS:-8}
 half=$(( jobs > 1 ? jobs / 2 : 1 ))  # for two builds at once
 root=${MM_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/mindsmasher-web}
-sources=(box2d libsdl2 freetype libsdl2-ttf libsdl2-mixer)
+sources=(box2d libsdl2 freetype libsdl2-ttf libsdl2-mixer libmd)
 
 sudo=()
 if [[ $(id -u) -ne 0 ]]; then
@@ -132,6 +132,23 @@ build() {
   echo "built $name in $((SECONDS - t)) s" >&2
 }
 
+# One library with its own autotools under emconfigure, static, installed into the
+# prefix. Its config.sub predates emscripten: the host "wasm32" makes it a cross build.
+build_autotools() {
+  local name=$1 j=$2 src=$3; shift 3
+  local b=$libs/build/$name l=$libs/logs/$name.log
+  local t=$SECONDS
+  mkdir -p "$b"
+  {
+    (cd "$b" && emconfigure "$src/configure" --host=wasm32 --prefix="$prefix" --disable-shared --enable-static "$@" &&
+      emmake make -j "$j" && emmake make install)
+  } >"$l" 2>&1 || { echo "building $name failed; see $l" >&2; tail -n 30 "$l" >&2; return 1; }
+  echo "built $name in $((SECONDS - t)) s" >&2
+}
+
+# The digests (MD5) the game uses; a small C library.
+build_autotools libmd "$half" "$(srcdir libmd)" &
+libmd_job=$!
 # Box2D and FreeType need nothing else; they build while SDL configures.
 build box2d "$half" "$(srcdir box2d)" -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF -DBOX2D_BUILD_DOCS=OFF &
 box2d_job=$!
@@ -149,6 +166,7 @@ build sdl2_mixer "$half" "$(srcdir libsdl2-mixer)" -DSDL2MIXER_VENDORED=OFF -DSD
   -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MP3=OFF -DSDL2MIXER_MIDI=OFF \
   -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=OFF
 wait "$ttf_job"
+wait "$libmd_job"
 
 touch "$prefix/.complete"
 echo "web libraries built in $((SECONDS - start)) s" >&2

@@ -13,6 +13,9 @@
 #include "scenes/ShopParts.h"
 #include "shop/BulletShop.h"
 #include "shop/BuyMeScript.h"
+#include "shop/RemoveAds.h"
+#include "scenes/ShopPrices.h"
+#include "shell/staticTapjoyAdsHelper.h"
 
 using namespace engine;
 using scene::kInk;
@@ -98,6 +101,33 @@ void NamedItemOffer(const scene::ShopFrame& shop, const item_shop::NamedItem& it
     card->onClick.AddListener(scene::Call(buy, &BuyMeScript::Buy));
 }
 
+// The remove-adverts offer along the bottom, and the note that thanks for it.
+void RemoveAdsOffer(const scene::ShopFrame& shop) {
+    scene::OfferParts row = scene::OfferRow(shop, "Remove Ads", "cross", {"NO MORE ADS", "KEINE WERBUNG MEHR", "NIENTE PIÙ PUBBLICITÀ"},
+                                            {"NO BANNER AND NO FULL-SCREEN ADS, FOR GOOD.",
+                                             "KEIN BANNER UND KEINE VOLLBILD-WERBUNG, FÜR IMMER.",
+                                             "NESSUN BANNER E NESSUNA PUBBLICITÀ A SCHERMO INTERO, PER SEMPRE."},
+                                            shop_prices::kRemoveAds, {"BUY", "KAUFEN", "COMPRA"}, 0.1f);
+    Image* done = scene::ModalScreen(shop.canvas, "Ads Removed");
+    GameObject* panel = scene::Panel(done->gameObject(), "Ads Removed Panel", {0.5f, 0.52f}, {900, 600})->gameObject();
+    Text* title = scene::Label(panel, "Ads Removed Title", W{"ADS REMOVED", "WERBUNG ENTFERNT", "PUBBLICITÀ RIMOSSA"}, {0.5f, 0.72f}, {800, 150}, 72);
+    title->color = kInk;
+    scene::ShrinkToFit(title, 40);  // one line, as the wallet's popup titles
+    scene::Label(panel, "Ads Removed Message", W{"THANK YOU! ENJOY THE GAME.", "DANKE! VIEL SPASS BEIM SPIELEN.", "GRAZIE! BUON DIVERTIMENTO."},
+                 {0.5f, 0.46f}, {780, 150}, 46, false)
+        ->color = kInk;
+    scene::ScreenButton(panel, "Ads Removed OK", {"OK", "OK", "OK"}, {0.5f, 0.18f},
+                        [wallet = Ref<staticTapjoyAdsHelper>(shop.wallet), screen = Ref<Image>(done)] {
+                            if (wallet) wallet->HideScreen(screen.get());
+                        },
+                        {400, 110});
+    auto* remove = row.root->AddComponent<RemoveAds>();
+    remove->rs = done->gameObject();
+    row.button->onClick.AddListener([remove = Ref<RemoveAds>(remove)] {
+        if (remove) remove->RemoveAllAds(shop_prices::kRemoveAds);
+    });
+}
+
 }  // namespace
 
 void BuildItemShop() {
@@ -112,7 +142,5 @@ void BuildItemShop() {
     const Vector2 places[] = {{0.27f, 0.445f}, {0.73f, 0.445f}, {0.27f, 0.272f}, {0.73f, 0.272f}};
     for (std::size_t i = 0; i < std::size(item_shop::kNamedItems); ++i) NamedItemOffer(shop, item_shop::kNamedItems[i], places[i]);
 
-    // Kept for the remove-adverts offer, at the bottom of the content.
-    GameObject* adsPlace = GameObject::Create("Remove Ads Place", shop.content->transform());
-    adsPlace->AddComponent<RectTransform>()->Place({0.5f, 0.1f}, {980, 250});
+    RemoveAdsOffer(shop);
 }

@@ -107,6 +107,7 @@ Text* Heading(GameObject* parent, const std::string& name, const W& words, Vecto
 
 void BuildMenu() {
     Instantiate(SoundObjectPrefab());
+    scene::Adverts();
     scene::MainCamera({0.10f, 0.08f, 0.20f, 1});
     scene::PlayFieldBackground();
     BrainRain();

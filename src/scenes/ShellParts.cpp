@@ -5,6 +5,8 @@
 #include "platform/Render.h"
 #include "services/ShareAndRate.h"
 #include "services/TapjoyAdsScript.h"
+#include "platform/Config.h"
+#include "services/AdsScript.h"
 #include "shell/ExitScript.h"
 #include "shell/UI_Manager.h"
 #include "shell/SaveNoticeScript.h"
@@ -207,6 +209,19 @@ void SaveNotice(GameObject* canvas) {
     ShrinkToFit(t, kMinCaptionSize);
     banner->gameObject()->SetActive(false);
     canvas->AddComponent<SaveNoticeScript>()->notice = banner->gameObject();
+}
+
+// A question at most every three minutes of play, so a player is not asked after every game.
+constexpr float kQuestionIntervalSeconds = 180;
+
+void Adverts() {
+    GameObject* go = GameObject::Create("Ads");
+    auto* a = go->AddComponent<AdsScript>();
+    a->applicationID = Config::Get("ads.application_id");
+    a->bannerID = Config::Get("ads.banner_id");
+    for (std::size_t i = 0; i < a->interstitialID.size(); ++i)
+        a->interstitialID[i] = Config::Get("ads.interstitial_" + std::to_string(i));
+    a->ShareOrRateScreenIntervalSeconds = kQuestionIntervalSeconds;
 }
 
 }  // namespace scene

@@ -37,5 +37,8 @@ void ShareAndRateButtons(engine::GameObject* screen, UI_Manager* ui, float y);
 // The banner that tells the player once when saving stops working; made
 // last, so it shows over every screen, and lets presses through.
 void SaveNotice(engine::GameObject* canvas);
+// The advert component every scene carries, with the ids of the
+// configuration; the first one made keeps the adverts for the whole run.
+void Adverts();
 
 }  // namespace scene

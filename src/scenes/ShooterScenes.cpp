@@ -561,7 +561,7 @@ void BuildDisplay(Shooter& s) {
         });
         onPress.clear();
         trigger->pointerUp.AddListener(OnPointer(s.comboBar.get(), &ComboBar::OnRelease));
-        Button* fire = scene::IconButton(canvas, "Fire Button", "bullet", {0.925f, 0.30f}, 170);
+        Button* fire = scene::IconButton(canvas, "Fire Button", "bullet", {0.915f, 0.30f}, 170);  // wholly on the screen
         scene::Label(fire->gameObject(), "Fire Caption", W{"FIRE", "FEUER", "SPARA"}, {0.5f, -0.12f}, {200, 50}, 36)->color = kCream;
         fire->onClick.AddListener(Call(shooter, &ShootButtonScript::ButtonPressed));
         hideOnGameOver.push_back(fire->gameObject());
@@ -709,6 +709,7 @@ void BuildScreens(Shooter& s) {
 
 void BuildShooter(bool levelMode) {
     Instantiate(SoundObjectPrefab());
+    scene::Adverts();
     Shooter s;
     s.levelMode = levelMode;
 

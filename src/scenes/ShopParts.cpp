@@ -57,6 +57,7 @@ ShowInfoScreenScript* InfoOn(const ShopFrame& shop, Image* picture, Text* descri
 
 ShopFrame ShopScreen(const Words& title, const std::string& backTo) {
     Instantiate(SoundObjectPrefab());
+    scene::Adverts();
     MainCamera({0.10f, 0.08f, 0.20f, 1});
     PlayFieldBackground();
 

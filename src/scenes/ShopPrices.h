@@ -18,4 +18,6 @@ inline constexpr int kShootSpeedStep = 200;
 inline constexpr int kLoadTimeStep = 180;
 inline constexpr int kBrainSpeedStep = 60;
 inline constexpr int kLevel = 100;
+// The item shop's remove-adverts offer, bought once.
+inline constexpr int kRemoveAds = 500;
 }  // namespace shop_prices

@@ -111,6 +111,7 @@ std::function<void()> Leave(std::function<void()> go) {
 
 void BuildGame() {
     Instantiate(SoundObjectPrefab());
+    scene::Adverts();
     GameObject* level = GameObject::Create("Level");
     level->AddComponent<LevelScript>()->gameNum = 1;
 

@@ -142,6 +142,7 @@ GameObject* BuildBrains(const Diamond& d, TutorialScript* tutorial) {
 
 void BuildTutorialTwo() {
     Instantiate(SoundObjectPrefab());
+    scene::Adverts();
     auto* level = GameObject::Create("Level")->AddComponent<LevelScript>();
     level->pGameThree = false;
     level->gameNum = 2;

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -154,6 +155,37 @@ TEST_F(Binary, SettingsDataDirBeforeOrAfterAndNeverEmpty) {
         EXPECT_EQ(run(args).code, 2) << args;
     }
     EXPECT_FALSE(std::filesystem::exists(players)) << "the player's store was touched";
+}
+
+// The height of a PNG picture, from its header.
+int PngHeight(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    unsigned char b[24] = {};
+    if (!in.read(reinterpret_cast<char*>(b), sizeof b)) return -1;
+    return (b[20] << 24) | (b[21] << 16) | (b[22] << 8) | b[23];
+}
+
+TEST_F(Binary, AdvertsRemovedInTheShopStayRemovedOnTheNextStart) {
+    const std::string shot = "--headless --scene Menu --frames 10 --size 540x960 --data-dir " + dir + " --screenshot ";
+    // Before: the banner's strip lies under the game's 960 pixels.
+    Result r = run(shot + dir + "/before.png 2>&1");
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("ads: banner made"), std::string::npos) << r.out;
+    EXPECT_GT(PngHeight(dir + "/before.png"), 960);
+
+    ASSERT_EQ(run("settings set coins 600 --data-dir " + dir).code, 0);
+    {
+        std::ofstream script(dir + "/buy.txt");
+        script << "wait-object Remove Ads Button within 30\nclick Remove Ads Button\nexpect-setting ads 0\nexpect-setting coins 100\n";
+    }
+    r = run("--headless --scene ItemShop --script " + dir + "/buy.txt --data-dir " + dir);
+    ASSERT_EQ(r.code, 0) << r.out;
+
+    // The next start: no banner is made, and the game has the whole picture.
+    r = run(shot + dir + "/after.png 2>&1");
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_EQ(r.out.find("ads: banner made"), std::string::npos) << r.out;
+    EXPECT_EQ(PngHeight(dir + "/after.png"), 960);
 }
 
 TEST_F(Binary, FailingScriptExitsWithOneAndSaysWhy) {

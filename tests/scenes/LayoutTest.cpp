@@ -9,7 +9,9 @@
 
 #include "platform/Config.h"
 #include "platform/Engine.h"
+#include "platform/Screen.h"
 #include "platform/UI.h"
+#include "platform/packages/LocalAds.h"
 #include "platform/packages/LocalGameServices.h"
 #include "platform/sdl/Frontend.h"
 #include "services/GPGSIds.h"
@@ -133,6 +135,53 @@ TEST(Layout, EveryTextFitsItsBoxAndStaysClearOfTheButtonsAndTextsBesideIt) {
             }
             frontend::ShutdownText();
         }
+    }
+}
+
+// The house banner has its own strip under the game's screen in every
+// window shape, and every control of every scene lies on the game's screen,
+// so the banner covers none of them (nor any of a play field, drawn on that
+// screen too).
+TEST(Layout, TheBannerCoversNoControlOfAnyScene) {
+    using frontend::PixelRect;
+    const auto toRect = [](PixelRect r) { return Rect{static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.w), static_cast<float>(r.h)}; };
+    // Play boxes as the window letterboxes them: tall, centred in a wide window, small.
+    for (PixelRect box : {PixelRect{0, 0, 540, 960}, PixelRect{370, 0, 540, 960}, PixelRect{0, 20, 405, 720}, PixelRect{0, 0, 180, 320}}) {
+        SCOPED_TRACE(std::to_string(box.w) + "x" + std::to_string(box.h) + " at " + std::to_string(box.x));
+        const frontend::BannerSplit s = frontend::SplitForBanner(box, true);
+        EXPECT_FALSE(Overlap(toRect(s.game), toRect(s.strip)));
+        EXPECT_EQ(s.strip.w, box.w) << "the banner runs the box's full width";
+        EXPECT_NEAR(s.strip.h, box.h * packages::LocalAds::kBannerShare, 1.0);
+        EXPECT_EQ(s.strip.y + s.strip.h, box.y + box.h) << "the banner lies along the bottom";
+        EXPECT_GE(s.game.x, box.x);
+        EXPECT_LE(s.game.x + s.game.w, box.x + box.w);
+        EXPECT_NEAR(static_cast<float>(s.game.w) / s.game.h, 9.0f / 16, 0.01f) << "the game keeps its shape";
+        const frontend::BannerSplit none = frontend::SplitForBanner(box, false);
+        EXPECT_EQ(none.game.h, box.h) << "without the banner its space goes back to the game";
+        EXPECT_EQ(none.strip.h, 0);
+    }
+    for (const char* scene : {"Menu", "Game", "GameThree", "GameTwo", "TutorialTwo", "Shop", "CannonSkillsShop", "CannonUpgradeShop",
+                              "GameUpgradeShop", "ItemShop"}) {
+        SCOPED_TRACE(scene);
+        SceneHarness h;
+        ASSERT_TRUE(h.Load(scene));
+        h.Frames(2);
+        EXPECT_TRUE(packages::LocalAds::Instance().BannerInView());
+        const Rect screen{0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+        int controls = 0;
+        for (auto& o : h.engine().objects()) {
+            const Selectable* control = o->GetComponent<Selectable>();
+            if (!control || o->destroyed() || !o->activeInHierarchy()) continue;
+            const RectTransform* rt = o->GetComponent<RectTransform>();
+            if (!rt) continue;
+            const Rect r = rt->screenRect();
+            ++controls;
+            EXPECT_TRUE(r.x >= screen.x - 0.5f && r.y >= screen.y - 0.5f && r.x + r.width <= screen.width + 0.5f &&
+                        r.y + r.height <= screen.height + 0.5f)
+                << o->name() << " reaches off the game's screen, towards the banner: " << r.x << "," << r.y << " " << r.width << "x"
+                << r.height;
+        }
+        EXPECT_GT(controls, 0);
     }
 }
 

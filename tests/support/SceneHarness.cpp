@@ -11,6 +11,7 @@
 #include "platform/Time.h"
 #include "platform/UI.h"
 #include "platform/packages/EventTracker.h"
+#include "platform/packages/Ads.h"
 #include "platform/packages/GameServices.h"
 #include "platform/packages/Offerwall.h"
 #include "scenes/Scenes.h"
@@ -38,6 +39,7 @@ SceneHarness::SceneHarness(std::uint64_t seed, int width, int height)
     packages::Social::Reset();
     packages::EventTracker::Reset();
     packages::Offers::Reset();
+    packages::Ads::Reset();
     Time::SetRealClock([this] { return realNow_; });
     RegisterScenes();
     engine_ = std::make_unique<Engine>(EngineConfig{width, height});

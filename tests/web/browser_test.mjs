@@ -131,9 +131,22 @@ async function canvasBox(page) {
     return { left: r.left, top: r.top, width: r.width, height: r.height, vw: innerWidth, vh: innerHeight };
   });
 }
+// In the game's scenes the house banner keeps the bottom 8 % of the canvas:
+// the game's screen lies above it, 9:16 and centred (src/platform/sdl/SdlWindow.cpp).
+const bannerShare = 0.08;
+function gameBox(b) {
+  const height = b.height * (1 - bannerShare);
+  const width = height * 9 / 16;
+  return { left: b.left + (b.width - width) / 2, top: b.top, width, height };
+}
 async function at(page, [fx, fy]) {
+  const g = gameBox(await canvasBox(page));
+  return { x: g.left + fx * g.width, y: g.top + (1 - fy) * g.height };
+}
+// A point of the whole canvas, by fractions from its top left.
+async function onCanvas(page, [fx, fy]) {
   const b = await canvasBox(page);
-  return { x: b.left + fx * b.width, y: b.top + (1 - fy) * b.height };
+  return { x: b.left + fx * b.width, y: b.top + fy * b.height };
 }
 
 // Saves a screenshot of the canvas for people to look at, and tells how much
@@ -441,6 +454,74 @@ for (const [button, until, after] of [
     }
   });
 }
+
+// ---- house adverts ----------------------------------------------------------------
+
+// The colour of one pixel of the canvas's picture, at fractions from its top left.
+async function pixel(page, [fx, fy]) {
+  const png = await page.locator('#canvas').screenshot({ timeout: sign });
+  return page.evaluate(async ([b64, x, y]) => {
+    const img = new Image();
+    img.src = 'data:image/png;base64,' + b64;
+    await img.decode();
+    const c = document.createElement('canvas');
+    c.width = img.naturalWidth;
+    c.height = img.naturalHeight;
+    const g = c.getContext('2d');
+    g.drawImage(img, 0, 0);
+    return Array.from(g.getImageData(Math.floor(x * c.width), Math.floor(y * c.height), 1, 1).data.slice(0, 3));
+  }, [png.toString('base64'), fx, fy]);
+}
+const bannerInk = [46, 26, 71];
+const near = (a, b) => a.every((v, i) => Math.abs(v - b[i]) <= 12);
+
+test('the house banner lies under the menu, which works above it, and a click on it opens its promotion', async ({ open }) => {
+  const game = await open([script('banner', [
+    `wait-text LEVEL MODE within ${within}`, 'dump', `wait-scene Game within ${within}`, `wait-object Pause Button within ${within}`, 'dump', hold,
+  ].join('\n'))]);
+  const page = game.page;
+  await ready(game, 'LEVEL MODE');
+  await game.waitForLine((e) => e.text === 'ads: banner loaded', sign, { about: 'the banner loaded' });
+  drawn(await look(page, 'banner-menu.png'), 'the menu with its banner');
+  // The strip is the banner's, at the canvas's full width; the game's screen ends above it.
+  for (const fx of [0.01, 0.5, 0.99]) check(near(await pixel(page, [fx, 0.985]), bannerInk), `no banner at ${fx} across the bottom`);
+  const b = await canvasBox(page);
+  const g = gameBox(b);
+  check(g.top + g.height <= b.top + b.height * (1 - bannerShare) + 0.5, 'the game reaches into the banner');
+  // The first promotion is the tap mode.
+  const p = await onCanvas(page, [0.5, 1 - bannerShare / 2]);
+  await page.mouse.click(p.x, p.y);
+  await game.waitForLine((e) => e.text.startsWith('{"name":"Pause Button"'), sign, { about: 'dump of the tap mode the banner opened' });
+  drawn(await look(page, 'banner-tapmode.png'), 'the tap mode with its banner');
+  check(near(await pixel(page, [0.5, 0.985]), bannerInk), 'no banner under the tap mode');
+});
+
+test('three finished games show one interstitial, at the end of the third, and its close control closes it', async ({ open }) => {
+  const oneGame = [`wait-object Save Me Screen within ${within}`, 'click No Thanks', `wait-object Game Over Screen within ${within}`, 'dump'];
+  const again = ['click Play Again', `wait-object Tap Brain within ${within}`];
+  const game = await open([inTapMode('three-games', [...oneGame, ...again, ...oneGame, ...again, ...oneGame, hold].join('\n'))]);
+  const page = game.page;
+  const shown = () => game.lines.filter((e) => e.text === 'ads: interstitial shown').length;
+  await game.waitForLine((e) => e.text.startsWith('{"name":"Game Over Screen"'), sign, { nth: 2, about: 'the second game over' });
+  check(shown() === 0, `an interstitial before the third game ended (${shown()})`);
+  await game.waitForLine((e) => e.text === 'ads: interstitial shown', sign, { about: 'the interstitial' });
+  await game.waitForLine((e) => e.text.startsWith('{"name":"Game Over Screen"'), sign, { nth: 3, about: 'the third game over' });
+  check(shown() === 1, `${shown()} interstitials after three games`);
+  drawn(await look(page, 'interstitial.png'), 'the interstitial');
+  check(!near(await pixel(page, [0.5, 0.985]), bannerInk), 'the interstitial leaves the banner showing');
+  // Its close control (top right) comes after two seconds: press until it closes.
+  // A square an eighth of the width across, a quarter of its side in from the corner.
+  const close = await onCanvas(page, [1 - 3 / 32, (3 / 32) * (9 / 16)]);
+  const closed = game.waitForLine((e) => e.text === 'ads: interstitial closed', sign, { about: 'the interstitial closed' });
+  let done = false;
+  closed.then(() => { done = true; }, () => { done = true; });
+  while (!done) {
+    await page.mouse.click(close.x, close.y);
+    await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+  }
+  await closed;
+  drawn(await look(page, 'after-interstitial.png'), 'the game over screen after the interstitial');
+});
 
 // ---- touch --------------------------------------------------------------------------
 

@@ -25,6 +25,12 @@ fail() { echo "window test: $*" >&2; exit 1; }
 # How long any sign may take on a loaded machine before the test gives up.
 deadline=60
 
+# In the game's scenes the house banner keeps the bottom 8 % of the window:
+# the game's screen lies above it, 9:16 and centred. Points below are given
+# in pixels of a 540 x 960 game screen; these put them in a W x H window.
+game_x() { awk -v x="$1" -v w="${2:-540}" -v h="${3:-960}" 'BEGIN { gh = int(h * 0.92 + 0.5); gw = int(gh * 9 / 16); printf "%d", (w - gw) / 2 + x * gw / 540 }'; }
+game_y() { awk -v y="$1" -v h="${2:-960}" 'BEGIN { gh = int(h * 0.92 + 0.5); printf "%d", y * gh / 960 }'; }
+
 # Starts the game with ARGS in the background as run N: its output goes to
 # $work/outN, its log to $work/errN and, through a reader that passes the log
 # on, one line "ready" to a pipe read on $ready once the first frame is shown;
@@ -122,19 +128,19 @@ done
 # 5. The level mode: a real click on the play field aims the cannon there and fires.
 printf 'wait-object Bullet within %s\ndump\n' "$deadline" > "$work/field.script"
 "$bin" settings set tutorialThree completed --text --data-dir "$work/field" >/dev/null || fail "could not store a seen tutorial"
-click_run 5 380 420 "the level-mode run" --scene GameThree --script "$work/field.script" --data-dir "$work/field"
+click_run 5 "$(game_x 380)" "$(game_y 420)" "the level-mode run" --scene GameThree --script "$work/field.script" --data-dir "$work/field"
 grep -q '"name":"Bullet"' "$work/out5" || fail "a click on the play field fired no bullet"
 
 # 6. The game opens on the menu, and a real click on LEVEL MODE starts the level mode.
 printf 'wait-scene GameThree within %s\n' "$deadline" > "$work/menu.script"
 # LEVEL MODE sits at 50% across, 63.5% up from the bottom of a 540 x 960 window.
-click_run 6 270 350 "the menu run" --script "$work/menu.script" --data-dir "$work/menu"
+click_run 6 "$(game_x 270)" "$(game_y 350)" "the menu run" --script "$work/menu.script" --data-dir "$work/menu"
 
 # 7. A first level-mode game stands still under its tutorial; a real click on NEXT shows the first step.
 printf 'wait-text TAP THE SCREEN TO SHOOT. EVERYTIME YOU SHOOT YOUR OLD BULLET WILL BE DESTROYED within %s\n' "$deadline" \
   > "$work/tutorial.script"
 # NEXT sits at 70% across, 50.4% down from the top of a 540 x 960 window.
-LC_ALL=C click_run 7 378 484 "the tutorial run" --scene GameThree --script "$work/tutorial.script" --data-dir "$work/tutorial"
+LC_ALL=C click_run 7 "$(game_x 378)" "$(game_y 484)" "the tutorial run" --scene GameThree --script "$work/tutorial.script" --data-dir "$work/tutorial"
 
 # 8. The tap mode: a real click on a falling brain (where the game's dump says
 # it is, led by its fall since) crushes it and the score rises; a real click
@@ -199,12 +205,12 @@ seen=$(date +%s.%N)
 [[ $what == brain ]] || fail "no brain in reach in the dump ($what)"
 # Led by its fall from the dump until now; y counts from the bottom.
 read -r px py < <(awk -v fx="$fx" -v fy="$fy" -v vx="$vx" -v vy="$vy" -v t0="$seen" -v t1="$(date +%s.%N)" \
-  -v w="$width" -v h="$height" 'BEGIN { d = t1 - t0; printf "%d %d\n", (fx + vx * d) * w, (1 - fy - vy * d) * h }')
-xdotool mousemove --window "$wid" "$px" "$py" click 1
+  'BEGIN { d = t1 - t0; printf "%d %d\n", (fx + vx * d) * 540, (1 - fy - vy * d) * 960 }')
+xdotool mousemove --window "$wid" "$(game_x "$px" "$width" "$height")" "$(game_y "$py" "$height")" click 1
 read -r -t "$deadline" -u "$picks" what fx fy || fail "the tap-mode run did not reach its second dump (no point scored?)"
 [[ $what == miss ]] || fail "no empty spot on the field ($what)"
-xdotool mousemove --window "$wid" "$(awk -v f="$fx" -v w="$width" 'BEGIN { printf "%d", f * w }')" \
-  "$(awk -v f="$fy" -v h="$height" 'BEGIN { printf "%d", (1 - f) * h }')" click 1
+xdotool mousemove --window "$wid" "$(game_x "$(awk -v f="$fx" 'BEGIN { printf "%d", f * 540 }')" "$width" "$height")" \
+  "$(game_y "$(awk -v f="$fy" 'BEGIN { printf "%d", (1 - f) * 960 }')" "$height")" click 1
 end_game 8 "the tap-mode run"
 exec {picks}<&-
 grep -q '"text":"SCORE: 1"' "$work/out8" || fail "the click on a brain scored nothing"
@@ -215,7 +221,17 @@ tail -n 1 "$work/out8" | grep -q '"score":1,' || fail "the summary does not hold
 printf 'wait-text 70 within %s\nexpect-setting coins 70\nexpect-setting bombs 3\n' "$deadline" > "$work/shop.script"
 "$bin" settings set coins 100 --data-dir "$work/shop" >/dev/null || fail "could not store coins"
 # The bomb's BUY button sits at 83.6% across, 17.2% up from the bottom of a 540 x 960 window.
-click_run 9 451 795 "the shop run" --scene CannonSkillsShop --script "$work/shop.script" --data-dir "$work/shop"
+click_run 9 "$(game_x 451)" "$(game_y 795)" "the shop run" --scene CannonSkillsShop --script "$work/shop.script" --data-dir "$work/shop"
+
+# 10. The house banner: a real click on its strip under the menu opens the
+# promoted scene (the tap mode is the first promotion).
+printf 'wait-scene Game within %s\n' "$deadline" > "$work/banner.script"
+start_game 10 --script "$work/banner.script" --data-dir "$work/banner" --screenshot "$work/banner.png"
+wid=$(wait_ready 10) || exit 1
+# The banner shows its promotion once its load has answered.
+timeout "$deadline" grep -q -m 1 '^ads: banner loaded$' <(tail -n +1 -f "$work/err10") || fail "the menu's banner did not load"
+xdotool mousemove --window "$wid" 270 "$(awk 'BEGIN { gh = int(960 * 0.92 + 0.5); printf "%d", (gh + 960) / 2 }')" click 1
+end_game 10 "the banner run"
 
 # 10. Sharing: a real click on the menu's SHARE puts the game's line and its
 # store address on the clipboard, read back with xclip while the game (the

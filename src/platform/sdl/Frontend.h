@@ -22,14 +22,27 @@ public:
     virtual bool PumpEvents(Engine& e) = 0;
     // Draws the current frame and shows it (vsync or the target frame rate paces the loop).
     virtual void Present(Engine& e) = 0;
-    // Writes the last drawn frame (the 9:16 play area) as a PNG; false with the reason in `why`.
+    // Writes the last drawn frame (the 9:16 play box, with the adverts) as a PNG; false with the reason in `why`.
     virtual bool Screenshot(const std::string& path, std::string& why) = 0;
     // Real seconds since the window opened.
     virtual double Now() const = 0;
 };
 
+// A rectangle of pixels, x from the left and y from the top.
+struct PixelRect {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+// The 9:16 play box split for the house banner: the game's screen above,
+// still 9:16 (a little narrower, centred), and the banner's strip along the
+// box's bottom at full width. Without a banner the game has the whole box.
+struct BannerSplit {
+    PixelRect game, strip;
+};
+BannerSplit SplitForBanner(PixelRect box, bool banner);
+
 // Draws the engine's current frame with the software renderer into an
-// off-screen picture of the screen's size and writes it as a PNG (headless
+// off-screen picture of the screen's size (with the
+// banner's strip under it while there is one) and writes it as a PNG (headless
 // screenshots); false with the reason in `why`.
 bool OffscreenScreenshot(Engine& e, const std::string& path, std::string& why);
 

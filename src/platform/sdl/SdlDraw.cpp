@@ -9,6 +9,7 @@
 #include "platform/Log.h"
 #include "platform/Physics.h"
 #include "platform/Render.h"
+#include "platform/packages/LocalAds.h"
 #include "platform/Screen.h"
 #include "platform/Time.h"
 #include "platform/UI.h"
@@ -638,6 +639,94 @@ void SceneRenderer::DrawCanvases() {
             DrawText(*txt, d, cv ? cv->scaleFactor() : 1);
         }
     }
+}
+
+void SceneRenderer::CentredLine(const std::string& line, const SDL_Rect& box, int px, bool bold, SDL_Color c) {
+    Fonts& f = Fonts::Get();
+    if (line.empty() || !f.ok()) return;
+    // Shrinks until the line fits the box's width, down to a readable size.
+    while (px > 8 && f.LineWidth(line, static_cast<float>(px), bold) > static_cast<float>(box.w)) --px;
+    int w = 0, h = 0;
+    SDL_Texture* tex = TextTexture(line, px, bold, &w, &h);
+    if (!tex) return;
+    SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(tex, c.a);
+    const SDL_Rect dst{box.x + (box.w - w) / 2, box.y + (box.h - h) / 2, w, h};
+    SDL_RenderCopy(r_, tex, nullptr, &dst);
+}
+
+SDL_Rect SceneRenderer::InterstitialClose(const SDL_Rect& box) {
+    const int side = std::max(box.w / 8, 24);
+    return {box.x + box.w - side - side / 4, box.y + side / 4, side, side};
+}
+
+void SceneRenderer::DrawAdverts(const SDL_Rect& box, const SDL_Rect& game, const SDL_Rect& strip) {
+    const packages::LocalAds& ads = packages::LocalAds::Instance();
+    SDL_RenderSetViewport(r_, nullptr);
+    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+    const SDL_Color ink{46, 26, 71, 255}, gold{255, 217, 77, 255}, cream{255, 245, 224, 255};
+    if (strip.w > 0 && strip.h > 0) {
+        // The banner frames the game's screen: its colour fills the thin bands beside it.
+        SDL_SetRenderDrawColor(r_, ink.r, ink.g, ink.b, 255);
+        const SDL_Rect sides[] = {{box.x, box.y, game.x - box.x, game.h}, {game.x + game.w, box.y, box.x + box.w - game.x - game.w, game.h}};
+        for (const SDL_Rect& side : sides)
+            if (side.w > 0) SDL_RenderFillRect(r_, &side);
+        SDL_RenderFillRect(r_, &strip);
+        SDL_SetRenderDrawColor(r_, gold.r, gold.g, gold.b, 255);
+        const SDL_Rect edge{strip.x, strip.y, strip.w, std::max(strip.h / 24, 1)};
+        SDL_RenderFillRect(r_, &edge);
+        if (ads.BannerLoaded()) {
+            // The "AD" tag, then the promotion.
+            const int tag = strip.h * 2 / 3;
+            const SDL_Rect tagBox{strip.x + strip.h / 5, strip.y + (strip.h - tag / 2) / 2, tag, tag / 2};
+            SDL_RenderFillRect(r_, &tagBox);
+            CentredLine("AD", tagBox, tag / 3, true, ink);
+            const int left = tagBox.x + tagBox.w + strip.h / 5;
+            const SDL_Rect textBox{left, strip.y, strip.x + strip.w - left - strip.h / 5, strip.h};
+            CentredLine(ads.BannerText(), textBox, strip.h * 3 / 10, true, cream);
+        }
+    }
+    if (ads.InterstitialShowing()) {
+        SDL_SetRenderDrawColor(r_, 24, 12, 42, 255);
+        SDL_RenderFillRect(r_, &box);
+        const int unit = std::max(box.h / 40, 4);
+        // A framed card with the game's name and the promotion, as tall as its lines.
+        Fonts& f = Fonts::Get();
+        const float px = static_cast<float>(unit) * 1.4f;
+        const int cardW = box.w * 10 / 12;
+        const std::vector<std::string> lines =
+            f.ok() ? f.Wrap(ads.InterstitialText(), px, true, static_cast<float>(cardW - 4 * unit)) : std::vector<std::string>{};
+        const int cardH = unit * (7 + 2 * static_cast<int>(lines.size()));
+        const SDL_Rect card{box.x + (box.w - cardW) / 2, box.y + (box.h - cardH) * 2 / 5, cardW, cardH};
+        SDL_SetRenderDrawColor(r_, gold.r, gold.g, gold.b, 255);
+        SDL_RenderFillRect(r_, &card);
+        const int frame = std::max(unit / 3, 2);
+        const SDL_Rect inside{card.x + frame, card.y + frame, card.w - 2 * frame, card.h - 2 * frame};
+        SDL_SetRenderDrawColor(r_, ink.r, ink.g, ink.b, 255);
+        SDL_RenderFillRect(r_, &inside);
+        CentredLine("MINDSMASHER", {inside.x + unit, inside.y + unit, inside.w - 2 * unit, unit * 3}, unit * 2, true, gold);
+        int y = inside.y + unit * 5;
+        for (const std::string& l : lines) {
+            CentredLine(l, {inside.x + unit, y, inside.w - 2 * unit, unit * 2}, static_cast<int>(px), true, cream);
+            y += unit * 2;
+        }
+        // The "AD" tag in the top left corner.
+        const SDL_Rect tag{box.x + unit, box.y + unit, unit * 3, unit * 3 / 2};
+        SDL_SetRenderDrawColor(r_, gold.r, gold.g, gold.b, 255);
+        SDL_RenderFillRect(r_, &tag);
+        CentredLine("AD", tag, unit, true, ink);
+        // The close control, and until it comes the seconds left.
+        const SDL_Rect close = InterstitialClose(box);
+        if (ads.InterstitialClosable()) {
+            SDL_SetRenderDrawColor(r_, cream.r, cream.g, cream.b, 255);
+            SDL_RenderFillRect(r_, &close);
+            CentredLine("X", close, close.h * 2 / 3, true, ink);
+        } else {
+            const int left = static_cast<int>(std::ceil(ads.InterstitialSecondsLeft()));
+            CentredLine(std::to_string(std::max(left, 1)), close, close.h / 2, true, cream);
+        }
+    }
+    SDL_RenderSetViewport(r_, &view_);
 }
 
 bool SceneRenderer::Read(const SDL_Rect& viewport, std::vector<std::uint8_t>& rgba) {

@@ -55,6 +55,12 @@ public:
 
     // Draws the frame into the viewport (renderer pixels); the screen is the viewport.
     void Draw(Engine& e, const SDL_Rect& viewport);
+    // The house adverts over the frame: the banner in `strip` (empty: none),
+    // framing the game's screen `game` at its sides, and a showing
+    // interstitial over `box`, the whole window's play box.
+    void DrawAdverts(const SDL_Rect& box, const SDL_Rect& game, const SDL_Rect& strip);
+    // Where an interstitial in `box` has its close control.
+    static SDL_Rect InterstitialClose(const SDL_Rect& box);
     // The viewport's pixels as RGBA rows from the top; false (SDL_GetError() says why) when unreadable.
     bool Read(const SDL_Rect& viewport, std::vector<std::uint8_t>& rgba);
 
@@ -68,6 +74,8 @@ private:
     SDL_Texture* TextureFor(const std::string& name, int* w, int* h);
     SDL_Texture* TextTexture(const std::string& line, int px, bool bold, int* w, int* h);
     void DrawWorld(Engine& e);
+    // One line centred in `box`, as large as `px` allows within its width.
+    void CentredLine(const std::string& line, const SDL_Rect& box, int px, bool bold, SDL_Color c);
     void DrawCanvases();
     void DrawImage(const Image& img, const SDL_FRect& dst, float angle);
     void DrawRaw(const RawImage& img, const SDL_FRect& dst);

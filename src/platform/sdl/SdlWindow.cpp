@@ -11,6 +11,7 @@
 #include "platform/Png.h"
 #include "platform/Screen.h"
 #include "platform/UI.h"
+#include "platform/packages/LocalAds.h"
 #include "platform/sdl/Frontend.h"
 #include "platform/sdl/SdlDraw.h"
 #ifdef __EMSCRIPTEN__
@@ -32,6 +33,14 @@ SDL_Rect letterbox(int w, int h) {
     return {(w - vw) / 2, (h - vh) / 2, vw, vh};
 }
 
+// The house banner is on screen: the game keeps clear of its strip.
+bool BannerKept() {
+    using packages::LocalAds;
+    return &packages::Ads::Active() == &LocalAds::Instance() && LocalAds::Instance().BannerInView();
+}
+
+SDL_Rect ToSdl(PixelRect r) { return {r.x, r.y, r.w, r.h}; }
+
 // SDL falls back to these when it finds no display; a window there shows nothing.
 bool ShowsNothing(const char* driver) {
     for (const char* unseen : {"offscreen", "dummy", "evdev"})
@@ -42,6 +51,7 @@ bool ShowsNothing(const char* driver) {
 class SdlWindow : public Window {
 public:
     ~SdlWindow() override {
+        packages::LocalAds::Instance().SetBannerListener(nullptr);
         Application::SetUrlOpener(nullptr);
         Application::SetClipboardWriter(nullptr);
         scene_.reset();
@@ -86,6 +96,9 @@ public:
         origin_ = SDL_GetPerformanceCounter();
         SDL_StartTextInput();
         UpdateViewport();
+        packages::LocalAds::Instance().SetBannerListener([this] {
+            if (BannerKept() != banner_) UpdateViewport();
+        });
         // Addresses open with the system's opener (started directly, never through a shell).
         Application::SetUrlOpener([](const std::string& url) {
             if (SDL_OpenURL(url.c_str()) != 0) Debug::LogWarning(std::string("cannot open an address: ") + SDL_GetError());
@@ -123,12 +136,17 @@ public:
                 case SDL_APP_WILLENTERBACKGROUND: e.BroadcastPause(true); break;
                 case SDL_APP_DIDENTERFOREGROUND: e.BroadcastPause(false); break;
                 case SDL_MOUSEBUTTONDOWN:
-                    if (ev.button.button == SDL_BUTTON_LEFT) e.input().QueuePointer(InputSystem::Phase::Down, ToScreen(ev.button.x, ev.button.y));
+                    if (ev.button.button == SDL_BUTTON_LEFT && !PressAdverts(ev.button.x, ev.button.y))
+                        e.input().QueuePointer(InputSystem::Phase::Down, ToScreen(ev.button.x, ev.button.y));
                     break;
                 case SDL_MOUSEBUTTONUP:
-                    if (ev.button.button == SDL_BUTTON_LEFT) e.input().QueuePointer(InputSystem::Phase::Up, ToScreen(ev.button.x, ev.button.y));
+                    if (ev.button.button == SDL_BUTTON_LEFT && !packages::LocalAds::Instance().InterstitialShowing())
+                        e.input().QueuePointer(InputSystem::Phase::Up, ToScreen(ev.button.x, ev.button.y));
                     break;
-                case SDL_MOUSEMOTION: e.input().QueuePointer(InputSystem::Phase::Move, ToScreen(ev.motion.x, ev.motion.y)); break;
+                case SDL_MOUSEMOTION:
+                    if (!packages::LocalAds::Instance().InterstitialShowing())
+                        e.input().QueuePointer(InputSystem::Phase::Move, ToScreen(ev.motion.x, ev.motion.y));
+                    break;
                 case SDL_KEYDOWN:
                 case SDL_KEYUP: {
                     const bool down = ev.type == SDL_KEYDOWN;
@@ -146,7 +164,9 @@ public:
     }
 
     void Present(Engine& e) override {
+        if (BannerKept() != banner_) UpdateViewport();
         scene_->Draw(e, view_);
+        scene_->DrawAdverts(box_, view_, strip_);
         SDL_RenderPresent(renderer_);
         if (!shown_) {
             // The sign that the game takes input now, for whoever drives the window from outside.
@@ -165,11 +185,12 @@ public:
 
     bool Screenshot(const std::string& path, std::string& why) override {
         std::vector<std::uint8_t> rgba;
-        if (!scene_->Read(view_, rgba)) {
+        // The whole play box: the game and the adverts with it.
+        if (!scene_->Read(box_, rgba)) {
             why = std::string("cannot read the picture: ") + SDL_GetError();
             return false;
         }
-        return WritePng(path, view_.w, view_.h, rgba, why);
+        return WritePng(path, box_.w, box_.h, rgba, why);
     }
 
     double Now() const override {
@@ -180,13 +201,34 @@ private:
     void UpdateViewport() {
         int w = 0, h = 0;
         SDL_GetRendererOutputSize(renderer_, &w, &h);
-        view_ = letterbox(w, h);
+        box_ = letterbox(w, h);
+        banner_ = BannerKept();
+        const BannerSplit split = SplitForBanner({box_.x, box_.y, box_.w, box_.h}, banner_);
+        view_ = ToSdl(split.game);
+        strip_ = ToSdl(split.strip);
         Screen::SetSize(view_.w, view_.h);
         int ww = 0, wh = 0;
         SDL_GetWindowSize(window_, &ww, &wh);
         scaleX_ = ww > 0 ? static_cast<float>(w) / ww : 1;
         scaleY_ = wh > 0 ? static_cast<float>(h) / wh : 1;
         Screen::SetDpi(96 * scaleX_);
+    }
+    // A press for the adverts (true: taken): an interstitial takes every
+    // press, the banner those on its strip.
+    bool PressAdverts(int x, int y) {
+        auto& ads = packages::LocalAds::Instance();
+        if (&packages::Ads::Active() != &ads) return false;
+        const SDL_Point p{static_cast<int>(static_cast<float>(x) * scaleX_), static_cast<int>(static_cast<float>(y) * scaleY_)};
+        if (ads.InterstitialShowing()) {
+            const SDL_Rect close = sdl::SceneRenderer::InterstitialClose(box_);
+            if (SDL_PointInRect(&p, &close)) ads.CloseInterstitial();
+            return true;
+        }
+        if (banner_ && SDL_PointInRect(&p, &strip_)) {
+            ads.PressBanner();
+            return true;
+        }
+        return false;
     }
     // Window coordinates to screen pixels of the play area, y from the bottom.
     Vector2 ToScreen(int x, int y) const {
@@ -198,7 +240,10 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<sdl::SceneRenderer> scene_;
-    SDL_Rect view_{0, 0, 1, 1};
+    SDL_Rect view_{0, 0, 1, 1};  // the game's screen
+    SDL_Rect box_{0, 0, 1, 1};   // the 9:16 play box: the game and the banner strip
+    SDL_Rect strip_{0, 0, 0, 0};
+    bool banner_ = false;
     float scaleX_ = 1, scaleY_ = 1;
     bool vsync_ = false;
     bool shown_ = false;
@@ -207,6 +252,13 @@ private:
 };
 
 }  // namespace
+
+BannerSplit SplitForBanner(PixelRect box, bool banner) {
+    if (!banner) return {box, {}};
+    const int gh = std::max(1, static_cast<int>(std::lround(static_cast<float>(box.h) * (1 - packages::LocalAds::kBannerShare))));
+    const int gw = std::max(1, gh * 9 / 16);
+    return {{box.x + (box.w - gw) / 2, box.y, gw, gh}, {box.x, box.y + gh, box.w, box.h - gh}};
+}
 
 std::unique_ptr<Window> Window::Open(int width, int height, const std::string& title, std::string& error) {
     auto w = std::make_unique<SdlWindow>();
@@ -235,7 +287,15 @@ void ShutdownText() {
 
 bool OffscreenScreenshot(Engine& e, const std::string& path, std::string& why) {
     const int w = Screen::width(), h = Screen::height();
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    // The game's screen and, with the banner, its strip under it in a 9:16 box.
+    SDL_Rect box{0, 0, w, h}, game = box, strip{0, 0, 0, 0};
+    if (BannerKept()) {
+        box.h = std::max(h + 1, static_cast<int>(std::lround(h / (1 - packages::LocalAds::kBannerShare))));
+        box.w = std::max(w, box.h * 9 / 16);
+        game = {(box.w - w) / 2, 0, w, h};
+        strip = {0, h, box.w, box.h - h};
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, box.w, box.h, 32, SDL_PIXELFORMAT_RGBA32);
     if (!surface) {
         why = std::string("no memory for the picture: ") + SDL_GetError();
         return false;
@@ -245,10 +305,10 @@ bool OffscreenScreenshot(Engine& e, const std::string& path, std::string& why) {
     if (r) {
         {
             sdl::SceneRenderer scene(r);
-            const SDL_Rect view{0, 0, w, h};
-            scene.Draw(e, view);
+            scene.Draw(e, game);
+            scene.DrawAdverts(box, game, strip);
             std::vector<std::uint8_t> rgba;
-            if (scene.Read(view, rgba)) ok = WritePng(path, w, h, rgba, why);
+            if (scene.Read(box, rgba)) ok = WritePng(path, box.w, box.h, rgba, why);
             else why = std::string("cannot read the picture: ") + SDL_GetError();
         }
         SDL_DestroyRenderer(r);
