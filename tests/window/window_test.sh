@@ -233,39 +233,39 @@ timeout "$deadline" grep -q -m 1 '^ads: banner loaded$' <(tail -n +1 -f "$work/e
 xdotool mousemove --window "$wid" 270 "$(awk 'BEGIN { gh = int(960 * 0.92 + 0.5); printf "%d", (gh + 960) / 2 }')" click 1
 end_game 10 "the banner run"
 
-# 10. Sharing: a real click on the menu's SHARE puts the game's line and its
+# 11. Sharing: a real click on the menu's SHARE puts the game's line and its
 # store address on the clipboard, read back with xclip while the game (the
 # clipboard's owner) still runs, and says so on screen.
 printf 'wait-text LINK COPIED within %s\ndump\n' "$deadline" > "$work/share.script"
-start_game 10 --script "$work/share.script" --seconds 100000 --data-dir "$work/share"
-wid=$(wait_ready 10) || exit 1
+start_game 11 --script "$work/share.script" --seconds 100000 --data-dir "$work/share"
+wid=$(wait_ready 11) || exit 1
 # SHARE sits at 74% across, 33% up from the bottom of a 540 x 960 window.
-xdotool mousemove --window "$wid" 400 643 click 1
-timeout "$deadline" bash -c "until grep -q '^share: the game.s address is on the clipboard$' '$work/err10'; do sleep 0.1; done" ||
-  { cat "$work/err10" >&2; fail "the click on SHARE copied nothing"; }
+xdotool mousemove --window "$wid" "$(game_x 400)" "$(game_y 643)" click 1
+timeout "$deadline" bash -c "until grep -q '^share: the game.s address is on the clipboard$' '$work/err11'; do sleep 0.1; done" ||
+  { cat "$work/err11" >&2; fail "the click on SHARE copied nothing"; }
 copied=$(timeout "$deadline" xclip -o -selection clipboard) || fail "xclip could not read the clipboard"
 address=$(sed -n 's/^store\.url *= *//p' "$(dirname "$bin")/mindsmasher.conf")
 [[ -n $address ]] || fail "no store address in the configuration beside the game"
 [[ $copied == "A cool game that I found"$'\n'"$address" ]] || fail "the clipboard holds something else: $copied"
 # The notice is on screen: the script dumps the scene once it sees it.
-timeout "$deadline" bash -c "until grep -q '\"text\":\"LINK COPIED\"' '$work/out10'; do sleep 0.1; done" ||
+timeout "$deadline" bash -c "until grep -q '\"text\":\"LINK COPIED\"' '$work/out11'; do sleep 0.1; done" ||
   fail "no LINK COPIED notice after SHARE"
 "$xclose" "$wid"
 timeout "$deadline" tail --pid="$pid" -f /dev/null || { kill "$pid"; fail "the sharing run did not close within $deadline s"; }
-end_game 10 "the sharing run"
+end_game 11 "the sharing run"
 
-# 11. A challenge finished by a real click: buying the first skill (450 of 450
+# 12. A challenge finished by a real click: buying the first skill (450 of 450
 # coins) completes "buy your first skill", whose 40 coins the offerwall pays
 # through its event: the earned screen shows them and the store holds them.
 printf 'wait-object Earned within %s\nwait-text 40 within %s\nexpect-setting coins 40\nexpect-setting offer.firstSkill.state 2\n' \
   "$deadline" "$deadline" > "$work/challenge.script"
 "$bin" settings set coins 450 --data-dir "$work/challenge" >/dev/null || fail "could not store coins"
 # TURN CANNON's BUY button sits at 83.6% across, 43.5% down from the top of a 540 x 960 window.
-click_run 11 451 418 "the challenge run" --scene CannonSkillsShop --script "$work/challenge.script" --data-dir "$work/challenge"
-# 12. ... and a real click on OFFERS in the menu lists it as done, paid once.
+click_run 12 "$(game_x 451)" "$(game_y 418)" "the challenge run" --scene CannonSkillsShop --script "$work/challenge.script" --data-dir "$work/challenge"
+# 13. ... and a real click on OFFERS in the menu lists it as done, paid once.
 printf 'wait-object Offers Panel within %s\nwait-text DONE within %s\nexpect-setting coins 40\n' "$deadline" "$deadline" \
   > "$work/offers.script"
 # OFFERS sits at 42% across, 67% down from the top of a 540 x 960 window.
-click_run 12 227 643 "the offers run" --script "$work/offers.script" --data-dir "$work/challenge"
+click_run 13 "$(game_x 227)" "$(game_y 643)" "the offers run" --script "$work/offers.script" --data-dir "$work/challenge"
 
 echo "window test: ok ($colours colours on the screenshot; click cue peak $click; all eight cues heard)"
