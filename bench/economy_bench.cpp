@@ -2,7 +2,8 @@
 // back, each at the level the last one left stored, for ten minutes of game
 // time, from a starting level of 1, 5 and 10 over several seeds. It prints
 // the coins earned (net of the save-mes it paid), the levels won and lost,
-// so the shop prices can be set against real play.
+// so the shop prices can be set against real play. The offerwall's one-time
+// challenges (a level won, the first skill) pay as they do in the game.
 //
 //   economy_bench [--minutes M] [--seeds N]
 //
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "assets/Assets.h"
+#include "platform/Config.h"
 #include "platform/Engine.h"
 #include "platform/Random.h"
 #include "platform/Settings.h"
@@ -87,6 +89,9 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[i], "--minutes") == 0) minutes = std::atof(argv[++i]);
         else if (std::strcmp(argv[i], "--seeds") == 0) seeds = std::max(1, std::atoi(argv[++i]));
     }
+    // The shipped configuration, so the offerwall connects and its
+    // challenges pay as they do for a player.
+    Config::Load(Config::DefaultFile());
     GenerateAssets();
     RegisterScenes();
     std::printf("start level  seed  coins  won  lost  level reached  (%.0f minutes of play)\n", minutes);
