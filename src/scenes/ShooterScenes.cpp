@@ -200,17 +200,11 @@ public:
         ColorAnimScript* g = glow.get();
         if (!b || !i || !g) return;
         if (b->comboactive == g->enabled()) return;
-        if (b->comboactive) {
-            rest = i->color;  // what the bar shows once the bullet is gone
-            g->value = 0;
-        } else {
-            i->color = rest;
-        }
+        g->value = 0;
+        // The glow may have run after the shot this frame: the bar's own colour wins.
+        if (!b->comboactive) i->color = b->lastColor;
         g->SetEnabled(b->comboactive);
     }
-
-private:
-    Color rest = Color::white();
 };
 }  // namespace
 
