@@ -5,7 +5,9 @@
 // Brains drift down behind it all; the back key raises the exit question.
 #include <cmath>
 #include <string>
+#include <vector>
 
+#include "layout/Effects.h"
 #include "platform/Engine.h"
 #include "platform/Random.h"
 #include "platform/Render.h"
@@ -97,6 +99,10 @@ Button* IconWithCaption(GameObject* parent, const std::string& name, const std::
     return b;
 }
 
+Text* CaptionUnder(Button* b) {
+    return b->transform()->Find(b->gameObject()->name() + " Caption")->gameObject()->GetComponent<Text>();
+}
+
 Text* Heading(GameObject* parent, const std::string& name, const W& words, Vector2 at) {
     Text* t = scene::Label(parent, name, words, at, {900, 64}, 40);
     t->color = kGold;
@@ -109,7 +115,8 @@ void BuildMenu() {
     Instantiate(SoundObjectPrefab());
     scene::Adverts();
     scene::MainCamera({0.10f, 0.08f, 0.20f, 1});
-    scene::PlayFieldBackground();
+    // The field drifts down slowly behind the menu; its picture repeats after half its height.
+    scene::PlayFieldBackground()->AddComponent<EndlessBackground>()->speed = 0.04f;
     BrainRain();
 
     GameObject* canvas = scene::Canvas();
@@ -161,6 +168,11 @@ void BuildMenu() {
     // The modes.
     Button* level = ModeButton(canvas, "Level Mode", {"LEVEL MODE", "LEVEL-MODUS", "MODALITÀ LIVELLI"}, {0.5f, 0.635f}, {820, 170},
                                {0.35f, 0.85f, 0.35f, 1}, 70);
+    // The main way in breathes, to draw the eye.
+    auto* breathe = level->gameObject()->AddComponent<ScaleAnimScript>();
+    breathe->speed = 0.9f;
+    breathe->startScale = {1, 1, 1};
+    breathe->endScale = {1.05f, 1.05f, 1};
     level->onClick.AddListener([ui = Ref<UI_Manager>(ui)] {
         if (ui) ui->Play("GameThree");
     });
@@ -175,15 +187,18 @@ void BuildMenu() {
         {"Easy", "easy", {"EASY", "LEICHT", "FACILE"}, {0.29f, 0.51f}, {0.3f, 0.8f, 1, 1}},
         {"Hard", "hard", {"HARD", "SCHWER", "DIFFICILE"}, {0.71f, 0.51f}, {1, 0.35f, 0.4f, 1}},
     };
+    std::vector<Text*> difficultyCaptions;
     for (const auto& d : difficulties) {
         Button* b = ModeButton(canvas, d.name, d.words, d.at, {400, 150}, d.tint);
         Text* label = scene::CaptionOf(b);
+        difficultyCaptions.push_back(label);
         b->onClick.AddListener([ui = Ref<UI_Manager>(ui), label = Ref<Text>(label), mode = std::string(d.mode)] {
             if (!ui) return;
             ui->SetModeName(label.get());
             ui->PlayMode(mode);
         });
     }
+    scene::SameSize(canvas, difficultyCaptions, 64);
     Button* tap = ModeButton(canvas, "Tap Mode", {"TAP MODE", "TIPP-MODUS", "MODALITÀ TAP"}, {0.5f, 0.425f}, {820, 150},
                              {0.7f, 0.5f, 1, 1}, 64);
     tap->onClick.AddListener(Call(nav, &CommonButtonScript::Play));
@@ -203,8 +218,14 @@ void BuildMenu() {
         {"Share", "shareIcon", {"SHARE", "TEILEN", "CONDIVIDI"}, 0.74f, &UI_Manager::Share},
         {"Rate", "starIcon", {"RATE", "BEWERTEN", "VALUTACI"}, 0.9f, &UI_Manager::Rate},
     };
-    for (const auto& a : actions)
-        IconWithCaption(canvas, a.name, a.icon, a.caption, {a.x, 0.33f}, 130, 158, 2)->onClick.AddListener(Call(ui, a.op));
+    std::vector<Text*> actionCaptions;
+    for (const auto& a : actions) {
+        Button* b = IconWithCaption(canvas, a.name, a.icon, a.caption, {a.x, 0.33f}, 130, 158, 2);
+        b->onClick.AddListener(Call(ui, a.op));
+        actionCaptions.push_back(CaptionUnder(b));
+    }
+    // A row of round buttons reads as one set: their captions share a size.
+    scene::SameSize(canvas, actionCaptions, 30);
 
     // One board per mode.
     Heading(canvas, "Leaderboards Heading", {"LEADERBOARDS", "BESTENLISTEN", "CLASSIFICHE"}, {0.5f, 0.236f});
@@ -218,12 +239,15 @@ void BuildMenu() {
         {"Difficulty Board", 2, {"DIFFICULTY", "SCHWIERIGKEIT", "DIFFICOLTÀ"}, 0.5f},
         {"Tap Board", 1, {"TAP MODE", "TIPP-MODUS", "MODALITÀ TAP"}, 0.75f},
     };
+    std::vector<Text*> boardCaptions;
     for (const auto& b : boards) {
-        IconWithCaption(canvas, b.name, "trophyIcon", b.caption, {b.x, 0.185f}, 110, 250, 1)
-            ->onClick.AddListener([ui = Ref<UI_Manager>(ui), n = b.gameNum] {
-                if (ui) ui->ShowLeaderboard(n);
-            });
+        Button* board = IconWithCaption(canvas, b.name, "trophyIcon", b.caption, {b.x, 0.185f}, 110, 250, 1);
+        board->onClick.AddListener([ui = Ref<UI_Manager>(ui), n = b.gameNum] {
+            if (ui) ui->ShowLeaderboard(n);
+        });
+        boardCaptions.push_back(CaptionUnder(board));
     }
+    scene::SameSize(canvas, boardCaptions, 30);
 
     // The music and effects switches; their labels are built by the manager.
     Button* music = scene::TextButton(canvas, "Music Switch", "MUSIC: ON", {0.3f, 0.095f}, {400, 100}, 44);
@@ -244,8 +268,10 @@ void BuildMenu() {
         {"Deutsch", "deutsch", "DEUTSCH", 0.5f},
         {"Italiano", "italiano", "ITALIANO", 0.79f},
     };
+    std::vector<Text*> languageCaptions;
     for (const auto& l : languages) {
         Button* b = scene::TextButton(canvas, l.name, W{l.label, l.label, l.label}, {l.x, 0.032f}, {290, 86}, 38);
+        languageCaptions.push_back(scene::CaptionOf(b));
         b->GetComponent<Image>()->sprite = SpriteLibrary::Get("buttonLight");
         scene::CaptionOf(b)->color = kInk;
         auto* lb = b->gameObject()->AddComponent<LanguageButton>();
@@ -254,6 +280,8 @@ void BuildMenu() {
         lb->ui_m = ui;
         b->onClick.AddListener(Call(lb, &LanguageButton::ChangeLanguage));
     }
+
+    scene::SameSize(canvas, languageCaptions, 38);
 
     // The loading screen of a mode, the wallet's popups, the exit question and the coins.
     Image* loading = scene::Screen(canvas, "Loading Screen", {0.06f, 0.03f, 0.12f, 0.92f});

@@ -1,5 +1,8 @@
 #include "scenes/SceneParts.h"
 
+#include <algorithm>
+
+#include "layout/TextFitting.h"
 #include "platform/Render.h"
 #include "shell/PopupScreen.h"
 #include "shell/Translator.h"
@@ -93,6 +96,28 @@ Text* Caption(GameObject* parent, const std::string& name, const Words& words, i
     Text* t = Caption(parent, name, words.en, fontSize);
     Translate(t, words);
     return t;
+}
+
+void SameSize(GameObject* host, const std::vector<Text*>& labels, int maxSize) {
+    if (labels.empty()) return;
+    auto* fit = host->AddComponent<SameBestFit>();
+    fit->minTextSize = kMinCaptionSize;
+    fit->maxTextSize = std::max(maxSize, kMinCaptionSize);
+    for (Text* t : labels) fit->linkedTexts.emplace_back(t);
+}
+
+void SameSizeButtons(GameObject* panel) {
+    std::vector<Text*> captions;
+    int maxSize = 1000;
+    for (Transform* child : panel->transform()->children()) {
+        Button* b = child->gameObject()->GetComponent<Button>();
+        Transform* caption = b ? child->Find(child->gameObject()->name() + " Label") : nullptr;
+        Text* t = caption ? caption->gameObject()->GetComponent<Text>() : nullptr;
+        if (!t) continue;
+        captions.push_back(t);
+        maxSize = std::min(maxSize, t->resizeTextForBestFit ? t->resizeTextMaxSize : t->fontSize);
+    }
+    if (captions.size() > 1) SameSize(panel, captions, maxSize);
 }
 
 Text* CaptionOf(Button* button) { return button->transform()->Find(button->gameObject()->name() + " Label")->gameObject()->GetComponent<Text>(); }

@@ -2,6 +2,7 @@
 // Pieces most scenes are built from, so each builder reads like its screen.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/Math.h"
 #include "platform/Object.h"
@@ -60,6 +61,12 @@ engine::Button* TextButton(engine::GameObject* parent, const std::string& name, 
                            engine::Vector2 size, int fontSize = 52);
 // Lets a label shrink from its font size down to `minSize` to fit its box.
 void ShrinkToFit(engine::Text* label, int minSize);
+// Gives `labels` one shared font size, the largest at which each fits its
+// own box, up to `maxSize` and never under kMinCaptionSize; `host` carries the
+// fitting and should be shown whenever the labels are.
+void SameSize(engine::GameObject* host, const std::vector<engine::Text*>& labels, int maxSize);
+// The same for the captions of the buttons directly on `panel`, up to the smallest of their sizes.
+void SameSizeButtons(engine::GameObject* panel);
 // The caption label of a TextButton.
 engine::Text* CaptionOf(engine::Button* button);
 // The same with placed (translated) words.

@@ -122,6 +122,7 @@ ExitScript* ExitQuestion(GameObject* canvas, staticTapjoyAdsHelper* wallet) {
     exit->exitScreen = screen->gameObject();
     ScreenButton(panel, "Exit Yes", {"YES", "JA", "SÌ"}, {0.27f, 0.2f}, Call(exit, &ExitScript::Exit), {340, 140});
     ScreenButton(panel, "Exit No", {"NO", "NEIN", "NO"}, {0.73f, 0.2f}, HideOnClick(wallet, screen), {340, 140});
+    SameSizeButtons(panel);
     return exit;
 }
 
@@ -154,6 +155,7 @@ Image* Question(GameObject* canvas, UI_Manager* ui, const std::string& name, con
                      },
                      {720, 130});
     }
+    SameSizeButtons(panel);
     return screen;
 }
 

@@ -14,6 +14,7 @@
 #include "platform/Render.h"
 #include "platform/Time.h"
 #include "platform/UI.h"
+#include "layout/Effects.h"
 #include "scenes/SceneParts.h"
 #include "scenes/ShellParts.h"
 #include "scenes/ShooterLayout.h"
@@ -184,6 +185,28 @@ void BarCaption(Slider* bar, const scene::Words& words) {
 }
 
 }  // namespace shooter_parts
+
+namespace {
+// A full combo bar glows while the combo bullet is armed: the glow runs only
+// then, and the bar gets back its colour when the bullet is shot.
+class FullBarGlow : public Component {
+public:
+    Ref<ComboBar> bar;
+    Ref<Image> fill;
+    Ref<ColorAnimScript> glow;
+    void LateUpdate() override {
+        const ComboBar* b = bar.get();
+        Image* i = fill.get();
+        ColorAnimScript* g = glow.get();
+        if (!b || !i || !g) return;
+        if (b->comboactive == g->enabled()) return;
+        g->value = 0;
+        // The glow may have run after the shot this frame: the bar's own colour wins.
+        if (!b->comboactive) i->color = b->lastColor;
+        g->SetEnabled(b->comboactive);
+    }
+};
+}  // namespace
 
 namespace {
 
@@ -507,6 +530,17 @@ void BuildDisplay(Shooter& s) {
     if (!s.levelMode) s.collector->energyBar = bar;
     meter->cb = bar;
     s.comboBar = bar;
+    if (s.levelMode) {
+        auto* glow = bar->image->gameObject()->AddComponent<ColorAnimScript>();
+        glow->startColor = Color::magenta();
+        glow->endColor = {1, 0.75f, 1, 1};
+        glow->speed = 3;
+        glow->SetEnabled(false);
+        auto* watch = comboSlider->gameObject()->AddComponent<FullBarGlow>();
+        watch->bar = bar;
+        watch->fill = bar->image;
+        watch->glow = glow;
+    }
     s.shoot->cs = meter;
     s.shoot->cb = bar;
 
@@ -628,6 +662,7 @@ void BuildScreens(Shooter& s) {
     ScreenButton(pp, "Resume", {"RESUME", "WEITER", "RIPRENDI"}, {0.5f, 0.6f}, Call(pauser, &PauseButtonScript::Resume));
     ScreenButton(pp, "Restart", {"RESTART", "NEUSTART", "RICOMINCIA"}, {0.5f, 0.38f}, Call(pauser, &PauseButtonScript::Restart));
     ScreenButton(pp, "Pause Menu", {"MENU", "MENÜ", "MENU"}, {0.5f, 0.16f}, Call(pauser, &PauseButtonScript::Menu));
+    scene::SameSizeButtons(pp);  // the panel's captions look alike in every language
     scene::SoundButton(pp, {0.88f, 0.88f}, kInk);  // dark on the light panel
 
     CollectorScript* collector = s.collector.get();
@@ -645,6 +680,7 @@ void BuildScreens(Shooter& s) {
     ScreenButton(sp, "Save Me", {"SAVE ME", "RETTE MICH", "SALVAMI"}, {0.5f, 0.44f}, Call(collector, &CollectorScript::SaveMe));
     ScreenButton(sp, "Save Me Free Coins", {"FREE COINS", "GRATIS-COINS", "MONETE GRATIS"}, {0.5f, 0.27f}, Call(collector, &CollectorScript::ShowFreeCoinsScreen));
     ScreenButton(sp, "Give Up", {"GIVE UP", "AUFGEBEN", "MI ARRENDO"}, {0.5f, 0.1f}, Call(collector, &CollectorScript::GiveUp));
+    scene::SameSizeButtons(sp);
 
     // The win screen (level mode).
     Image* winScreen = scene::ModalScreen(canvas, "You Win Screen");
@@ -663,11 +699,15 @@ void BuildScreens(Shooter& s) {
     score->earnedCoins->color = kInk;
     score->yourCoins = scene::Label(wp, "Your Coins", "", {0.5f, 0.48f}, {780, 70}, 44, false);
     score->yourCoins->color = kInk;
-    ScreenButton(wp, "Next Level", {"NEXT LEVEL", "NÄCHSTES LEVEL", "PROSSIMO LIVELLO"}, {0.5f, 0.36f}, LeaveEndScreen(nav, &CommonButtonScript::Restart));
+    GameObject* next = ScreenButton(wp, "Next Level", {"NEXT LEVEL", "NÄCHSTES LEVEL", "PROSSIMO LIVELLO"}, {0.5f, 0.36f}, LeaveEndScreen(nav, &CommonButtonScript::Restart));
+    auto* pulse = next->AddComponent<ScaleAnimScript>();  // the way on draws the eye
+    pulse->speed = 1.6f;
+    pulse->endScale = {1.08f, 1.08f, 1};
     score->FreeCoinsButton = ScreenButton(wp, "Win Free Coins", {"FREE COINS", "GRATIS-COINS", "MONETE GRATIS"}, {0.5f, 0.225f}, Call(nav, &CommonButtonScript::ShowFreeCoinsScreen));
     // The shop beside the menu: what the tutorial says items are bought at.
     ScreenButton(wp, "Win Menu", {"MENU", "MENÜ", "MENU"}, {0.27f, 0.09f}, LeaveEndScreen(nav, &CommonButtonScript::Menu), {380, 130});
     ScreenButton(wp, "Win Shop", {"SHOP", "SHOP", "NEGOZIO"}, {0.73f, 0.09f}, LeaveEndScreen(nav, &CommonButtonScript::Shop), {380, 130});
+    scene::SameSizeButtons(wp);
     scene::ShareAndRateButtons(winScreen->gameObject(), ui, 0.133f);  // under the panel
 
     // The final game over.
@@ -694,6 +734,7 @@ void BuildScreens(Shooter& s) {
     ScreenButton(gp, "Game Over Restart", {"RESTART", "NEUSTART", "RICOMINCIA"}, {0.27f, 0.3f}, LeaveEndScreen(nav, &CommonButtonScript::Restart), {380, 150});
     ScreenButton(gp, "Game Over Shop", {"SHOP", "SHOP", "NEGOZIO"}, {0.73f, 0.3f}, LeaveEndScreen(nav, &CommonButtonScript::Shop), {380, 150});
     ScreenButton(gp, "Game Over Menu", {"MENU", "MENÜ", "MENU"}, {0.5f, 0.12f}, LeaveEndScreen(nav, &CommonButtonScript::Menu));
+    scene::SameSizeButtons(gp);
     scene::ShareAndRateButtons(goScreen->gameObject(), ui, 0.195f);  // under the panel
 
     if (s.levelMode) BuildStepTutorial(s);

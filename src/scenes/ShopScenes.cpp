@@ -166,7 +166,7 @@ void BuildCannonSkillsShop() {
     } skills[] = {
         {"Turn Cannon", "turnCannon", "cannonBase", Color::white(), shop_prices::kTurnCannon,
          {"TURN CANNON", "DREHKANONE", "CANNONE ROTANTE"},
-         {"THE CANNON SWINGS BY ITSELF", "DIE KANONE SCHWENKT VON SELBST", "IL CANNONE OSCILLA DA SOLO"},
+         {"SWINGS BY ITSELF", "SCHWENKT VON SELBST", "OSCILLA DA SOLO"},
          {"YOUR CANNON SWINGS FROM SIDE TO SIDE ON ITS OWN, SWEEPING THE WHOLE FIELD.",
           "DEINE KANONE SCHWENKT VON SELBST HIN UND HER UND DECKT DAS GANZE FELD AB.",
           "IL TUO CANNONE OSCILLA DA SOLO DA UN LATO ALL'ALTRO E COPRE TUTTO IL CAMPO."}},
@@ -231,7 +231,7 @@ void BuildCannonSkillsShop() {
         have->color = kInk;
         have->alignment = TextAnchor::MiddleLeft;
         scene::ShrinkToFit(have, scene::kMinCaptionSize);
-        Text* count = scene::Label(row.root, std::string(it.name) + " Count", "0", {0.48f, 0.3f}, {140, 56}, 40);
+        Text* count = scene::Label(row.root, std::string(it.name) + " Count", "0", {0.5f, 0.3f}, {140, 56}, 40);  // clear of "YOU HAVE:" on a small screen too
         count->color = kInk;
         count->alignment = TextAnchor::MiddleLeft;
         row.detail->gameObject()->SetActive(false);

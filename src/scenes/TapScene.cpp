@@ -244,6 +244,7 @@ void BuildGame() {
     ScreenButton(pp, "Resume", {"RESUME", "WEITER", "RIPRENDI"}, {0.5f, 0.6f}, Call(pauser, &PauseButtonScript::Resume));
     ScreenButton(pp, "Restart", {"RESTART", "NEUSTART", "RICOMINCIA"}, {0.5f, 0.38f}, Call(pauser, &PauseButtonScript::Restart));
     ScreenButton(pp, "Pause Menu", {"MENU", "MENÜ", "MENU"}, {0.5f, 0.16f}, Call(pauser, &PauseButtonScript::Menu));
+    scene::SameSizeButtons(pp);
     scene::SoundButton(pp, {0.88f, 0.88f}, kInk);
 
     // The save-me offer, paid in gems.
@@ -262,6 +263,7 @@ void BuildGame() {
     gm->priceText = price;
     ScreenButton(sp, "Save Me", {"PAY WITH GEMS", "MIT EDELSTEINEN ZAHLEN", "PAGA CON GEMME"}, {0.5f, 0.36f}, Call(gm, &GameManager::SaveMeGem));
     ScreenButton(sp, "No Thanks", {"NO THANKS", "NEIN DANKE", "NO GRAZIE"}, {0.5f, 0.14f}, Call(gm, &GameManager::RealGameOver));
+    scene::SameSizeButtons(sp);
 
     // Too few gems: says so; closing it shows the offer again.
     Image* negs = scene::ModalScreen(canvas, "Not Enough Gems Screen");
@@ -299,6 +301,7 @@ void BuildGame() {
     gm->newHighscore = badge;
     ScreenButton(gp, "Play Again", {"PLAY AGAIN", "NOCHMAL", "GIOCA ANCORA"}, {0.5f, 0.3f}, Leave(Call(gm, &GameManager::Restart)));
     ScreenButton(gp, "Game Over Menu", {"MENU", "MENÜ", "MENU"}, {0.5f, 0.12f}, Leave(Call(nav, &CommonButtonScript::Menu)));
+    scene::SameSizeButtons(gp);
     // The manager of share and rate under the panel, and of the questions.
     auto* ui = canvas->AddComponent<UI_Manager>();
     scene::ShareAndRateButtons(goScreen->gameObject(), ui, 0.195f);

@@ -3,7 +3,10 @@
 // diamond; six brains wait on that diamond until the brain stage. The energy
 // bar refills itself here. A dark overlay over everything takes the presses
 // and carries the texts; a cross above it leads back to the menu.
+#include <iterator>
 #include <string>
+
+#include "layout/Effects.h"
 
 #include "platform/Engine.h"
 #include "platform/Physics.h"
@@ -75,6 +78,9 @@ const W kTexts[] = {
     // The game starts as the counter reaches the number of texts, so this last one stays hidden.
     {"LOADING...", "LADEN...", "CARICAMENTO..."},
 };
+
+// The text that ends the tutorial with a tap, the last one shown.
+constexpr int kLastTap = static_cast<int>(std::size(kTexts)) - 2;
 
 // The six brains, on the diamond's four sides.
 const struct {
@@ -176,6 +182,13 @@ void BuildTutorialTwo() {
         Text* t = scene::Label(overlay->gameObject(), "Tutorial Text " + std::to_string(n), words, {0.5f, 0.55f}, {900, 640}, 64);
         t->color = kCream;
         scene::ShrinkToFit(t, 40);
+        if (n == 0 || n == kLastTap) {
+            // The texts that wait for a tap glow softly, so the player sees it is their turn.
+            auto* glow = t->gameObject()->AddComponent<ColorAnimScript>();
+            glow->startColor = kCream;
+            glow->endColor = scene::kGold;
+            glow->speed = 1.2f;
+        }
         t->gameObject()->SetActive(n++ == 0);
         tutorial->allTexts.push_back(t);
     }

@@ -16,6 +16,7 @@
 #include "platform/sdl/Frontend.h"
 #include "services/GPGSIds.h"
 #include "services/LeaderboardPanel.h"
+#include "layout/TextFitting.h"
 #include "shop/InfoScript.h"
 #include "support/Rects.h"
 #include "support/SceneHarness.h"
@@ -52,6 +53,11 @@ std::vector<const Text*> Descriptions(SceneHarness& h) {
     std::vector<const Text*> out;
     for (auto& o : h.engine().objects())
         if (const auto* info = o->GetComponent<ShowInfoScreenScript>(); info && info->InfoText) out.push_back(info->InfoText.get());
+    // So are the hidden holders of the warnings the panel shows (a limit reached).
+    for (auto& o : h.engine().objects()) {
+        const Text* t = o->GetComponent<Text>();
+        if (t && !o->activeSelf() && o->name().size() > 6 && o->name().compare(o->name().size() - 6, 6, " Limit") == 0) out.push_back(t);
+    }
     return out;
 }
 
@@ -102,16 +108,40 @@ void CheckTexts(SceneHarness& h, const std::string& where) {
     }
 }
 
+// Groups of captions that share one size fit as they will when their screen
+// opens, and share it: a hidden popup's group has not run yet.
+void FitGroups(SceneHarness& h, const std::string& where) {
+    for (auto& o : h.engine().objects()) {
+        for (const auto& c : o->components()) {
+            auto* fit = dynamic_cast<SameBestFit*>(c.get());
+            if (!fit) continue;
+            fit->Fit();
+            int size = -1;
+            for (const auto& t : fit->linkedTexts) {
+                if (!t) continue;
+                if (size < 0) size = t->drawnFontSize();
+                EXPECT_EQ(t->drawnFontSize(), size) << where << ": " << t->gameObject()->name() << " in the group of " << o->name();
+            }
+        }
+    }
+}
+
 TEST(Layout, EveryTextFitsItsBoxAndStaysClearOfTheButtonsAndTextsBesideIt) {
+    const struct {
+        int w, h;
+    } sizes[] = {{540, 960}, {1080, 1920}};
+    for (const auto size : sizes)
     for (const char* language : {"english", "deutsch", "italiano"}) {
-        for (const char* scene : {"Menu", "GameThree", "GameTwo", "TutorialTwo", "ItemShop"}) {
-            const std::string where = std::string(language) + ", " + scene;
-            SceneHarness h;
+        for (const char* scene : {"Menu", "Game", "GameThree", "GameTwo", "TutorialTwo", "Shop", "CannonSkillsShop", "CannonUpgradeShop",
+                                  "GameUpgradeShop", "ItemShop"}) {
+            const std::string where = std::to_string(size.w) + "x" + std::to_string(size.h) + ", " + language + ", " + scene;
+            SceneHarness h{1, size.w, size.h};
             ASSERT_TRUE(frontend::InitText()) << "the game's font is needed to measure its texts";
             ASSERT_TRUE(Config::Load(Config::DefaultFile()));  // the boards' house rivals
             h.store().SetString("language", language);
             ASSERT_TRUE(h.Load(scene));
             h.Frames(1);
+            FitGroups(h, where);
             CheckTexts(h, where);
             CheckDescriptions(h, where);
             if (std::string(scene) == "GameThree") {
