@@ -1,6 +1,7 @@
 #include "shooter/BrainScript.h"
 
 #include "platform/Random.h"
+#include "platform/Render.h"
 #include "shell/staticSoundScript.h"
 #include "shooter/PrefabScript.h"
 #include "shooter/ScoreScript.h"
@@ -35,6 +36,9 @@ void BrainScript::OnEnable() {
 
 void BrainScript::Hit() {
     staticSoundScript::PlayCrushSound();
+    if (ScreenEffects::enabled())
+        ScreenEffects::CrushBurst(Vector2(rb ? rb->drawPosition() : Vector2(transform()->position())),
+                                  spriteR ? spriteR->color : Color::white());
     if (rb) rb->Sleep();
     if (myCollider) myCollider->SetEnabled(false);
     if (spriteR && image) spriteR->sprite = image;
@@ -64,6 +68,8 @@ void DestroyTheBrains::OnTriggerEnter2D(Collider2D* other) {
     if (!other->CompareTag("brain")) return;
     if (auto* brain = other->gameObject()->GetComponent<BrainScript>()) {
         brain->Hit();
+        const int before = ScoreScript::score;
         brain->AddPoint();
+        if (ScoreScript::score > before) ScreenEffects::RisingNumber(Vector2(brain->transform()->position()), ScoreScript::score - before);
     }
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -430,13 +431,100 @@ void SceneRenderer::Draw(Engine& e, const SDL_Rect& viewport) {
     SDL_Rect full{0, 0, view_.w, view_.h};
     SDL_RenderFillRect(r_, &full);
     SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+    const bool fx = ScreenEffects::enabled();
+    const double now = fx ? Time::realtimeSinceStartup() : 0;
+    if (fx && e.sceneLoads() != sceneLoads_) {
+        // The new scene comes out of the dark of the last one's loading screen.
+        if (sceneLoads_ != 0) ScreenEffects::FadeIn();
+        sceneLoads_ = e.sceneLoads();
+    }
     if (cam) {
         camPos_ = cam->transform()->position();
+        if (fx) {
+            const Vector2 shake = ScreenEffects::ShakeOffset(now);
+            camPos_.x += shake.x;
+            camPos_.y += shake.y;
+        }
         pxPerUnit_ = static_cast<float>(view_.h) / (2 * cam->orthographicSize);
         DrawWorld(e);
+        if (fx) DrawWorldEffects(now);
     }
     DrawCanvases();
+    if (fx) DrawScreenEffects(now);
     SweepCaches();
+}
+
+void SceneRenderer::DrawWorldEffects(double now) {
+    int tw, th;
+    SDL_Texture* dot = TextureFor("dot", &tw, &th);
+    // Crush bursts: a ring of sparks flying out of where the brain was, worked
+    // out from their age alone (nothing to step).
+    for (int i = 0; i < ScreenEffects::kBursts; ++i) {
+        const ScreenEffects::Burst& b = ScreenEffects::bursts()[i];
+        const float t = static_cast<float>(now - b.start) / ScreenEffects::kBurstSeconds;
+        if (t < 0 || t >= 1) continue;
+        const SDL_FPoint c = ToPixels(b.at);
+        const float reach = (1 - (1 - t) * (1 - t)) * 0.75f * pxPerUnit_;
+        const float sz = (0.16f * (1 - t) + 0.05f) * pxPerUnit_;
+        SDL_Color col = ToSdl(b.colour);
+        col.a = static_cast<Uint8>(col.a * (1 - t));
+        for (int k = 0; k < 10; ++k) {
+            const float a = (static_cast<float>(k) * 36.0f + static_cast<float>(i) * 17.0f) * Mathf::Deg2Rad;
+            const float r = reach * (k % 2 ? 0.7f : 1.0f);
+            Quad(dot, {c.x + std::cos(a) * r - sz / 2, c.y + std::sin(a) * r - sz / 2, sz, sz}, 0, 0, 1, 1, col, 0, {0, 0});
+        }
+    }
+    // "+N": rises a unit and fades, with a dark edge so it reads on any brain.
+    if (!Fonts::Get().ok()) return;
+    const int px = std::max(8, static_cast<int>(std::lround(pxPerUnit_ * 0.42f)));
+    for (int i = 0; i < ScreenEffects::kRising; ++i) {
+        const ScreenEffects::Rising& r = ScreenEffects::risings()[i];
+        const float t = static_cast<float>(now - r.start) / ScreenEffects::kRiseSeconds;
+        if (t < 0 || t >= 1) continue;
+        char text[16];
+        std::snprintf(text, sizeof text, "+%d", r.number);
+        int w = 0, h = 0;
+        SDL_Texture* tex = TextTexture(text, px, true, &w, &h);
+        if (!tex) continue;
+        const SDL_FPoint c = ToPixels({r.at.x, r.at.y + 0.3f + (1 - (1 - t) * (1 - t)) * 1.0f});
+        const Uint8 alpha = static_cast<Uint8>(255 * std::min(1.0f, 3 * (1 - t)));
+        const SDL_FRect dst{std::round(c.x - w / 2.0f), std::round(c.y - h / 2.0f), static_cast<float>(w), static_cast<float>(h)};
+        const SDL_FRect edge{dst.x + 2, dst.y + 2, dst.w, dst.h};
+        SDL_SetTextureColorMod(tex, 46, 26, 71);
+        SDL_SetTextureAlphaMod(tex, alpha);
+        SDL_RenderCopyF(r_, tex, nullptr, &edge);
+        SDL_SetTextureColorMod(tex, 255, 217, 77);
+        SDL_RenderCopyF(r_, tex, nullptr, &dst);
+    }
+}
+
+void SceneRenderer::DrawScreenEffects(double now) {
+    const float W = static_cast<float>(view_.w), H = static_cast<float>(view_.h);
+    const float age = ScreenEffects::ConfettiAge(now);
+    if (age >= 0) {
+        // Confetti: pieces fall from above the screen, sway and tumble, fading at the end.
+        static const SDL_Color kColours[] = {{255, 217, 77, 255}, {255, 92, 140, 255}, {92, 220, 255, 255}, {140, 255, 120, 255}, {200, 120, 255, 255}};
+        const float fade = std::min(1.0f, (ScreenEffects::kConfettiSeconds - age) / 0.6f);
+        const float piece = W / 40;
+        for (int k = 0; k < 60; ++k) {
+            const float seedX = std::fmod(static_cast<float>(k) * 0.618034f, 1.0f), seedV = std::fmod(static_cast<float>(k) * 0.41421f, 1.0f);
+            const float fall = (0.35f + 0.35f * seedV) * H * age - (0.1f + 0.5f * seedV) * H;
+            if (fall < -piece || fall > H) continue;
+            const float x = seedX * W + std::sin(age * (3 + seedV * 3) + static_cast<float>(k)) * W * 0.04f;
+            const float turn = std::fabs(std::cos(age * (4 + seedX * 5) + static_cast<float>(k)));
+            SDL_Color c = kColours[k % 5];
+            c.a = static_cast<Uint8>(255 * fade);
+            SDL_SetRenderDrawColor(r_, c.r, c.g, c.b, c.a);
+            const SDL_FRect bit{x, fall, piece, std::max(1.0f, piece * 0.55f * turn)};
+            SDL_RenderFillRectF(r_, &bit);
+        }
+    }
+    const float fade = ScreenEffects::FadeAlpha(now);
+    if (fade > 0) {
+        SDL_SetRenderDrawColor(r_, 15, 8, 31, static_cast<Uint8>(255 * fade));
+        const SDL_FRect all{0, 0, W, H};
+        SDL_RenderFillRectF(r_, &all);
+    }
 }
 
 void SceneRenderer::DrawWorld(Engine& e) {
@@ -636,7 +724,17 @@ void SceneRenderer::DrawCanvases() {
         else if (auto* raw = dynamic_cast<RawImage*>(g)) DrawRaw(*raw, d);
         else if (auto* txt = dynamic_cast<Text*>(g)) {
             Canvas* cv = ui::CanvasOf(g->gameObject());
-            DrawText(*txt, d, cv ? cv->scaleFactor() : 1);
+            float scale = cv ? cv->scaleFactor() : 1;
+            SDL_FRect box = d;
+            if (ScreenEffects::enabled()) {
+                // A pulsing label swells about its centre.
+                const float k = ScreenEffects::PulseScale(g->gameObject(), Time::realtimeSinceStartup());
+                if (k != 1) {
+                    scale *= k;
+                    box = {d.x - d.w * (k - 1) / 2, d.y - d.h * (k - 1) / 2, d.w * k, d.h * k};
+                }
+            }
+            DrawText(*txt, box, scale);
         }
     }
 }

@@ -74,6 +74,8 @@ private:
     SDL_Texture* TextureFor(const std::string& name, int* w, int* h);
     SDL_Texture* TextTexture(const std::string& line, int px, bool bold, int* w, int* h);
     void DrawWorld(Engine& e);
+    void DrawWorldEffects(double now);
+    void DrawScreenEffects(double now);
     // One line centred in `box`, as large as `px` allows within its width.
     void CentredLine(const std::string& line, const SDL_Rect& box, int px, bool bold, SDL_Color c);
     void DrawCanvases();
@@ -98,6 +100,7 @@ private:
 
     SDL_Renderer* r_;
     SDL_Rect view_{};
+    std::uint64_t sceneLoads_ = 0;
     Vector2 camPos_;
     float pxPerUnit_ = 1;
     std::uint64_t frame_ = 0;
