@@ -212,7 +212,7 @@ public:
         double start = -1e9;
     };
     static constexpr float kRiseSeconds = 0.8f, kBurstSeconds = 0.45f, kFadeSeconds = 0.3f, kPulseSeconds = 0.25f,
-                           kConfettiSeconds = 2.5f;
+                           kConfettiSeconds = 3.0f;
 
     static void SetEnabled(bool on);
     static bool enabled() { return enabled_; }

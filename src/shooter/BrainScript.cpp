@@ -36,9 +36,12 @@ void BrainScript::OnEnable() {
 
 void BrainScript::Hit() {
     staticSoundScript::PlayCrushSound();
-    if (ScreenEffects::enabled())
+    if (ScreenEffects::enabled()) {
+        // A warm spray of the brain's own tint, from where it was drawn.
+        const Color tint = spriteR ? spriteR->color : Color::white();
         ScreenEffects::CrushBurst(Vector2(rb ? rb->drawPosition() : Vector2(transform()->position())),
-                                  spriteR ? spriteR->color : Color::white());
+                                  {tint.r, tint.g * 0.8f, tint.b * 0.6f, 1});
+    }
     if (rb) rb->Sleep();
     if (myCollider) myCollider->SetEnabled(false);
     if (spriteR && image) spriteR->sprite = image;

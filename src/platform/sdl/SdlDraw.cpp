@@ -505,10 +505,18 @@ void SceneRenderer::DrawScreenEffects(double now) {
         // Confetti: pieces fall from above the screen, sway and tumble, fading at the end.
         static const SDL_Color kColours[] = {{255, 217, 77, 255}, {255, 92, 140, 255}, {92, 220, 255, 255}, {140, 255, 120, 255}, {200, 120, 255, 255}};
         const float fade = std::min(1.0f, (ScreenEffects::kConfettiSeconds - age) / 0.6f);
-        const float piece = W / 40;
-        for (int k = 0; k < 60; ++k) {
-            const float seedX = std::fmod(static_cast<float>(k) * 0.618034f, 1.0f), seedV = std::fmod(static_cast<float>(k) * 0.41421f, 1.0f);
-            const float fall = (0.35f + 0.35f * seedV) * H * age - (0.1f + 0.5f * seedV) * H;
+        const float piece = W / 30;
+        for (int k = 0; k < 90; ++k) {
+            // Three unrelated numbers per piece (a small integer hash), so the pieces do not fall in rows.
+            std::uint32_t h = static_cast<std::uint32_t>(k + 1) * 0x9E3779B1u;
+            auto next = [&h] {
+                h ^= h >> 15;
+                h *= 0x2C1B3C6Du;
+                h ^= h >> 12;
+                return static_cast<float>(h & 0xFFFF) / 65535.0f;
+            };
+            const float seedX = next(), seedV = next(), seedY = next();
+            const float fall = (0.4f + 0.35f * seedV) * H * age - (0.05f + 0.9f * seedY) * H;
             if (fall < -piece || fall > H) continue;
             const float x = seedX * W + std::sin(age * (3 + seedV * 3) + static_cast<float>(k)) * W * 0.04f;
             const float turn = std::fabs(std::cos(age * (4 + seedX * 5) + static_cast<float>(k)));
