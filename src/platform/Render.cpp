@@ -292,6 +292,12 @@ void ScreenEffects::Confetti() {
     if (enabled_) confettiStart_ = Time::realtimeSinceStartup();
 }
 
+void ScreenEffects::SceneLoaded(bool fade) {
+    if (!enabled_) return;
+    Clear();
+    if (fade) FadeIn();
+}
+
 void ScreenEffects::FadeIn() {
     if (enabled_) fadeStart_ = Time::realtimeSinceStartup();
 }

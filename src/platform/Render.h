@@ -224,6 +224,8 @@ public:
     static void Pulse(const GameObject* label);              // the label swells briefly
     static void Confetti();
     static void FadeIn();
+    // A new scene: what the last one left in flight goes, and it fades in when `fade`.
+    static void SceneLoaded(bool fade);
 
     // For the drawer; `now` is real seconds.
     static Vector2 ShakeOffset(double now);

@@ -433,11 +433,6 @@ void SceneRenderer::Draw(Engine& e, const SDL_Rect& viewport) {
     SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
     const bool fx = ScreenEffects::enabled();
     const double now = fx ? Time::realtimeSinceStartup() : 0;
-    if (fx && e.sceneLoads() != sceneLoads_) {
-        // The new scene comes out of the dark of the last one's loading screen.
-        if (sceneLoads_ != 0) ScreenEffects::FadeIn();
-        sceneLoads_ = e.sceneLoads();
-    }
     if (cam) {
         camPos_ = cam->transform()->position();
         if (fx) {

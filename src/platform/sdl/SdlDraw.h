@@ -100,7 +100,6 @@ private:
 
     SDL_Renderer* r_;
     SDL_Rect view_{};
-    std::uint64_t sceneLoads_ = 0;
     Vector2 camPos_;
     float pxPerUnit_ = 1;
     std::uint64_t frame_ = 0;
