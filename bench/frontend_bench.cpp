@@ -115,6 +115,9 @@ void BM_DrawBombFrameWithEffectsSoftware(benchmark::State& state) {
     {
         BuildScope scope(engine);
         buildBusyScene(false);
+    }
+    if (state.range(0) != 0) {
+        BuildScope scope(engine);
         GameObject* flash = GameObject::Create("Bomb Blast");
         flash->transform()->SetLocalScale({5.6f, 9.4f, 1});
         auto* sr = flash->AddComponent<SpriteRenderer>();
@@ -135,7 +138,7 @@ void BM_DrawBombFrameWithEffectsSoftware(benchmark::State& state) {
         }
     };
     start();
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, state.range(1) ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGBA32);
     SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
     {
         sdl::SceneRenderer scene(r);
@@ -156,7 +159,7 @@ void BM_DrawBombFrameWithEffectsSoftware(benchmark::State& state) {
     SDL_FreeSurface(surface);
     frontend::ShutdownText();
 }
-BENCHMARK(BM_DrawBombFrameWithEffectsSoftware)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawBombFrameWithEffectsSoftware)->Args({0, 0})->Args({1, 0})->Args({1, 1})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -133,6 +133,7 @@ SceneRenderer::SceneRenderer(SDL_Renderer* r) : r_(r) {
     const Uint32 px = 0xffffffffu;
     SDL_UpdateTexture(white_, nullptr, &px, 4);
     SDL_SetTextureBlendMode(white_, SDL_BLENDMODE_BLEND);
+    solid_[white_] = {255, 255, 255, 255};
 }
 
 SceneRenderer::~SceneRenderer() {
@@ -159,6 +160,9 @@ SDL_Texture* SceneRenderer::TextureFor(const std::string& name, int* w, int* h) 
             bool opaque = true;
             for (size_t i = 3; i < t->rgba.size() && opaque; i += 4) opaque = t->rgba[i] == 255;
             if (opaque) opaque_.insert(tex);
+            bool same = true;
+            for (size_t i = 4; i < t->rgba.size() && same; ++i) same = t->rgba[i] == t->rgba[i % 4];
+            if (same) solid_[tex] = {t->rgba[0], t->rgba[1], t->rgba[2], t->rgba[3]};
             sources_[tex] = t;
             SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
             SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
@@ -294,6 +298,19 @@ void SceneRenderer::Quad(SDL_Texture* tex, const SDL_FRect& d, float u0, float v
         const float vw = static_cast<float>(view_.w), vh = static_cast<float>(view_.h);
         SDL_FRect dst = d;
         if (dst.w <= 0 || dst.h <= 0 || dst.x >= vw || dst.y >= vh || dst.x + dst.w <= 0 || dst.y + dst.h <= 0) return;
+        if (auto solid = solid_.find(tex); solid != solid_.end()) {
+            const SDL_Color p = solid->second;
+            auto mul = [](Uint8 a, Uint8 b) { return static_cast<Uint8>((a * b + 127) / 255); };
+            const SDL_Color fill{mul(p.r, c.r), mul(p.g, c.g), mul(p.b, c.b), mul(p.a, c.a)};
+            if (fill.a == 0) return;
+            SDL_SetRenderDrawBlendMode(r_, fill.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            SDL_SetRenderDrawColor(r_, fill.r, fill.g, fill.b, fill.a);
+            const SDL_FRect kept{std::max(dst.x, 0.0f), std::max(dst.y, 0.0f), 0, 0};
+            const SDL_FRect box{kept.x, kept.y, std::min(dst.x + dst.w, vw) - kept.x, std::min(dst.y + dst.h, vh) - kept.y};
+            SDL_RenderFillRectF(r_, &box);
+            SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+            return;
+        }
         if (dst.x < 0 || dst.y < 0 || dst.x + dst.w > vw || dst.y + dst.h > vh) {
             const float sx = static_cast<float>(src.w) / dst.w, sy = static_cast<float>(src.h) / dst.h;
             const float cx0 = std::max(0.0f, -dst.x), cy0 = std::max(0.0f, -dst.y);
