@@ -7,6 +7,7 @@
 #include "platform/Engine.h"
 #include "platform/Random.h"
 #include "platform/Render.h"
+#include "platform/Time.h"
 #include "platform/UI.h"
 #include "platform/sdl/Frontend.h"
 #include "platform/sdl/SdlDraw.h"
@@ -104,6 +105,61 @@ void BM_DrawBusyFrameSoftware(benchmark::State& state) {
     frontend::ShutdownText();
 }
 BENCHMARK(BM_DrawBusyFrameSoftware)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The same busy frame during a bomb: the view shaking, 20 rising "+N" labels
+// and as many crush bursts, the bomb's flash over the field. Budget 4 ms.
+void BM_DrawBombFrameWithEffectsSoftware(benchmark::State& state) {
+    Engine engine({540, 960});
+    frontend::InitText();
+    GenerateAssets();
+    {
+        BuildScope scope(engine);
+        buildBusyScene(false);
+    }
+    if (state.range(0) != 0) {
+        BuildScope scope(engine);
+        GameObject* flash = GameObject::Create("Bomb Blast");
+        flash->transform()->SetLocalScale({5.6f, 9.4f, 1});
+        auto* sr = flash->AddComponent<SpriteRenderer>();
+        sr->sprite = SpriteLibrary::Get("white");
+        sr->color = {1, 0.75f, 0.3f, 0.4f};
+        sr->sortingOrder = 8;
+    }
+    for (int i = 0; i < 30; ++i) engine.Frame(1 / 60.0f);
+    double now = 100;
+    Time::SetRealClock([&now] { return now; });
+    ScreenEffects::SetEnabled(true);
+    auto start = [&] {
+        ScreenEffects::Shake(0.45f, 0.2f);
+        for (int i = 0; i < 20; ++i) {
+            const Vector2 at{-2.4f + 0.25f * static_cast<float>(i), -3.0f + 0.3f * static_cast<float>(i)};
+            ScreenEffects::RisingNumber(at, 1 + i % 5);
+            ScreenEffects::CrushBurst(at, {1, 0.8f, 0.6f, 1});
+        }
+    };
+    start();
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, state.range(1) ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
+    {
+        sdl::SceneRenderer scene(r);
+        const SDL_Rect view{0, 0, 540, 960};
+        scene.Draw(engine, view);
+        int frame = 0;
+        for (auto _ : state) {
+            // Frames walk through the effects' first 0.3 s and start them again.
+            now = 100 + (frame++ % 18) / 60.0;
+            if (frame % 18 == 0) start();
+            scene.Draw(engine, view);
+            benchmark::ClobberMemory();
+        }
+    }
+    ScreenEffects::SetEnabled(false);
+    Time::SetRealClock(nullptr);
+    SDL_DestroyRenderer(r);
+    SDL_FreeSurface(surface);
+    frontend::ShutdownText();
+}
+BENCHMARK(BM_DrawBombFrameWithEffectsSoftware)->Args({0, 0})->Args({1, 0})->Args({1, 1})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

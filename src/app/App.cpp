@@ -21,6 +21,7 @@
 #include "platform/Compat.h"
 #include "platform/Config.h"
 #include "platform/Engine.h"
+#include "platform/Render.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
@@ -329,6 +330,8 @@ bool GameRun::Start() {
 
     if (o_.headless) {
         fe_ = std::make_unique<HeadlessFrontend>();
+        // Nobody sees a headless frame, save in the pictures it takes: only those pay for the effects.
+        engine::ScreenEffects::SetEnabled(!o_.screenshot.empty() || script_.has_value());
     } else {
         auto w = std::make_unique<WindowFrontend>();
         std::string error;

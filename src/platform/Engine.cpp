@@ -6,6 +6,7 @@
 #include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/Physics.h"
+#include "platform/Render.h"
 #include "platform/RunReport.h"
 #include "platform/Screen.h"
 #include "platform/Time.h"
@@ -493,6 +494,8 @@ void Engine::DoLoad(const std::string& name) {
     // The run's report speaks of the scene it ends in, not of one left before.
     RunReport::Clear();
     activeScene_ = name;
+    // Every scene after the first comes out of the dark of the last one.
+    ScreenEffects::SceneLoaded(sceneLoads_ > 0);
     ++sceneLoads_;
     const SceneManager::Builder* build = SceneManager::Get(name);
     BuildScope scope(*this);

@@ -240,4 +240,91 @@ void Animator::Update() {
     if (s.apply) s.apply(*gameObject(), t);
 }
 
+
+// ---------------------------------------------------------------- screen effects
+
+ScreenEffects::Rising ScreenEffects::rising_[ScreenEffects::kRising];
+ScreenEffects::Burst ScreenEffects::bursts_[ScreenEffects::kBursts];
+
+void ScreenEffects::SetEnabled(bool on) {
+    enabled_ = on;
+    if (!on) Clear();
+}
+
+void ScreenEffects::Clear() {
+    for (auto& r : rising_) r = Rising{};
+    for (auto& b : bursts_) b = Burst{};
+    shakeStart_ = confettiStart_ = fadeStart_ = pulseStart_ = -1e9;
+    shakeSeconds_ = shakeStrength_ = 0;
+    pulsed_ = nullptr;
+}
+
+void ScreenEffects::Shake(float seconds, float strength) {
+    if (!enabled_) return;
+    const double now = Time::realtimeSinceStartup();
+    // A shake during a stronger one does not weaken it.
+    const float left = static_cast<float>(shakeStart_ + shakeSeconds_ - now);
+    if (left > 0 && shakeStrength_ * left / shakeSeconds_ > strength) return;
+    shakeStart_ = now;
+    shakeSeconds_ = std::max(seconds, 0.01f);
+    shakeStrength_ = strength;
+}
+
+void ScreenEffects::RisingNumber(Vector2 world, int number) {
+    if (!enabled_) return;
+    rising_[nextRising_] = {world, number, Time::realtimeSinceStartup()};
+    nextRising_ = (nextRising_ + 1) % kRising;
+}
+
+void ScreenEffects::CrushBurst(Vector2 world, Color colour) {
+    if (!enabled_) return;
+    bursts_[nextBurst_] = {world, colour, Time::realtimeSinceStartup()};
+    nextBurst_ = (nextBurst_ + 1) % kBursts;
+}
+
+void ScreenEffects::Pulse(const GameObject* label) {
+    if (!enabled_) return;
+    pulsed_ = label;
+    pulseStart_ = Time::realtimeSinceStartup();
+}
+
+void ScreenEffects::Confetti() {
+    if (enabled_) confettiStart_ = Time::realtimeSinceStartup();
+}
+
+void ScreenEffects::SceneLoaded(bool fade) {
+    if (!enabled_) return;
+    Clear();
+    if (fade) FadeIn();
+}
+
+void ScreenEffects::FadeIn() {
+    if (enabled_) fadeStart_ = Time::realtimeSinceStartup();
+}
+
+Vector2 ScreenEffects::ShakeOffset(double now) {
+    const float age = static_cast<float>(now - shakeStart_);
+    if (age < 0 || age >= shakeSeconds_) return {};
+    // A quick wobble that dies away: two unrelated frequencies, so it is no circle.
+    const float k = shakeStrength_ * (1 - age / shakeSeconds_);
+    return {k * std::sin(age * 71.0f), k * std::cos(age * 53.0f)};
+}
+
+float ScreenEffects::PulseScale(const GameObject* label, double now) {
+    if (label != pulsed_) return 1;
+    const float t = static_cast<float>(now - pulseStart_) / kPulseSeconds;
+    if (t < 0 || t >= 1) return 1;
+    return 1 + 0.3f * std::sin(t * Mathf::PI);
+}
+
+float ScreenEffects::FadeAlpha(double now) {
+    const float t = static_cast<float>(now - fadeStart_) / kFadeSeconds;
+    return t < 0 || t >= 1 ? 0 : 1 - t;
+}
+
+float ScreenEffects::ConfettiAge(double now) {
+    const float age = static_cast<float>(now - confettiStart_);
+    return age < 0 || age >= kConfettiSeconds ? -1 : age;
+}
+
 }  // namespace engine

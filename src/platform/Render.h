@@ -192,4 +192,58 @@ private:
     float elapsed_ = 0;
 };
 
+// Touches only the eye sees: a shake of the view, short numbers that rise
+// and fade, bursts, confetti, a pulse of a label and a fade after a scene
+// change. Nothing here feeds back into play, and until a drawer switches it
+// on (a window, a run that takes screenshots) every call returns at once, so
+// headless frames pay nothing. A fixed store: no allocation per effect.
+class ScreenEffects {
+public:
+    static constexpr int kRising = 32;  // oldest goes first when all are in use
+    static constexpr int kBursts = 24;
+    struct Rising {
+        Vector2 at;
+        int number = 0;
+        double start = -1e9;
+    };
+    struct Burst {
+        Vector2 at;
+        Color colour;
+        double start = -1e9;
+    };
+    static constexpr float kRiseSeconds = 0.8f, kBurstSeconds = 0.45f, kFadeSeconds = 0.3f, kPulseSeconds = 0.25f,
+                           kConfettiSeconds = 3.0f;
+
+    static void SetEnabled(bool on);
+    static bool enabled() { return enabled_; }
+    static void Clear();
+
+    static void Shake(float seconds, float strength);       // strength in world units
+    static void RisingNumber(Vector2 world, int number);     // "+N" over a crushed brain
+    static void CrushBurst(Vector2 world, Color colour);
+    static void Pulse(const GameObject* label);              // the label swells briefly
+    static void Confetti();
+    static void FadeIn();
+    // A new scene: what the last one left in flight goes, and it fades in when `fade`.
+    static void SceneLoaded(bool fade);
+
+    // For the drawer; `now` is real seconds.
+    static Vector2 ShakeOffset(double now);
+    static float PulseScale(const GameObject* label, double now);  // 1 when it is not pulsing
+    static float FadeAlpha(double now);
+    static float ConfettiAge(double now);  // < 0: none
+    static const Rising* risings() { return rising_; }
+    static const Burst* bursts() { return bursts_; }
+
+private:
+    inline static bool enabled_ = false;
+    static Rising rising_[kRising];
+    inline static int nextRising_ = 0;
+    static Burst bursts_[kBursts];
+    inline static int nextBurst_ = 0;
+    inline static double shakeStart_ = -1e9, confettiStart_ = -1e9, fadeStart_ = -1e9, pulseStart_ = -1e9;
+    inline static float shakeSeconds_ = 0, shakeStrength_ = 0;
+    inline static const GameObject* pulsed_ = nullptr;  // compared, never read through
+};
+
 }  // namespace engine

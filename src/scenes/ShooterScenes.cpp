@@ -59,6 +59,16 @@ using scene::kInk;
 using scene::ScreenButton;
 using W = scene::Words;
 
+namespace {
+// The combo bullet leaves the cannon with a kick the screen feels.
+class ShakeOnEnable : public Component {
+public:
+    float seconds = 0.3f, strength = 0.1f;
+    void OnEnable() override { ScreenEffects::Shake(seconds, strength); }
+};
+
+}  // namespace
+
 namespace shooter_parts {
 
 GameObject* Wall(const std::string& name, Vector3 at, Vector2 size, bool visible) {
@@ -129,6 +139,7 @@ Prefab BulletTemplate(bool combo) {
         trail->endColor = {1, 1, 1, 0};
         trail->time = 0.25f;
         trail->sortingOrder = 4;
+        if (combo) go.AddComponent<ShakeOnEnable>();
         auto* p = go.AddComponent<ProjectileScript>();
         p->bounceTimes = 3;
         p->changeColor = !combo;
@@ -216,8 +227,10 @@ public:
     Ref<SpriteRenderer> flash;
     Color colour;
     float fadeSeconds = 1;
+    float shake = 0;  // world units; the bomb's blast shakes the screen
     void OnEnable() override {
         age_ = 0;
+        if (shake > 0) ScreenEffects::Shake(0.45f, shake);
         if (auto* p = GetComponentInChildren<ParticleSystem>()) p->Play();
         Apply();
     }
@@ -234,6 +247,51 @@ private:
         }
     }
     float age_ = 0;
+};
+
+// The win screen's celebration: confetti, and the bonus the score script
+// wrote counts up from nothing (at once where nobody watches).
+class Celebration : public Component {
+public:
+    Ref<Text> bonus;
+    float seconds = 1.2f;
+    void OnEnable() override {
+        ScreenEffects::Confetti();
+        target_ = 0;
+        age_ = 0;
+        Text* t = bonus.get();
+        if (!t || !ScreenEffects::enabled()) return;
+        // The written text is "+N"; anything else is left as it is.
+        const std::string& s = t->text;
+        if (s.size() < 2 || s[0] != '+' || s.size() > 10) return;
+        for (size_t i = 1; i < s.size(); ++i) {
+            if (s[i] < '0' || s[i] > '9') return;
+            target_ = target_ * 10 + (s[i] - '0');
+        }
+        Show(0);
+    }
+    void Update() override {
+        if (target_ <= 0 || age_ >= seconds) return;
+        age_ += Time::unscaledDeltaTime;
+        Show(age_ >= seconds ? target_ : static_cast<long long>(static_cast<double>(target_) * age_ / seconds));
+    }
+
+private:
+    void Show(long long n) {
+        if (Text* t = bonus.get()) t->text = "+" + std::to_string(n);
+    }
+    long long target_ = 0;
+    float age_ = 0;
+};
+
+// The level mode's game over: how far the score got against the level's goal.
+class GoalResult : public Component {
+public:
+    Ref<Text> reached, goal;
+    void OnEnable() override {
+        if (Text* t = reached.get()) t->text = std::to_string(ScoreScript::score);
+        if (Text* t = goal.get()) t->text = std::to_string(ScoreScript::neededBrains);
+    }
 };
 
 // The difficulty mode's decoy: now and then a bomb falls among the brains.
@@ -431,6 +489,7 @@ void BuildEffects(ActivateScript* items) {
     fx->flash = flash;
     fx->colour = {1, 0.75f, 0.3f, 0.55f};
     fx->fadeSeconds = 0.8f;
+    fx->shake = 0.2f;
     GameObject* bang = GameObject::Create("Bang", blast->transform());
     auto* ps = bang->AddComponent<ParticleSystem>();
     ps->burstCount = 80;
@@ -695,6 +754,7 @@ void BuildScreens(Shooter& s) {
     Text* bonus = scene::Label(wp, "Level Bonus", "", {0.56f, 0.66f}, {260, 110}, 80);
     bonus->color = {0.85f, 0.5f, 0.05f, 1};
     score->levelBonus = bonus;
+    winScreen->gameObject()->AddComponent<Celebration>()->bonus = bonus;
     score->earnedCoins = scene::Label(wp, "Earned Coins", "", {0.5f, 0.55f}, {780, 70}, 44, false);
     score->earnedCoins->color = kInk;
     score->yourCoins = scene::Label(wp, "Your Coins", "", {0.5f, 0.48f}, {780, 70}, 44, false);
@@ -716,7 +776,15 @@ void BuildScreens(Shooter& s) {
     GameObject* gp = scene::Panel(goScreen->gameObject(), "Game Over Panel", {0.5f, 0.5f}, {900, 1000})->gameObject();
     scene::Label(gp, "Game Over Title", W{"GAME OVER", "SPIEL VORBEI", "FINE PARTITA"}, {0.5f, 0.87f}, {800, 150}, 100)->color = kInk;
     if (s.levelMode) {
-        scene::Label(gp, "Game Over Message", W{"THREE BRAINS GOT AWAY. TRY THIS LEVEL AGAIN!", "DREI GEHIRNE SIND ENTKOMMEN. VERSUCH DAS LEVEL NOCH EINMAL!", "TRE CERVELLI SONO SCAPPATI. RIPROVA QUESTO LIVELLO!"}, {0.5f, 0.6f}, {780, 220}, 50, false)->color = kInk;
+        scene::Label(gp, "Game Over Message", W{"THREE BRAINS GOT AWAY. TRY THIS LEVEL AGAIN!", "DREI GEHIRNE SIND ENTKOMMEN. VERSUCH DAS LEVEL NOCH EINMAL!", "TRE CERVELLI SONO SCAPPATI. RIPROVA QUESTO LIVELLO!"}, {0.5f, 0.69f}, {780, 170}, 44, false)->color = kInk;
+        // The score reached against the goal: how close the level was.
+        scene::Label(gp, "Score Caption", W{"SCORE", "PUNKTE", "PUNTI"}, {0.3f, 0.555f}, {360, 60}, 44, false)->color = kInk;
+        scene::Label(gp, "Goal Caption", W{"GOAL", "ZIEL", "OBIETTIVO"}, {0.7f, 0.555f}, {360, 60}, 44, false)->color = kInk;
+        auto* result = goScreen->gameObject()->AddComponent<GoalResult>();
+        result->reached = scene::Label(gp, "End Score", "0", {0.3f, 0.465f}, {360, 100}, 80);
+        result->reached->color = {0.85f, 0.5f, 0.05f, 1};
+        result->goal = scene::Label(gp, "End Goal", "0", {0.7f, 0.465f}, {360, 100}, 80);
+        result->goal->color = kInk;
     } else {
         scene::Label(gp, "Score Caption", W{"SCORE", "PUNKTE", "PUNTI"}, {0.3f, 0.68f}, {360, 70}, 48, false)->color = kInk;
         scene::Label(gp, "Best Caption", W{"BEST", "REKORD", "RECORD"}, {0.7f, 0.68f}, {360, 70}, 48, false)->color = kInk;

@@ -1,6 +1,7 @@
 #include "shooter/BrainScript.h"
 
 #include "platform/Random.h"
+#include "platform/Render.h"
 #include "shell/staticSoundScript.h"
 #include "shooter/PrefabScript.h"
 #include "shooter/ScoreScript.h"
@@ -35,6 +36,12 @@ void BrainScript::OnEnable() {
 
 void BrainScript::Hit() {
     staticSoundScript::PlayCrushSound();
+    if (ScreenEffects::enabled()) {
+        // A warm spray of the brain's own tint, from where it was drawn.
+        const Color tint = spriteR ? spriteR->color : Color::white();
+        ScreenEffects::CrushBurst(Vector2(rb ? rb->drawPosition() : Vector2(transform()->position())),
+                                  {tint.r, tint.g * 0.8f, tint.b * 0.6f, 1});
+    }
     if (rb) rb->Sleep();
     if (myCollider) myCollider->SetEnabled(false);
     if (spriteR && image) spriteR->sprite = image;
@@ -64,6 +71,8 @@ void DestroyTheBrains::OnTriggerEnter2D(Collider2D* other) {
     if (!other->CompareTag("brain")) return;
     if (auto* brain = other->gameObject()->GetComponent<BrainScript>()) {
         brain->Hit();
+        const int before = ScoreScript::score;
         brain->AddPoint();
+        if (ScoreScript::score > before) ScreenEffects::RisingNumber(Vector2(brain->transform()->position()), ScoreScript::score - before);
     }
 }

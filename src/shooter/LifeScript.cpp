@@ -1,5 +1,6 @@
 #include "shooter/LifeScript.h"
 
+#include "platform/Render.h"
 #include "shell/staticSoundScript.h"
 #include "shooter/CollectorScript.h"
 #include "shooter/ShooterReport.h"
@@ -16,6 +17,7 @@ void Set(const Ref<Image>& heart, bool on) {
 void LifeScript::LoseALife() {
     if (playerIsDead || CollectorScript::gameOver) return;
     if (Animator* a = LoseLifeScreen.get()) a->Play("BlinkRed");
+    ScreenEffects::Shake(0.35f, 0.12f);
     if (On(Heart3)) {
         staticSoundScript::PlayLoseLifeSound();
         Set(Heart3, false);

@@ -3,12 +3,14 @@
 #include <cmath>
 
 #include "platform/Random.h"
+#include "platform/Render.h"
 #include "platform/Settings.h"
 #include "platform/Time.h"
 #include "shooter/BrainScript.h"
 #include "shooter/ComboBar.h"
 #include "shooter/ComboScript.h"
 #include "shooter/LevelScript.h"
+#include "shooter/ScoreScript.h"
 
 using namespace engine;
 
@@ -83,7 +85,10 @@ void ProjectileScript::OnTriggerExit2D(Collider2D* other) {
 void ProjectileScript::AttackBrain(Collider2D* other) {
     if (!currentBrain || !other || gameObject()->destroyed()) return;
     if (auto* brain = other->gameObject()->GetComponent<BrainScript>()) brain->Hit();
+    const int before = ScoreScript::score;
     if (ComboScript* meter = cs.get()) meter->Combo(this);
+    // The points this hit scored rise from the brain.
+    if (ScoreScript::score > before) ScreenEffects::RisingNumber(Vector2(other->transform()->position()), ScoreScript::score - before);
     if (changeSize) IncreaseBulletSize();
     currentBrain = nullptr;
 }

@@ -1,5 +1,6 @@
 #include "shooter/ScoreScript.h"
 
+#include "platform/Render.h"
 #include "platform/Settings.h"
 #include "services/AdsScript.h"
 #include "shell/staticSoundScript.h"
@@ -37,6 +38,7 @@ void ScoreScript::ShowScore() {
         t->text += '/';
         t->text += std::to_string(neededBrains);
     }
+    ScreenEffects::Pulse(t->gameObject());
 }
 
 void ScoreScript::AddPoint(int add) {

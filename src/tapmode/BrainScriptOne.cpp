@@ -1,6 +1,7 @@
 #include "tapmode/BrainScriptOne.h"
 
 #include "platform/Physics.h"
+#include "platform/Render.h"
 #include "shell/staticSoundScript.h"
 #include "shooter/SimpleObjectPool.h"
 #include "tapmode/BrainCreatorScript.h"
@@ -67,7 +68,15 @@ void BrainScriptOne::CrushMe() {
     if (!c || c->gameOver) return;
     staticSoundScript::PlayCrushSound();
     if (SpriteRenderer* s = sr.get()) s->sprite = crushedSprite;
-    if (GameManager* gm = c->gm.get()) gm->AddScore();
+    if (GameManager* gm = c->gm.get()) {
+        const int before = gm->score;
+        gm->AddScore();
+        if (ScreenEffects::enabled() && gm->score > before) {
+            const Vector2 at(transform()->position());
+            ScreenEffects::RisingNumber(at, gm->score - before);
+            ScreenEffects::CrushBurst(at, sr ? sr->color : Color::white());
+        }
+    }
     if (Rigidbody2D* body = rb.get()) body->SetVelocity({0, 0});
     if (BoxCollider2D* b = bc.get()) b->SetEnabled(false);
     Invoke("DestroyMe", kCrushedSeconds);

@@ -4,6 +4,7 @@
 
 #include "platform/Engine.h"
 #include "platform/Physics.h"
+#include "platform/Render.h"
 #include "platform/RunReport.h"
 #include "platform/Settings.h"
 #include "services/AdsScript.h"
@@ -56,7 +57,10 @@ void GameManager::AddScore() {
     if (score < INT32_MAX) ++score;
     // The score labels are built in code and English in every language, as the
     // cannon modes' level label is.
-    if (gameScoreText) gameScoreText->text = "SCORE: " + std::to_string(score);
+    if (gameScoreText) {
+        gameScoreText->text = "SCORE: " + std::to_string(score);
+        ScreenEffects::Pulse(gameScoreText->gameObject());
+    }
     RunReport::Set("score", static_cast<long long>(score));
 }
 

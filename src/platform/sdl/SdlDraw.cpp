@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -132,6 +133,7 @@ SceneRenderer::SceneRenderer(SDL_Renderer* r) : r_(r) {
     const Uint32 px = 0xffffffffu;
     SDL_UpdateTexture(white_, nullptr, &px, 4);
     SDL_SetTextureBlendMode(white_, SDL_BLENDMODE_BLEND);
+    solid_[white_] = {255, 255, 255, 255};
 }
 
 SceneRenderer::~SceneRenderer() {
@@ -158,6 +160,9 @@ SDL_Texture* SceneRenderer::TextureFor(const std::string& name, int* w, int* h) 
             bool opaque = true;
             for (size_t i = 3; i < t->rgba.size() && opaque; i += 4) opaque = t->rgba[i] == 255;
             if (opaque) opaque_.insert(tex);
+            bool same = true;
+            for (size_t i = 4; i < t->rgba.size() && same; ++i) same = t->rgba[i] == t->rgba[i % 4];
+            if (same) solid_[tex] = {t->rgba[0], t->rgba[1], t->rgba[2], t->rgba[3]};
             sources_[tex] = t;
             SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
             SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
@@ -293,6 +298,19 @@ void SceneRenderer::Quad(SDL_Texture* tex, const SDL_FRect& d, float u0, float v
         const float vw = static_cast<float>(view_.w), vh = static_cast<float>(view_.h);
         SDL_FRect dst = d;
         if (dst.w <= 0 || dst.h <= 0 || dst.x >= vw || dst.y >= vh || dst.x + dst.w <= 0 || dst.y + dst.h <= 0) return;
+        if (auto solid = solid_.find(tex); solid != solid_.end()) {
+            const SDL_Color p = solid->second;
+            auto mul = [](Uint8 a, Uint8 b) { return static_cast<Uint8>((a * b + 127) / 255); };
+            const SDL_Color fill{mul(p.r, c.r), mul(p.g, c.g), mul(p.b, c.b), mul(p.a, c.a)};
+            if (fill.a == 0) return;
+            SDL_SetRenderDrawBlendMode(r_, fill.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            SDL_SetRenderDrawColor(r_, fill.r, fill.g, fill.b, fill.a);
+            const SDL_FRect kept{std::max(dst.x, 0.0f), std::max(dst.y, 0.0f), 0, 0};
+            const SDL_FRect box{kept.x, kept.y, std::min(dst.x + dst.w, vw) - kept.x, std::min(dst.y + dst.h, vh) - kept.y};
+            SDL_RenderFillRectF(r_, &box);
+            SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+            return;
+        }
         if (dst.x < 0 || dst.y < 0 || dst.x + dst.w > vw || dst.y + dst.h > vh) {
             const float sx = static_cast<float>(src.w) / dst.w, sy = static_cast<float>(src.h) / dst.h;
             const float cx0 = std::max(0.0f, -dst.x), cy0 = std::max(0.0f, -dst.y);
@@ -430,13 +448,103 @@ void SceneRenderer::Draw(Engine& e, const SDL_Rect& viewport) {
     SDL_Rect full{0, 0, view_.w, view_.h};
     SDL_RenderFillRect(r_, &full);
     SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+    const bool fx = ScreenEffects::enabled();
+    const double now = fx ? Time::realtimeSinceStartup() : 0;
     if (cam) {
         camPos_ = cam->transform()->position();
+        if (fx) {
+            const Vector2 shake = ScreenEffects::ShakeOffset(now);
+            camPos_.x += shake.x;
+            camPos_.y += shake.y;
+        }
         pxPerUnit_ = static_cast<float>(view_.h) / (2 * cam->orthographicSize);
         DrawWorld(e);
+        if (fx) DrawWorldEffects(now);
     }
     DrawCanvases();
+    if (fx) DrawScreenEffects(now);
     SweepCaches();
+}
+
+void SceneRenderer::DrawWorldEffects(double now) {
+    int tw, th;
+    SDL_Texture* dot = TextureFor("dot", &tw, &th);
+    // Crush bursts: a ring of sparks flying out of where the brain was, worked
+    // out from their age alone (nothing to step).
+    for (int i = 0; i < ScreenEffects::kBursts; ++i) {
+        const ScreenEffects::Burst& b = ScreenEffects::bursts()[i];
+        const float t = static_cast<float>(now - b.start) / ScreenEffects::kBurstSeconds;
+        if (t < 0 || t >= 1) continue;
+        const SDL_FPoint c = ToPixels(b.at);
+        const float reach = (1 - (1 - t) * (1 - t)) * 0.75f * pxPerUnit_;
+        const float sz = (0.16f * (1 - t) + 0.05f) * pxPerUnit_;
+        SDL_Color col = ToSdl(b.colour);
+        col.a = static_cast<Uint8>(col.a * (1 - t));
+        for (int k = 0; k < 10; ++k) {
+            const float a = (static_cast<float>(k) * 36.0f + static_cast<float>(i) * 17.0f) * Mathf::Deg2Rad;
+            const float r = reach * (k % 2 ? 0.7f : 1.0f);
+            Quad(dot, {c.x + std::cos(a) * r - sz / 2, c.y + std::sin(a) * r - sz / 2, sz, sz}, 0, 0, 1, 1, col, 0, {0, 0});
+        }
+    }
+    // "+N": rises a unit and fades, with a dark edge so it reads on any brain.
+    if (!Fonts::Get().ok()) return;
+    const int px = std::max(8, static_cast<int>(std::lround(pxPerUnit_ * 0.42f)));
+    for (int i = 0; i < ScreenEffects::kRising; ++i) {
+        const ScreenEffects::Rising& r = ScreenEffects::risings()[i];
+        const float t = static_cast<float>(now - r.start) / ScreenEffects::kRiseSeconds;
+        if (t < 0 || t >= 1) continue;
+        char text[16];
+        std::snprintf(text, sizeof text, "+%d", r.number);
+        int w = 0, h = 0;
+        SDL_Texture* tex = TextTexture(text, px, true, &w, &h);
+        if (!tex) continue;
+        const SDL_FPoint c = ToPixels({r.at.x, r.at.y + 0.3f + (1 - (1 - t) * (1 - t)) * 1.0f});
+        const Uint8 alpha = static_cast<Uint8>(255 * std::min(1.0f, 3 * (1 - t)));
+        const SDL_FRect dst{std::round(c.x - w / 2.0f), std::round(c.y - h / 2.0f), static_cast<float>(w), static_cast<float>(h)};
+        const SDL_FRect edge{dst.x + 2, dst.y + 2, dst.w, dst.h};
+        SDL_SetTextureColorMod(tex, 46, 26, 71);
+        SDL_SetTextureAlphaMod(tex, alpha);
+        SDL_RenderCopyF(r_, tex, nullptr, &edge);
+        SDL_SetTextureColorMod(tex, 255, 217, 77);
+        SDL_RenderCopyF(r_, tex, nullptr, &dst);
+    }
+}
+
+void SceneRenderer::DrawScreenEffects(double now) {
+    const float W = static_cast<float>(view_.w), H = static_cast<float>(view_.h);
+    const float age = ScreenEffects::ConfettiAge(now);
+    if (age >= 0) {
+        // Confetti: pieces fall from above the screen, sway and tumble, fading at the end.
+        static const SDL_Color kColours[] = {{255, 217, 77, 255}, {255, 92, 140, 255}, {92, 220, 255, 255}, {140, 255, 120, 255}, {200, 120, 255, 255}};
+        const float fade = std::min(1.0f, (ScreenEffects::kConfettiSeconds - age) / 0.6f);
+        const float piece = W / 30;
+        for (int k = 0; k < 90; ++k) {
+            // Three unrelated numbers per piece (a small integer hash), so the pieces do not fall in rows.
+            std::uint32_t h = static_cast<std::uint32_t>(k + 1) * 0x9E3779B1u;
+            auto next = [&h] {
+                h ^= h >> 15;
+                h *= 0x2C1B3C6Du;
+                h ^= h >> 12;
+                return static_cast<float>(h & 0xFFFF) / 65535.0f;
+            };
+            const float seedX = next(), seedV = next(), seedY = next();
+            const float fall = (0.4f + 0.35f * seedV) * H * age - (0.05f + 0.9f * seedY) * H;
+            if (fall < -piece || fall > H) continue;
+            const float x = seedX * W + std::sin(age * (3 + seedV * 3) + static_cast<float>(k)) * W * 0.04f;
+            const float turn = std::fabs(std::cos(age * (4 + seedX * 5) + static_cast<float>(k)));
+            SDL_Color c = kColours[k % 5];
+            c.a = static_cast<Uint8>(255 * fade);
+            SDL_SetRenderDrawColor(r_, c.r, c.g, c.b, c.a);
+            const SDL_FRect bit{x, fall, piece, std::max(1.0f, piece * 0.55f * turn)};
+            SDL_RenderFillRectF(r_, &bit);
+        }
+    }
+    const float fade = ScreenEffects::FadeAlpha(now);
+    if (fade > 0) {
+        SDL_SetRenderDrawColor(r_, 15, 8, 31, static_cast<Uint8>(255 * fade));
+        const SDL_FRect all{0, 0, W, H};
+        SDL_RenderFillRectF(r_, &all);
+    }
 }
 
 void SceneRenderer::DrawWorld(Engine& e) {
@@ -636,7 +744,17 @@ void SceneRenderer::DrawCanvases() {
         else if (auto* raw = dynamic_cast<RawImage*>(g)) DrawRaw(*raw, d);
         else if (auto* txt = dynamic_cast<Text*>(g)) {
             Canvas* cv = ui::CanvasOf(g->gameObject());
-            DrawText(*txt, d, cv ? cv->scaleFactor() : 1);
+            float scale = cv ? cv->scaleFactor() : 1;
+            SDL_FRect box = d;
+            if (ScreenEffects::enabled()) {
+                // A pulsing label swells about its centre.
+                const float k = ScreenEffects::PulseScale(g->gameObject(), Time::realtimeSinceStartup());
+                if (k != 1) {
+                    scale *= k;
+                    box = {d.x - d.w * (k - 1) / 2, d.y - d.h * (k - 1) / 2, d.w * k, d.h * k};
+                }
+            }
+            DrawText(*txt, box, scale);
         }
     }
 }

@@ -74,6 +74,8 @@ private:
     SDL_Texture* TextureFor(const std::string& name, int* w, int* h);
     SDL_Texture* TextTexture(const std::string& line, int px, bool bold, int* w, int* h);
     void DrawWorld(Engine& e);
+    void DrawWorldEffects(double now);
+    void DrawScreenEffects(double now);
     // One line centred in `box`, as large as `px` allows within its width.
     void CentredLine(const std::string& line, const SDL_Rect& box, int px, bool bold, SDL_Color c);
     void DrawCanvases();
@@ -105,6 +107,9 @@ private:
     std::unordered_map<std::string, Cached> texts_;
     SDL_Texture* white_ = nullptr;
     std::unordered_set<SDL_Texture*> opaque_;
+    // Pictures of one colour (the white square that flashes and tints are
+    // made of): drawn upright as a filled box, far cheaper than a scaled copy.
+    std::unordered_map<SDL_Texture*, SDL_Color> solid_;
     // The software renderer scales every copy pixel by pixel; pictures drawn
     // unturned at another size are scaled once and kept while in use.
     bool software_ = false;

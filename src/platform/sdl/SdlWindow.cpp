@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/Engine.h"
+#include "platform/Render.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/Png.h"
@@ -93,6 +94,7 @@ public:
         vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
         Debug::Log(std::string("window: ") + info.name + " renderer" + (vsync_ ? ", vsync" : ""));
         scene_ = std::make_unique<sdl::SceneRenderer>(renderer_);
+        ScreenEffects::SetEnabled(true);  // a player sees this run
         origin_ = SDL_GetPerformanceCounter();
         SDL_StartTextInput();
         UpdateViewport();
