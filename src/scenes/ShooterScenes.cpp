@@ -213,6 +213,27 @@ private:
     float age_ = 0;
 };
 
+// The level mode's first moment: the spawner waits this long of play before
+// its first brain, so even the fastest level's first brain cannot reach the
+// bottom within the first three seconds. Counted in scaled play time, so a
+// frozen tutorial or a paused game does not use it up.
+class SpawnerWarmUp : public Component {
+public:
+    float seconds = 1.6f;
+    void Awake() override {
+        if (auto* spawn = GetComponent<CreatePrefabsByTime>()) spawn->SetEnabled(false);
+    }
+    void Update() override {
+        waited_ += Time::deltaTime;
+        if (waited_ < seconds) return;
+        if (auto* spawn = GetComponent<CreatePrefabsByTime>()) spawn->SetEnabled(true);
+        SetEnabled(false);
+    }
+
+private:
+    float waited_ = 0;
+};
+
 // The difficulty mode's decoy: now and then a bomb falls among the brains.
 // A press on it (holding the field to attack, say) blows it up and loses
 // the game a second later, with the save-me offer; it falls out of sight
@@ -328,6 +349,7 @@ void BuildField(Shooter& s) {
     s.spawner = spawner;
     auto* spawn = spawner->AddComponent<CreatePrefabsByTime>();
     for (int n = 1; n <= 4; ++n) spawn->allPrefabs.push_back(BrainTemplate(n));
+    if (s.levelMode) spawner->AddComponent<SpawnerWarmUp>();
     if (!s.levelMode) GameObject::Create("Decoy Spawner")->AddComponent<DecoySpawner>()->decoy = DecoyBomb();
 }
 
