@@ -219,7 +219,7 @@ private:
 // frozen tutorial or a paused game does not use it up.
 class SpawnerWarmUp : public Component {
 public:
-    float seconds = 1.6f;
+    float seconds = 2.0f;
     void Awake() override {
         if (auto* spawn = GetComponent<CreatePrefabsByTime>()) spawn->SetEnabled(false);
     }
