@@ -485,7 +485,9 @@ void BuildDisplay(Shooter& s) {
     // Top bar: hearts, score, pause; below it the level and the coins.
     Image* topBar = scene::Picture(canvas, "Top Bar", "white", {0.5f, 0.957f}, {1080, 166});
     topBar->preserveAspect = false;
-    topBar->color = {0.12f, 0.07f, 0.22f, 0.78f};
+    // Light enough that a brain coming in from above shows through it: it
+    // enters the field in sight, not from behind a wall.
+    topBar->color = {0.12f, 0.07f, 0.22f, 0.4f};
     auto* life = canvas->AddComponent<LifeScript>();
     GameObject* heartRow = GameObject::Create("Hearts", canvas->transform());
     heartRow->AddComponent<RectTransform>()->Fill();
