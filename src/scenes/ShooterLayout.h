@@ -17,7 +17,7 @@ inline constexpr float kBulletRadius = 0.15f, kComboBulletRadius = 0.225f;
 inline constexpr float kBrainRadius = 0.3f;
 inline constexpr float kBrainGravityScale = 0.02f;
 // Light brains: the level's push sets most of their speed, so higher levels fall clearly faster.
-inline constexpr float kBrainMass = 0.45f;
+inline constexpr float kBrainMass = 0.36f;
 inline constexpr float kParkedY = 30;  // a new brain waits here until it is placed
 inline constexpr int kBrainLayer = 8, kBulletLayer = 9;
 

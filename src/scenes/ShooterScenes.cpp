@@ -294,6 +294,27 @@ public:
     }
 };
 
+// The level mode's first moment: the spawner waits this long of play before
+// its first brain, so even the fastest level's first brain cannot reach the
+// bottom within the first three seconds. Counted in scaled play time, so a
+// frozen tutorial or a paused game does not use it up.
+class SpawnerWarmUp : public Component {
+public:
+    float seconds = 2.0f;
+    void Awake() override {
+        if (auto* spawn = GetComponent<CreatePrefabsByTime>()) spawn->SetEnabled(false);
+    }
+    void Update() override {
+        waited_ += Time::deltaTime;
+        if (waited_ < seconds) return;
+        if (auto* spawn = GetComponent<CreatePrefabsByTime>()) spawn->SetEnabled(true);
+        SetEnabled(false);
+    }
+
+private:
+    float waited_ = 0;
+};
+
 // The difficulty mode's decoy: now and then a bomb falls among the brains.
 // A press on it (holding the field to attack, say) blows it up and loses
 // the game a second later, with the save-me offer; it falls out of sight
@@ -409,6 +430,7 @@ void BuildField(Shooter& s) {
     s.spawner = spawner;
     auto* spawn = spawner->AddComponent<CreatePrefabsByTime>();
     for (int n = 1; n <= 4; ++n) spawn->allPrefabs.push_back(BrainTemplate(n));
+    if (s.levelMode) spawner->AddComponent<SpawnerWarmUp>();
     if (!s.levelMode) GameObject::Create("Decoy Spawner")->AddComponent<DecoySpawner>()->decoy = DecoyBomb();
 }
 
@@ -545,7 +567,9 @@ void BuildDisplay(Shooter& s) {
     // Top bar: hearts, score, pause; below it the level and the coins.
     Image* topBar = scene::Picture(canvas, "Top Bar", "white", {0.5f, 0.957f}, {1080, 166});
     topBar->preserveAspect = false;
-    topBar->color = {0.12f, 0.07f, 0.22f, 0.78f};
+    // Light enough that a brain coming in from above shows through it: it
+    // enters the field in sight, not from behind a wall.
+    topBar->color = {0.12f, 0.07f, 0.22f, 0.4f};
     auto* life = canvas->AddComponent<LifeScript>();
     GameObject* heartRow = GameObject::Create("Hearts", canvas->transform());
     heartRow->AddComponent<RectTransform>()->Fill();

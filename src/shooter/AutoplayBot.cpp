@@ -29,14 +29,14 @@ namespace {
 
 // How a person falls short of perfect: aim off by this much (world units,
 // one standard deviation) and this long between two decisions.
-constexpr float kAimError = 0.4f;
-constexpr float kReactionSeconds = 0.3f;
+constexpr float kAimError = 0.42f;
+constexpr float kReactionSeconds = 0.4f;
 // Holding the screen: from about this long before the bullet meets a brain
 // until a little after, as a person's timing goes.
-constexpr float kHoldLead = 0.9f;
+constexpr float kHoldLead = 1.2f;
 constexpr float kHoldTail = 0.45f;
 // People hold rather than tap: a hold lasts at least this long.
-constexpr float kMinHold = 0.6f;
+constexpr float kMinHold = 1.0f;
 
 // Seconds until a brain at height y falling at vy (negative down) with
 // acceleration `fall` reaches the bottom.

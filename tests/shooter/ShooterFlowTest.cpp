@@ -47,6 +47,28 @@ protected:
     SceneHarness h{7};
 };
 
+// The first seconds are the player's: even at the fastest levels, with no
+// shot fired, no brain reaches the bottom within three seconds; but the
+// game has started by then and the untouched brains do arrive soon after.
+TEST_F(ShooterFlow, NoLifeGoesInTheFirstThreeSecondsOfALevel) {
+    for (int level : {1, 100, 150}) {
+        SCOPED_TRACE(level);
+        SceneHarness run{static_cast<std::uint64_t>(level)};
+        run.store().SetString("tutorialThree", "completed");
+        run.store().SetInt("level", level);
+        ASSERT_TRUE(run.Load("GameThree"));
+        run.Frames(1);
+        const float start = Time::time;
+        while (Time::time - start < 3.0f) run.Frames(1);
+        EXPECT_EQ(FindObjectOfType<LifeScript>()->lives(), 3);
+        bool falling = false;
+        for (GameObject* b : GameObject::FindGameObjectsWithTag("brain")) falling = falling || b->transform()->position().y < 4;
+        EXPECT_TRUE(falling) << "brains are in the field by then";
+        for (int i = 0; i < 10 * 60 && FindObjectOfType<LifeScript>()->lives() == 3; ++i) run.Frames(1);
+        EXPECT_LT(FindObjectOfType<LifeScript>()->lives(), 3) << "an untouched brain still costs a life";
+    }
+}
+
 TEST_F(ShooterFlow, TheBotWinsLevelOneAndTheWinIsFinal) {
     ASSERT_TRUE(h.Load("GameThree"));
     h.Frames(2);
