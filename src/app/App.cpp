@@ -286,8 +286,7 @@ bool GameRun::Start() {
     const auto names = SceneManager::Names();
     const std::string scene = o_.scene.empty() ? (names.empty() ? "" : names.front()) : o_.scene;
     if (!SceneManager::Has(scene)) {
-        if (SceneManager::IsNamed(scene)) err_ << "mindsmasher: the scene \"" << scene << "\" is not built yet; scenes:";
-        else err_ << "mindsmasher: no scene named \"" << scene << "\"; scenes:";
+        err_ << "mindsmasher: no scene named \"" << scene << "\"; scenes:";
         for (auto& n : names) err_ << " " << n;
         err_ << "\n";
         code_ = 2;

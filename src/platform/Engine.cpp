@@ -468,8 +468,7 @@ SceneRegistry& registry() {
 
 bool Engine::LoadScene(const std::string& name) {
     if (!SceneManager::Has(name)) {
-        Debug::Log("scene \"" + name + "\" is not " + (SceneManager::IsNamed(name) ? "built yet" : "in this build") +
-                   "; staying in \"" + activeScene_ + "\"");
+        Debug::Log("scene \"" + name + "\" is not in this build; staying in \"" + activeScene_ + "\"");
         return false;
     }
     pendingScene_ = name;
@@ -508,7 +507,6 @@ void SceneManager::Register(const std::string& name, Builder build) {
     r.builders[name] = std::move(build);
 }
 bool SceneManager::Has(const std::string& name) { return Get(name) != nullptr; }
-bool SceneManager::IsNamed(const std::string& name) { return registry().builders.count(name) > 0; }
 const SceneManager::Builder* SceneManager::Get(const std::string& name) {
     auto it = registry().builders.find(name);
     return it == registry().builders.end() || !it->second ? nullptr : &it->second;

@@ -182,15 +182,11 @@ private:
 };
 
 // Scene names and their builders. The first registered scene is the build's first scene.
-// A name registered without a builder is a scene of the game not built yet:
-// loading it logs a line and the current scene stays.
 struct SceneManager {
     using Builder = std::function<void()>;
     static void Register(const std::string& name, Builder build);
     // True when the scene can be loaded.
     static bool Has(const std::string& name);
-    // True for every registered name, built or not.
-    static bool IsNamed(const std::string& name);
     static const Builder* Get(const std::string& name);
     static std::vector<std::string> Names();
     static void ClearRegistry();

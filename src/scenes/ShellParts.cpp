@@ -8,6 +8,7 @@
 #include "platform/Config.h"
 #include "services/AdsScript.h"
 #include "shell/ExitScript.h"
+#include "shell/PauseButtonScript.h"
 #include "shell/UI_Manager.h"
 #include "shell/SaveNoticeScript.h"
 #include "shell/SoundButtonScript.h"
@@ -224,6 +225,19 @@ void Adverts() {
     for (std::size_t i = 0; i < a->interstitialID.size(); ++i)
         a->interstitialID[i] = Config::Get("ads.interstitial_" + std::to_string(i));
     a->ShareOrRateScreenIntervalSeconds = kQuestionIntervalSeconds;
+}
+
+Image* PauseScreen(GameObject* canvas, PauseButtonScript* pauser) {
+    Image* pauseScreen = ModalScreen(canvas, "Pause Screen");
+    pauser->pauseScreen = pauseScreen->gameObject();
+    GameObject* pp = Panel(pauseScreen->gameObject(), "Pause Panel", {0.5f, 0.5f}, {820, 860})->gameObject();
+    Label(pp, "Pause Title", Words{"PAUSED", "PAUSE", "PAUSA"}, {0.5f, 0.85f}, {700, 130}, 90)->color = kInk;
+    ScreenButton(pp, "Resume", {"RESUME", "WEITER", "RIPRENDI"}, {0.5f, 0.6f}, Call(pauser, &PauseButtonScript::Resume));
+    ScreenButton(pp, "Restart", {"RESTART", "NEUSTART", "RICOMINCIA"}, {0.5f, 0.38f}, Call(pauser, &PauseButtonScript::Restart));
+    ScreenButton(pp, "Pause Menu", {"MENU", "MENÜ", "MENU"}, {0.5f, 0.16f}, Call(pauser, &PauseButtonScript::Menu));
+    SameSizeButtons(pp);  // the panel's captions look alike in every language
+    SoundButton(pp, {0.88f, 0.88f}, kInk);  // dark on the light panel
+    return pauseScreen;
 }
 
 }  // namespace scene

@@ -7,12 +7,14 @@
 
 namespace engine {
 class Button;
+class Image;
 }
 
 class staticTapjoyAdsHelper;
 class ExitScript;
 class ShareAndRate;
 class UI_Manager;
+class PauseButtonScript;
 
 namespace scene {
 
@@ -40,5 +42,8 @@ void SaveNotice(engine::GameObject* canvas);
 // The advert component every scene carries, with the ids of the
 // configuration; the first one made keeps the adverts for the whole run.
 void Adverts();
+// The pause screen of a game: RESUME, RESTART and MENU through `pauser`,
+// with the sound switch; the pauser shows it.
+engine::Image* PauseScreen(engine::GameObject* canvas, PauseButtonScript* pauser);
 
 }  // namespace scene

@@ -221,6 +221,19 @@ public:
 
 namespace {
 
+// The orange sparks of an explosion: the bomb item's blast and the decoy's.
+GameObject* FireBurst(Transform* parent, const std::string& name, int count, float speed, float lifetime) {
+    GameObject* bang = GameObject::Create(name, parent);
+    auto* ps = bang->AddComponent<ParticleSystem>();
+    ps->burstCount = count;
+    ps->startSpeed = speed;
+    ps->startLifetime = lifetime;
+    ps->startSize = 0.35f;
+    ps->startColor = {1, 0.7f, 0.2f, 1};
+    ps->endColor = {1, 0.2f, 0.1f, 0};
+    return bang;
+}
+
 // Plays its particle burst and fades its flash each time the effect object comes on.
 class EffectFlash : public Component {
 public:
@@ -368,15 +381,8 @@ Prefab DecoyBomb() {
         auto* col = go.AddComponent<CircleCollider2D>();
         col->SetRadius(0.4f / scale);
         col->SetIsTrigger(true);  // bullets fly through it: only a press sets it off
-        GameObject* bang = GameObject::Create("Decoy Blast", go.transform());
-        auto* ps = bang->AddComponent<ParticleSystem>();
-        ps->playOnAwake = true;
-        ps->burstCount = 70;
-        ps->startSpeed = 6;
-        ps->startLifetime = 0.7f;
-        ps->startSize = 0.35f;
-        ps->startColor = {1, 0.7f, 0.2f, 1};
-        ps->endColor = {1, 0.2f, 0.1f, 0};
+        GameObject* bang = FireBurst(go.transform(), "Decoy Blast", 70, 6, 0.7f);
+        bang->GetComponent<ParticleSystem>()->playOnAwake = true;
         bang->SetActive(false);
         auto* click = go.AddComponent<OnClickScript>();
         click->isBomb = true;
@@ -512,14 +518,7 @@ void BuildEffects(ActivateScript* items) {
     fx->colour = {1, 0.75f, 0.3f, 0.55f};
     fx->fadeSeconds = 0.8f;
     fx->shake = 0.2f;
-    GameObject* bang = GameObject::Create("Bang", blast->transform());
-    auto* ps = bang->AddComponent<ParticleSystem>();
-    ps->burstCount = 80;
-    ps->startSpeed = 7;
-    ps->startLifetime = 0.8f;
-    ps->startSize = 0.35f;
-    ps->startColor = {1, 0.7f, 0.2f, 1};
-    ps->endColor = {1, 0.2f, 0.1f, 0};
+    FireBurst(blast->transform(), "Bang", 80, 7, 0.8f);
     blast->SetActive(false);
     items->Explosion = blast;
 
@@ -737,16 +736,8 @@ void BuildScreens(Shooter& s) {
     auto* ui = canvas->AddComponent<UI_Manager>();
 
     // Pause.
-    Image* pauseScreen = scene::ModalScreen(canvas, "Pause Screen");
     PauseButtonScript* pauser = s.pauser.get();
-    pauser->pauseScreen = pauseScreen->gameObject();
-    GameObject* pp = scene::Panel(pauseScreen->gameObject(), "Pause Panel", {0.5f, 0.5f}, {820, 860})->gameObject();
-    scene::Label(pp, "Pause Title", W{"PAUSED", "PAUSE", "PAUSA"}, {0.5f, 0.85f}, {700, 130}, 90)->color = kInk;
-    ScreenButton(pp, "Resume", {"RESUME", "WEITER", "RIPRENDI"}, {0.5f, 0.6f}, Call(pauser, &PauseButtonScript::Resume));
-    ScreenButton(pp, "Restart", {"RESTART", "NEUSTART", "RICOMINCIA"}, {0.5f, 0.38f}, Call(pauser, &PauseButtonScript::Restart));
-    ScreenButton(pp, "Pause Menu", {"MENU", "MENÜ", "MENU"}, {0.5f, 0.16f}, Call(pauser, &PauseButtonScript::Menu));
-    scene::SameSizeButtons(pp);  // the panel's captions look alike in every language
-    scene::SoundButton(pp, {0.88f, 0.88f}, kInk);  // dark on the light panel
+    scene::PauseScreen(canvas, pauser);
 
     CollectorScript* collector = s.collector.get();
 

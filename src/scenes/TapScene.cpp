@@ -237,15 +237,7 @@ void BuildGame() {
                                 GameObject::Find("Big Brains Button")};
 
     // Pause.
-    Image* pauseScreen = scene::ModalScreen(canvas, "Pause Screen");
-    pauser->pauseScreen = pauseScreen->gameObject();
-    GameObject* pp = scene::Panel(pauseScreen->gameObject(), "Pause Panel", {0.5f, 0.5f}, {820, 860})->gameObject();
-    scene::Label(pp, "Pause Title", W{"PAUSED", "PAUSE", "PAUSA"}, {0.5f, 0.85f}, {700, 130}, 90)->color = kInk;
-    ScreenButton(pp, "Resume", {"RESUME", "WEITER", "RIPRENDI"}, {0.5f, 0.6f}, Call(pauser, &PauseButtonScript::Resume));
-    ScreenButton(pp, "Restart", {"RESTART", "NEUSTART", "RICOMINCIA"}, {0.5f, 0.38f}, Call(pauser, &PauseButtonScript::Restart));
-    ScreenButton(pp, "Pause Menu", {"MENU", "MENÜ", "MENU"}, {0.5f, 0.16f}, Call(pauser, &PauseButtonScript::Menu));
-    scene::SameSizeButtons(pp);
-    scene::SoundButton(pp, {0.88f, 0.88f}, kInk);
+    scene::PauseScreen(canvas, pauser);
 
     // The save-me offer, paid in gems.
     Image* saveScreen = scene::ModalScreen(canvas, "Save Me Screen");

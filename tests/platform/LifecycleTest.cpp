@@ -214,15 +214,7 @@ TEST_F(Lifecycle, UnknownSceneLogsAndStays) {
     h.Frames(1);
     EXPECT_EQ(h.engine().activeScene(), "One");
     EXPECT_NE(h.Find("InOne"), nullptr);
-    EXPECT_TRUE(h.Logged("\"Nowhere\" is not in this build"));
-    // A scene of the game named but not built yet says so, and nothing changes either.
-    SceneManager::Register("Later", nullptr);
-    EXPECT_TRUE(SceneManager::IsNamed("Later"));
-    EXPECT_FALSE(SceneManager::Has("Later"));
-    EXPECT_FALSE(SceneManager::LoadScene("Later"));
-    h.Frames(1);
-    EXPECT_EQ(h.engine().activeScene(), "One");
-    EXPECT_TRUE(h.Logged("\"Later\" is not built yet; staying in \"One\""));
+    EXPECT_TRUE(h.Logged("\"Nowhere\" is not in this build; staying in \"One\""));
 }
 
 struct Single : Component {

@@ -80,7 +80,9 @@ TEST(AdsCadence, OneInterstitialEveryThirdFinishedGameWithTheCounterSharedByTheM
             }
         }
         // A failing load is never waited for: each game that could not show starts a new one.
-        if (c.failing) EXPECT_EQ(ads().loadsStarted() - loadsBefore, 6);
+        if (c.failing) {
+            EXPECT_EQ(ads().loadsStarted() - loadsBefore, 6);
+        }
         Config::Clear();
     }
 }

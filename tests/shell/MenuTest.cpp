@@ -36,7 +36,7 @@ protected:
 TEST_F(Menu, EachModeButtonLeadsToItsScene) {
     struct Case {
         const char* button;
-        const char* scene;  // the scene that opens; "Menu" when it is not built yet
+        const char* scene;  // the scene that opens
         const char* logged;
     } cases[] = {
         {"Level Mode", "GameThree", ""},
