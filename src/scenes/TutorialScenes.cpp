@@ -81,6 +81,21 @@ const W kTexts[] = {
 
 // The text that ends the tutorial with a tap, the last one shown.
 constexpr int kLastTap = static_cast<int>(std::size(kTexts)) - 2;
+// The text on aiming by holding, which a sweeping dot goes with.
+constexpr int kAimText = 4;
+
+// Shows an object exactly while a text is in view.
+class ShowWithText : public Component {
+public:
+    Ref<GameObject> text, shown;
+    void LateUpdate() override {
+        GameObject* t = text.get();
+        GameObject* s = shown.get();
+        if (!t || !s) return;
+        const bool on = t->activeInHierarchy();
+        if (s->activeSelf() != on) s->SetActive(on);
+    }
+};
 
 // The six brains, on the diamond's four sides.
 const struct {
@@ -192,6 +207,27 @@ void BuildTutorialTwo() {
         t->gameObject()->SetActive(n++ == 0);
         tutorial->allTexts.push_back(t);
     }
+    // While the aiming text shows, a dot sweeps over the field at the pace the
+    // cannon turns: holding where it goes is what turns the cannon.
+    GameObject* hint = GameObject::Create("Aim Hint");
+    auto* dot = hint->AddComponent<SpriteRenderer>();
+    dot->sprite = SpriteLibrary::Get("dot");
+    dot->color = scene::kGold;
+    dot->sortingOrder = 20;
+    hint->transform()->SetLocalScale({3, 3, 1});
+    auto* beat = hint->AddComponent<ScaleAnimScript>();  // a press that pulses as it goes
+    beat->startScale = {2.6f, 2.6f, 1};
+    beat->endScale = {3.6f, 3.6f, 1};
+    beat->speed = 3;
+    auto* sweep = hint->AddComponent<VibrateScript>();
+    sweep->pauseable = true;
+    sweep->startPos0To1 = {0.2f, 0.27f};
+    sweep->endPos0To1 = {0.8f, 0.27f};
+    hint->SetActive(false);
+    auto* withText = overlay->gameObject()->AddComponent<ShowWithText>();
+    withText->text = tutorial->allTexts[kAimText]->gameObject();
+    withText->shown = hint;
+
     auto* presses = overlay->gameObject()->AddComponent<EventTrigger>();
     presses->pointerDown.AddListener(scene::OnPointer(tutorial, &TutorialScript::OnOverlayPress));
     presses->pointerUp.AddListener(scene::OnPointer(tutorial, &TutorialScript::OnOverlayRelease));

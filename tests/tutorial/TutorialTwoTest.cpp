@@ -105,6 +105,26 @@ TEST_F(TutorialTwo, TheWalkThroughShowsEachTextAndAttacksAtTheHoldingSteps) {
     EXPECT_EQ(h.store().GetInt("tutorialTwo"), 1);
 }
 
+TEST_F(TutorialTwo, TheAimingTextComesWithADotSweepingTheField) {
+    Open();
+    GameObject* hint = h.Find("Aim Hint");
+    ASSERT_NE(hint, nullptr);
+    ToBrainStage();
+    EXPECT_FALSE(hint->activeInHierarchy());
+    for (int k = 0; k < 6; ++k) tutorial->CrushedBrain();
+    Tap();
+    ASSERT_EQ(VisibleText(), 4) << "the text on aiming";
+    h.Frames(1);
+    ASSERT_TRUE(hint->activeInHierarchy());
+    const float x0 = hint->transform()->position().x;
+    h.AdvanceRealTime(0.3);
+    h.Frames(1);
+    EXPECT_GT(hint->transform()->position().x, x0 + 0.5f) << "it sweeps while the text shows";
+    Tap();
+    h.Frames(1);
+    EXPECT_FALSE(hint->activeInHierarchy()) << "and goes with the text";
+}
+
 TEST_F(TutorialTwo, PressesDuringTheBrainStageAttackButNeverMoveOn) {
     Open();
     ToBrainStage();
