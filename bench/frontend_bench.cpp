@@ -11,6 +11,7 @@
 #include "platform/UI.h"
 #include "platform/sdl/Frontend.h"
 #include "platform/sdl/SdlDraw.h"
+#include "scenes/ShooterParts.h"
 
 using namespace engine;
 
@@ -107,7 +108,8 @@ void BM_DrawBusyFrameSoftware(benchmark::State& state) {
 BENCHMARK(BM_DrawBusyFrameSoftware)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The same busy frame during a bomb: the view shaking, 20 rising "+N" labels
-// and as many crush bursts, the bomb's flash over the field. Budget 4 ms.
+// and as many crush bursts; with arg 0 set, the bomb's blast (its glow and
+// its sparks). Arg 1: the window's pixel format instead of RGBA. Budget 4 ms.
 void BM_DrawBombFrameWithEffectsSoftware(benchmark::State& state) {
     Engine engine({540, 960});
     frontend::InitText();
@@ -116,16 +118,17 @@ void BM_DrawBombFrameWithEffectsSoftware(benchmark::State& state) {
         BuildScope scope(engine);
         buildBusyScene(false);
     }
+    GameObject* blast = nullptr;
     if (state.range(0) != 0) {
         BuildScope scope(engine);
-        GameObject* flash = GameObject::Create("Bomb Blast");
-        flash->transform()->SetLocalScale({5.6f, 9.4f, 1});
-        auto* sr = flash->AddComponent<SpriteRenderer>();
-        sr->sprite = SpriteLibrary::Get("white");
-        sr->color = {1, 0.75f, 0.3f, 0.4f};
-        sr->sortingOrder = 8;
+        blast = shooter_parts::BombBlast();
     }
     for (int i = 0; i < 30; ++i) engine.Frame(1 / 60.0f);
+    if (blast) {
+        // The level mode's own blast a tenth of a second in: its glow bright, its sparks flying.
+        blast->SetActive(true);
+        for (int i = 0; i < 6; ++i) engine.Frame(1 / 60.0f);
+    }
     double now = 100;
     Time::SetRealClock([&now] { return now; });
     ScreenEffects::SetEnabled(true);

@@ -96,7 +96,9 @@ public:
         if (!engine_->LoadSceneNow("GameThree")) std::abort();
         Frame();  // the Starts: the level is read, the spawner makes its first brain
 
-        spawner_ = FindObjectOfType<CreatePrefabsByTime>();
+        // The level mode's spawner comes on after a short warm-up of play.
+        for (int i = 0; i < 600 && !(spawner_ = FindObjectOfType<CreatePrefabsByTime>()); ++i) Frame();
+        Frame();  // its Start: the pools and the first brain
         shoot_ = FindObjectOfType<ShootScript>();
         if (!spawner_ || !shoot_ || spawner_->allPools.empty()) std::abort();
         spawner_->minSpawnTime = spawner_->maxSpawnTime = kNever;

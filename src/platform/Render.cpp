@@ -276,6 +276,17 @@ void ScreenEffects::RisingNumber(Vector2 world, int number) {
     nextRising_ = (nextRising_ + 1) % kRising;
 }
 
+void ScreenEffects::SetRisingCeiling(float worldY) { risingCeiling_ = worldY; }
+
+Vector2 ScreenEffects::RisingAt(const Rising& r, double now) {
+    constexpr float kAbove = 0.3f, kRise = 1.0f;
+    const float t = std::clamp(static_cast<float>(now - r.start) / kRiseSeconds, 0.0f, 1.0f);
+    // The top of the line at the end of the rise stays a little under the ceiling.
+    const float highest = risingCeiling_ - kRisingSize * 0.75f;
+    const float base = std::min(r.at.y + kAbove, highest - kRise);
+    return {r.at.x, base + (1 - (1 - t) * (1 - t)) * kRise};
+}
+
 void ScreenEffects::CrushBurst(Vector2 world, Color colour) {
     if (!enabled_) return;
     bursts_[nextBurst_] = {world, colour, Time::realtimeSinceStartup()};
@@ -293,6 +304,7 @@ void ScreenEffects::Confetti() {
 }
 
 void ScreenEffects::SceneLoaded(bool fade) {
+    risingCeiling_ = 1e9f;
     if (!enabled_) return;
     Clear();
     if (fade) FadeIn();

@@ -220,6 +220,10 @@ public:
 
     static void Shake(float seconds, float strength);       // strength in world units
     static void RisingNumber(Vector2 world, int number);     // "+N" over a crushed brain
+    // The world height of the lower edge of what the scene draws over the top
+    // of the field (its top bar): a "+N" rises under it, never behind it.
+    // Until a scene sets one there is none; every scene load takes it away.
+    static void SetRisingCeiling(float worldY);
     static void CrushBurst(Vector2 world, Color colour);
     static void Pulse(const GameObject* label);              // the label swells briefly
     static void Confetti();
@@ -233,6 +237,11 @@ public:
     static float FadeAlpha(double now);
     static float ConfettiAge(double now);  // < 0: none
     static const Rising* risings() { return rising_; }
+    // Where a "+N" stands at `now`: the middle of its line, which is
+    // kRisingSize world units high. It rises a unit above its brain, the
+    // whole way lowered as far as it takes to stay under the ceiling.
+    static constexpr float kRisingSize = 0.42f;
+    static Vector2 RisingAt(const Rising& r, double now);
     static const Burst* bursts() { return bursts_; }
 
 private:
@@ -243,6 +252,7 @@ private:
     inline static int nextBurst_ = 0;
     inline static double shakeStart_ = -1e9, confettiStart_ = -1e9, fadeStart_ = -1e9, pulseStart_ = -1e9;
     inline static float shakeSeconds_ = 0, shakeStrength_ = 0;
+    inline static float risingCeiling_ = 1e9f;
     inline static const GameObject* pulsed_ = nullptr;  // compared, never read through
 };
 

@@ -149,6 +149,16 @@ Image* Picture(GameObject* parent, const std::string& name, const std::string& s
     return img;
 }
 
+Image* TopBar(GameObject* canvas, Color colour) {
+    constexpr Vector2 kAt{0.5f, 0.957f}, kSize{1080, 166};
+    Image* bar = Picture(canvas, "Top Bar", "white", kAt, kSize);
+    bar->preserveAspect = false;
+    bar->color = colour;
+    // The field's camera shows 10 units, from -5 at the bottom of the screen.
+    ScreenEffects::SetRisingCeiling(-5 + 10 * (kAt.y - kSize.y / 2 / 1920));
+    return bar;
+}
+
 Image* Screen(GameObject* parent, const std::string& name, Color dim) {
     GameObject* go = GameObject::Create(name, parent->transform());
     go->AddComponent<RectTransform>()->Fill();

@@ -6,12 +6,22 @@
 
 #include "platform/Math.h"
 #include "platform/Object.h"
+#include "platform/Render.h"
 #include "platform/UI.h"
 
 class Translator;
 class TranslatorParent;
 
 namespace scene {
+
+// Shakes the screen each time its object comes on: the combo bullet's kick,
+// a bomb's blast (kBombShake, the same in every mode).
+class ShakeOnEnable : public engine::Component {
+public:
+    float seconds = 0.3f, strength = 0.1f;  // strength in world units
+    void OnEnable() override { engine::ScreenEffects::Shake(seconds, strength); }
+};
+inline constexpr float kBombShakeSeconds = 0.45f, kBombShakeStrength = 0.2f;
 
 // The game's text colours: dark ink on panels, gold for numbers, cream on the field.
 constexpr engine::Color kInk{0.18f, 0.10f, 0.28f, 1};
@@ -87,6 +97,9 @@ namespace scene {
 engine::Image* Picture(engine::GameObject* parent, const std::string& name, const std::string& sprite, engine::Vector2 at,
                        engine::Vector2 size, bool catchesPresses = false);
 // A screen that dims everything under it and catches every press; starts hidden.
+// The cannon and tap modes' bar across the top of the field, in `colour`; a
+// "+N" that rises from a brain crushed just under it stays in sight below it.
+engine::Image* TopBar(engine::GameObject* canvas, engine::Color colour);
 engine::Image* Screen(engine::GameObject* parent, const std::string& name, engine::Color dim = {0.05f, 0.03f, 0.12f, 0.72f});
 // A screen as above that opens over the others: while it is open, every other
 // such screen is hidden, and it shows them again when it closes.

@@ -31,6 +31,9 @@ void BarCaption(engine::Slider* bar, const scene::Words& words);
 engine::GameObject* Wall(const std::string& name, engine::Vector3 at, engine::Vector2 size, bool visible);
 // Brain n (1 to 4), parked off screen until it is placed.
 engine::Prefab BrainTemplate(int n);
+// The bomb item's blast over the field, made inactive: each time it comes on
+// it crushes every brain in the field, shakes the screen, bursts and glows.
+engine::GameObject* BombBlast();
 // The normal bullet, or the combo bullet.
 engine::Prefab BulletTemplate(bool combo);
 

@@ -59,16 +59,6 @@ using scene::kInk;
 using scene::ScreenButton;
 using W = scene::Words;
 
-namespace {
-// The combo bullet leaves the cannon with a kick the screen feels.
-class ShakeOnEnable : public Component {
-public:
-    float seconds = 0.3f, strength = 0.1f;
-    void OnEnable() override { ScreenEffects::Shake(seconds, strength); }
-};
-
-}  // namespace
-
 namespace shooter_parts {
 
 GameObject* Wall(const std::string& name, Vector3 at, Vector2 size, bool visible) {
@@ -139,7 +129,7 @@ Prefab BulletTemplate(bool combo) {
         trail->endColor = {1, 1, 1, 0};
         trail->time = 0.25f;
         trail->sortingOrder = 4;
-        if (combo) go.AddComponent<ShakeOnEnable>();
+        if (combo) go.AddComponent<scene::ShakeOnEnable>();  // it leaves the cannon with a kick
         auto* p = go.AddComponent<ProjectileScript>();
         p->bounceTimes = 3;
         p->changeColor = !combo;
@@ -240,10 +230,8 @@ public:
     Ref<SpriteRenderer> flash;
     Color colour;
     float fadeSeconds = 1;
-    float shake = 0;  // world units; the bomb's blast shakes the screen
     void OnEnable() override {
         age_ = 0;
-        if (shake > 0) ScreenEffects::Shake(0.45f, shake);
         if (auto* p = GetComponentInChildren<ParticleSystem>()) p->Play();
         Apply();
     }
@@ -504,22 +492,63 @@ void BuildCannon(Shooter& s) {
     s.cannonEffect = glow;
 }
 
-void BuildEffects(ActivateScript* items) {
+}  // namespace
+
+namespace shooter_parts {
+
+GameObject* BombBlast() {
     GameObject* blast = GameObject::Create("Bomb Blast");
-    blast->transform()->SetPosition({0, (kCeilingY + kCollectorTop) / 2, 0});
-    blast->transform()->SetLocalScale({2 * kHalfWidth, kCeilingY - kCollectorTop + 0.4f, 1});
+    const Vector3 at{0, (kCeilingY + kCollectorTop) / 2, 0}, size{2 * kHalfWidth, kCeilingY - kCollectorTop + 0.4f, 1};
+    blast->transform()->SetPosition(at);
+    blast->transform()->SetLocalScale(size);
     blast->AddComponent<BoxCollider2D>()->SetIsTrigger(true);
     blast->AddComponent<DestroyTheBrains>();
-    auto* flash = blast->AddComponent<SpriteRenderer>();
-    flash->sprite = SpriteLibrary::Get("white");
-    flash->sortingOrder = 8;
-    auto* fx = blast->AddComponent<EffectFlash>();
-    fx->flash = flash;
-    fx->colour = {1, 0.75f, 0.3f, 0.55f};
-    fx->fadeSeconds = 0.8f;
-    fx->shake = 0.2f;
+    auto* shake = blast->AddComponent<scene::ShakeOnEnable>();
+    shake->seconds = scene::kBombShakeSeconds;
+    shake->strength = scene::kBombShakeStrength;
+    blast->AddComponent<EffectFlash>();  // its sparks (made below) fly each time
+    // The flash is a warm glow in rings along the screen's edges, brightest
+    // at the edge: a blend over the whole field costs a software-drawn frame
+    // more than its budget allows; the rings cover a third of the pixels.
+    constexpr int kRings = 3;
+    constexpr float kRing = 0.2f, kTop = 5, kBottom = -5;
+    constexpr Color kGlow{1, 0.72f, 0.25f, 0.8f};
+    const float hw = kHalfWidth;
+    for (int k = 0; k < kRings; ++k) {
+        const float in = static_cast<float>(k) * kRing, side = kTop - kBottom - 2 * (in + kRing);
+        struct Strip {
+            float x, y, w, h;  // centre and size in world units
+        };
+        const Strip strips[4] = {{0, kTop - in - kRing / 2, 2 * (hw - in), kRing},
+                                 {0, kBottom + in + kRing / 2, 2 * (hw - in), kRing},
+                                 {-hw + in + kRing / 2, (kTop + kBottom) / 2, kRing, side},
+                                 {hw - in - kRing / 2, (kTop + kBottom) / 2, kRing, side}};
+        for (const Strip& b : strips) {
+            GameObject* strip = GameObject::Create("Glow", blast->transform());
+            // In the blast's own units: it is scaled over the field.
+            strip->transform()->SetLocalPosition({(b.x - at.x) / size.x, (b.y - at.y) / size.y, 0});
+            strip->transform()->SetLocalScale({b.w / size.x, b.h / size.y, 1});
+            auto* sr = strip->AddComponent<SpriteRenderer>();
+            sr->sprite = SpriteLibrary::Get("white");
+            sr->sortingOrder = 8;
+            auto* fx = strip->AddComponent<EffectFlash>();
+            fx->flash = sr;
+            fx->colour = kGlow;
+            fx->colour.a *= 1 - static_cast<float>(k) / kRings;
+            fx->fadeSeconds = 0.6f;
+        }
+    }
     FireBurst(blast->transform(), "Bang", 80, 7, 0.8f);
     blast->SetActive(false);
+    return blast;
+}
+
+}  // namespace shooter_parts
+
+namespace {
+
+void BuildEffects(ActivateScript* items) {
+    GameObject* blast = BombBlast();
     items->Explosion = blast;
 
     GameObject* slow = GameObject::Create("Slow Time Area");
@@ -564,11 +593,9 @@ void BuildDisplay(Shooter& s) {
     blinkAnim->AddState("BlinkRed", Animator::Blink({1, 0.05f, 0.1f, 0.45f}, 0.6f, 2));
 
     // Top bar: hearts, score, pause; below it the level and the coins.
-    Image* topBar = scene::Picture(canvas, "Top Bar", "white", {0.5f, 0.957f}, {1080, 166});
-    topBar->preserveAspect = false;
     // Light enough that a brain coming in from above shows through it: it
     // enters the field in sight, not from behind a wall.
-    topBar->color = {0.12f, 0.07f, 0.22f, 0.4f};
+    scene::TopBar(canvas, {0.12f, 0.07f, 0.22f, 0.4f});
     auto* life = canvas->AddComponent<LifeScript>();
     GameObject* heartRow = GameObject::Create("Hearts", canvas->transform());
     heartRow->AddComponent<RectTransform>()->Fill();

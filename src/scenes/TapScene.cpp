@@ -140,7 +140,11 @@ void BuildGame() {
 
     // The items' areas, each over the whole field: every brain in sight
     // when an item starts, and every one that falls while it runs.
-    gm->bomb = ItemArea("Bomb Area", "explosion", {1, 0.6f, 0.2f, 0.28f});
+    GameObject* bombArea = ItemArea("Bomb Area", "explosion", {1, 0.6f, 0.2f, 0.28f});
+    gm->bomb = bombArea;
+    auto* shake = bombArea->AddComponent<scene::ShakeOnEnable>();
+    shake->seconds = scene::kBombShakeSeconds;
+    shake->strength = scene::kBombShakeStrength;
     gm->slowmotion = ItemArea("Slow Motion Area", "slowmotion", {0.3f, 0.9f, 1, 0.18f});
     gm->bigbrains = ItemArea("Big Brains Area", "bigbrains", {1, 0.4f, 0.9f, 0.12f});
 
@@ -204,9 +208,7 @@ void BuildGame() {
     missed->gameObject()->SetActive(false);
     background->stopScreen = missed->gameObject();
 
-    Image* topBar = scene::Picture(canvas, "Top Bar", "white", {0.5f, 0.957f}, {1080, 166});
-    topBar->preserveAspect = false;
-    topBar->color = {0.12f, 0.07f, 0.22f, 0.78f};
+    scene::TopBar(canvas, {0.12f, 0.07f, 0.22f, 0.78f});
     Text* score = scene::Label(canvas, "Game Score", W{"TAP THE BRAINS!", "TIPP DIE GEHIRNE AN!", "TOCCA I CERVELLI!"}, {0.44f, 0.962f},
                                {600, 100}, 60);
     score->color = kGold;

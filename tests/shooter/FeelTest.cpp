@@ -8,6 +8,8 @@
 #include "platform/Audio.h"
 #include "platform/Engine.h"
 #include "platform/Render.h"
+#include "platform/Screen.h"
+#include "platform/UI.h"
 #include "platform/Time.h"
 #include "shooter/BrainScript.h"
 #include "shooter/CollectorScript.h"
@@ -133,6 +135,33 @@ TEST_F(Feel, TheLevelModesGameOverShowsTheScoreAgainstTheGoal) {
     EXPECT_EQ(h.LabelText("End Score"), std::to_string(ScoreScript::score));
     EXPECT_GE(ScoreScript::score, 5);
     EXPECT_EQ(h.LabelText("End Goal"), "32");
+}
+
+// A brain crushed just under the top bar: its "+N" rises, and the whole line
+// stays under the bar (world heights: the camera shows 10 units from -5).
+TEST_F(Feel, APointRisingFromUnderTheTopBarStaysInSight) {
+    ScreenEffects::SetEnabled(true);
+    for (const char* sceneName : {"GameThree", "GameTwo", "Game"}) {
+        SCOPED_TRACE(sceneName);
+        ASSERT_TRUE(h.Load(sceneName));
+        h.Frames(1);
+        const GameObject* bar = h.Find("Top Bar");
+        ASSERT_NE(bar, nullptr);
+        const Rect r = bar->GetComponent<RectTransform>()->screenRect();
+        const float barBottom = -5 + 10 * r.y / static_cast<float>(Screen::height());
+        for (const float crushedAt : {barBottom - 0.1f, barBottom + 0.5f}) {
+            const ScreenEffects::Rising rising{{0, crushedAt}, 3, 50};
+            const float first = ScreenEffects::RisingAt(rising, 50).y;
+            EXPECT_GT(ScreenEffects::RisingAt(rising, 50 + ScreenEffects::kRiseSeconds / 2).y, first) << "it rises";
+            for (const float t : {0.0f, 0.5f, 1.0f}) {
+                const float y = ScreenEffects::RisingAt(rising, 50 + t * ScreenEffects::kRiseSeconds).y;
+                EXPECT_LE(y + ScreenEffects::kRisingSize * 0.6f, barBottom) << "crushed at " << crushedAt << ", " << t << " of the way";
+            }
+        }
+        // Lower down it starts over its brain, as ever.
+        const ScreenEffects::Rising low{{1, -2}, 3, 50};
+        EXPECT_NEAR(ScreenEffects::RisingAt(low, 50).y, -1.7f, 1e-4f);
+    }
 }
 
 TEST(ScreenEffectsModel, TheFadeRunsFromDarkToClearAndAStrongShakeOutlastsAWeakOne) {

@@ -203,6 +203,44 @@ SDL_Texture* SceneRenderer::TextTexture(const std::string& line, int px, bool bo
     return tex;
 }
 
+SDL_Texture* SceneRenderer::RisingTexture(int number, int px, int* w, int* h) {
+    char text[16];
+    std::snprintf(text, sizeof text, "+%d", number);
+    std::string key = text;
+    key += "\x1e";  // apart from plain lines of the same text
+    key += std::to_string(px);
+    if (auto it = texts_.find(key); it != texts_.end()) {
+        it->second.lastUsed = frame_;
+        *w = it->second.w;
+        *h = it->second.h;
+        return it->second.tex;
+    }
+    TTF_Font* f = Fonts::Get().At(px, true);
+    if (!f) return nullptr;
+    constexpr int kEdge = 2;  // pixels the dark edge lies below and right
+    SDL_Surface* gold = TTF_RenderUTF8_Blended(f, text, SDL_Color{255, 217, 77, 255});
+    SDL_Surface* ink = TTF_RenderUTF8_Blended(f, text, SDL_Color{46, 26, 71, 255});
+    SDL_Surface* both = gold && ink ? SDL_CreateRGBSurfaceWithFormat(0, gold->w + kEdge, gold->h + kEdge, 32, SDL_PIXELFORMAT_ARGB8888) : nullptr;
+    SDL_Texture* tex = nullptr;
+    if (both) {
+        SDL_FillRect(both, nullptr, 0);
+        SDL_Rect at{kEdge, kEdge, ink->w, ink->h};
+        SDL_BlitSurface(ink, nullptr, both, &at);
+        at = {0, 0, gold->w, gold->h};
+        SDL_BlitSurface(gold, nullptr, both, &at);
+        tex = SDL_CreateTextureFromSurface(r_, both);
+        *w = both->w;
+        *h = both->h;
+    }
+    SDL_FreeSurface(both);
+    SDL_FreeSurface(ink);
+    SDL_FreeSurface(gold);
+    if (!tex) return nullptr;
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    texts_[key] = {tex, *w, *h, frame_, true};
+    return tex;
+}
+
 namespace {
 // Area-averaged resize with premultiplied alpha, so edges do not darken.
 std::vector<std::uint8_t> resize(const Texture& t, int w, int h) {
@@ -488,25 +526,18 @@ void SceneRenderer::DrawWorldEffects(double now) {
     }
     // "+N": rises a unit and fades, with a dark edge so it reads on any brain.
     if (!Fonts::Get().ok()) return;
-    const int px = std::max(8, static_cast<int>(std::lround(pxPerUnit_ * 0.42f)));
+    const int px = std::max(8, static_cast<int>(std::lround(pxPerUnit_ * ScreenEffects::kRisingSize)));
     for (int i = 0; i < ScreenEffects::kRising; ++i) {
         const ScreenEffects::Rising& r = ScreenEffects::risings()[i];
         const float t = static_cast<float>(now - r.start) / ScreenEffects::kRiseSeconds;
         if (t < 0 || t >= 1) continue;
-        char text[16];
-        std::snprintf(text, sizeof text, "+%d", r.number);
         int w = 0, h = 0;
-        SDL_Texture* tex = TextTexture(text, px, true, &w, &h);
+        SDL_Texture* tex = RisingTexture(r.number, px, &w, &h);
         if (!tex) continue;
-        const SDL_FPoint c = ToPixels({r.at.x, r.at.y + 0.3f + (1 - (1 - t) * (1 - t)) * 1.0f});
-        const Uint8 alpha = static_cast<Uint8>(255 * std::min(1.0f, 3 * (1 - t)));
-        const SDL_FRect dst{std::round(c.x - w / 2.0f), std::round(c.y - h / 2.0f), static_cast<float>(w), static_cast<float>(h)};
-        const SDL_FRect edge{dst.x + 2, dst.y + 2, dst.w, dst.h};
-        SDL_SetTextureColorMod(tex, 46, 26, 71);
-        SDL_SetTextureAlphaMod(tex, alpha);
-        SDL_RenderCopyF(r_, tex, nullptr, &edge);
-        SDL_SetTextureColorMod(tex, 255, 217, 77);
-        SDL_RenderCopyF(r_, tex, nullptr, &dst);
+        const SDL_FPoint c = ToPixels(ScreenEffects::RisingAt(r, now));
+        SDL_SetTextureAlphaMod(tex, static_cast<Uint8>(255 * std::min(1.0f, 3 * (1 - t))));
+        const SDL_Rect dst{static_cast<int>(std::lround(c.x - w / 2.0f)), static_cast<int>(std::lround(c.y - h / 2.0f)), w, h};
+        SDL_RenderCopy(r_, tex, nullptr, &dst);
     }
 }
 

@@ -73,6 +73,9 @@ private:
     };
     SDL_Texture* TextureFor(const std::string& name, int* w, int* h);
     SDL_Texture* TextTexture(const std::string& line, int px, bool bold, int* w, int* h);
+    // A rising "+N": gold over its dark edge in one picture, so each label is
+    // one copy without colour changes (the software renderer's slow path).
+    SDL_Texture* RisingTexture(int number, int px, int* w, int* h);
     void DrawWorld(Engine& e);
     void DrawWorldEffects(double now);
     void DrawScreenEffects(double now);
