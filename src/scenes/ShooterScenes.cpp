@@ -103,6 +103,7 @@ Prefab BrainTemplate(int n) {
         auto* rb = go.AddComponent<Rigidbody2D>();
         rb->SetMass(kBrainMass);
         rb->SetGravityScale(kBrainGravityScale);
+        rb->SetDrag(kBrainDrag);
         rb->SetFreezeRotation(true);
         auto* col = go.AddComponent<CircleCollider2D>();
         col->SetRadius(kBrainRadius);
