@@ -314,7 +314,7 @@ public:
 // frozen tutorial or a paused game does not use it up.
 class SpawnerWarmUp : public Component {
 public:
-    float seconds = 2.0f;
+    float seconds = 2.5f;
     void Awake() override {
         if (auto* spawn = GetComponent<CreatePrefabsByTime>()) spawn->SetEnabled(false);
     }
