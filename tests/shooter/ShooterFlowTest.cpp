@@ -407,7 +407,12 @@ TEST_F(ShooterFlow, ItemsFromAFreshStoreAndOneEffectAtATime) {
     h.Frames(2);
     EXPECT_EQ(h.LabelText("Bomb Count"), "2");
     EXPECT_EQ(h.LabelText("Slow Time Count"), "2");
-    h.Seconds(2.5f);  // some brains in the field
+    auto inField = [] {
+        int n = 0;
+        for (GameObject* b : GameObject::FindGameObjectsWithTag("brain")) n += b->transform()->position().y < 4;
+        return n;
+    };
+    for (int i = 0; i < 20 * 60 && inField() < 2; ++i) h.Frames(1);  // some brains in the field
 
     ASSERT_TRUE(h.Click("Bomb Button"));
     EXPECT_EQ(h.store().GetInt("bombs", -1), 1);
