@@ -22,6 +22,7 @@
 #include "platform/Settings.h"
 #include "platform/Time.h"
 #include "scenes/Scenes.h"
+#include "shell/PauseButtonScript.h"
 #include "shooter/AutoplayBot.h"
 #include "shooter/CollectorScript.h"
 #include "shooter/LifeScript.h"
@@ -55,6 +56,7 @@ Game Play(const char* scene, int level, const char* mode, std::uint64_t seed) {
         store.SetInt("tutorialTwo", 1);
         Random::InitState(seed);
         Time::timeScale = 1;
+        PauseButtonScript::pause = false;  // a game left paused must not hold the next
         double realNow = 0;
         Time::SetRealClock([&realNow] { return realNow; });
         Engine engine(EngineConfig{1080, 1920});
@@ -83,6 +85,40 @@ Game Play(const char* scene, int level, const char* mode, std::uint64_t seed) {
     return g;
 }
 
+// How long a brain takes from the top edge to the bottom at a level, with
+// nobody playing: from the first brain entering the screen to the first life.
+double CrossingSeconds(int level) {
+    char tmpl[] = "/tmp/mm-balance-XXXXXX";
+    if (!mkdtemp(tmpl)) std::abort();
+    const std::string dir = tmpl;
+    double seconds = -1;
+    {
+        SettingsStore store(dir);
+        PlayerPrefs::Use(&store);
+        store.SetInt("level", level);
+        store.SetString("tutorialThree", "completed");
+        Random::InitState(1);
+        Time::timeScale = 1;
+        PauseButtonScript::pause = false;
+        Engine engine(EngineConfig{1080, 1920});
+        if (!engine.LoadSceneNow("GameThree")) std::abort();
+        engine.Frame(kFrame);
+        LifeScript* life = FindObjectOfType<LifeScript>();
+        double entered = -1;
+        for (long long f = 0; f < 60 * 60 && life && life->lives() == 3; ++f) {
+            engine.Frame(kFrame);
+            if (entered < 0)
+                for (GameObject* b : GameObject::FindGameObjectsWithTag("brain"))
+                    if (b->transform()->position().y < 5) entered = Time::time;
+        }
+        if (entered >= 0 && life && life->lives() < 3) seconds = Time::time - entered;
+        PlayerPrefs::Use(nullptr);
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+    return seconds;
+}
+
 std::vector<int> ParseLevels(const char* s) {
     std::vector<int> out;
     while (*s) {
@@ -107,6 +143,10 @@ int main(int argc, char** argv) {
     }
     GenerateAssets();
     RegisterScenes();
+
+    std::printf("a brain's fall across the field, nobody playing:");
+    for (int level : {1, 10, 30, 50, 100}) std::printf("  level %d %.2f s", level, CrossingSeconds(level));
+    std::printf("\n\n");
 
     std::printf("level mode, %d seeds from %d\n", seeds, firstSeed);
     std::printf("level  won  win rate  mean s  first life lost: earliest s  games < 3 s\n");

@@ -24,6 +24,7 @@
 #include "platform/Settings.h"
 #include "platform/Time.h"
 #include "scenes/Scenes.h"
+#include "shell/PauseButtonScript.h"
 #include "shooter/AutoplayBot.h"
 #include "shooter/CollectorScript.h"
 #include "shooter/ScoreScript.h"
@@ -52,6 +53,7 @@ Result Play(int startLevel, std::uint64_t seed, double minutes) {
         store.SetString("tutorialThree", "completed");
         Random::InitState(seed);
         Time::timeScale = 1;
+        PauseButtonScript::pause = false;  // a game left paused must not hold the next
         double realNow = 0;
         Time::SetRealClock([&realNow] { return realNow; });
         Engine engine(EngineConfig{1080, 1920});

@@ -16,8 +16,11 @@ inline constexpr float kMuzzleDistance = 0.7f;
 inline constexpr float kBulletRadius = 0.15f, kComboBulletRadius = 0.225f;
 inline constexpr float kBrainRadius = 0.3f;
 inline constexpr float kBrainGravityScale = 0.02f;
-// Light brains: the level's push sets most of their speed, so higher levels fall clearly faster.
-inline constexpr float kBrainMass = 0.36f;
+// Light brains: the level's push sets most of their speed, so higher levels
+// fall clearly faster. The drag then eases a slow brain more than a fast
+// one: the first levels drift down gently, the late ones still rush.
+inline constexpr float kBrainMass = 0.25f;
+inline constexpr float kBrainDrag = 0.6f;
 inline constexpr float kParkedY = 30;  // a new brain waits here until it is placed
 inline constexpr int kBrainLayer = 8, kBulletLayer = 9;
 

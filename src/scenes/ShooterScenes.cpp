@@ -93,6 +93,7 @@ Prefab BrainTemplate(int n) {
         auto* rb = go.AddComponent<Rigidbody2D>();
         rb->SetMass(kBrainMass);
         rb->SetGravityScale(kBrainGravityScale);
+        rb->SetDrag(kBrainDrag);
         rb->SetFreezeRotation(true);
         auto* col = go.AddComponent<CircleCollider2D>();
         col->SetRadius(kBrainRadius);
@@ -301,7 +302,7 @@ public:
 // frozen tutorial or a paused game does not use it up.
 class SpawnerWarmUp : public Component {
 public:
-    float seconds = 2.0f;
+    float seconds = 2.5f;
     void Awake() override {
         if (auto* spawn = GetComponent<CreatePrefabsByTime>()) spawn->SetEnabled(false);
     }

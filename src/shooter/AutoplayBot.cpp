@@ -6,6 +6,7 @@
 #include "platform/Engine.h"
 #include "platform/Input.h"
 #include "platform/Physics.h"
+#include "platform/Random.h"
 #include "platform/Render.h"
 #include "platform/Screen.h"
 #include "platform/Settings.h"
@@ -28,9 +29,15 @@ using namespace shooter_layout;
 namespace {
 
 // How a person falls short of perfect: aim off by this much (world units,
-// one standard deviation) and this long between two decisions.
-constexpr float kAimError = 0.42f;
+// one standard deviation), this long between two decisions, and now and
+// then a brain among the others not noticed at all (one in ten). The
+// overlooked brains make the longer levels harder (a level needs more
+// brains), the aim and the reload make the faster ones harder.
+constexpr float kAimError = 0.30f;
 constexpr float kReactionSeconds = 0.4f;
+constexpr float kOverlook = 0.10f;
+// A finger on the field stays below the top bar and its pause button.
+constexpr float kHighestTap = 0.9f;
 // Holding the screen: from about this long before the bullet meets a brain
 // until a little after, as a person's timing goes.
 constexpr float kHoldLead = 1.2f;
@@ -57,6 +64,10 @@ void AutoplayBot::Start() {
     items_ = FindObjectOfType<ActivateScript>();
     life_ = FindObjectOfType<LifeScript>();
     brainFall_ = -Physics2D::gravity().y * kBrainGravityScale;
+    // One draw of the game's dice makes each seed a different player's day;
+    // after it the bot's scatter leaves the game's sequence alone.
+    dice_ ^= static_cast<std::uint32_t>(Random::Range(1, 1 << 30));
+    if (dice_ == 0) dice_ = 0x2545F491u;  // xorshift would stay at 0
 }
 
 void AutoplayBot::SeeBrains() {
@@ -65,7 +76,8 @@ void AutoplayBot::SeeBrains() {
         auto* b = go->GetComponent<BrainScript>();
         if (!b || b->crushed()) continue;
         const Vector3 p = go->transform()->position();
-        if (p.y > kCeilingY + 1) continue;  // not in the field yet
+        const bool inField = p.y <= kCeilingY + 1;
+        if (Overlooked(go, inField) || !inField) continue;
         auto* rb = go->GetComponent<Rigidbody2D>();
         const Vector2 v = rb ? rb->velocity() : Vector2{};
         brains_.push_back({p, v, SecondsToBottom(p.y, v.y, brainFall_)});
@@ -80,15 +92,30 @@ GameObject* AutoplayBot::AttachIfShooter() {
     return go;
 }
 
+float AutoplayBot::Uniform() {
+    dice_ ^= dice_ << 13;
+    dice_ ^= dice_ >> 17;
+    dice_ ^= dice_ << 5;
+    return static_cast<float>(dice_ >> 8) / 16777216.0f;
+}
+
 float AutoplayBot::Noise() {
     float sum = 0;
-    for (int i = 0; i < 4; ++i) {
-        dice_ ^= dice_ << 13;
-        dice_ ^= dice_ >> 17;
-        dice_ ^= dice_ << 5;
-        sum += static_cast<float>(dice_ >> 8) / 16777216.0f - 0.5f;
-    }
+    for (int i = 0; i < 4; ++i) sum += Uniform() - 0.5f;
     return sum * 1.732f;  // four uniforms: deviation 1
+}
+
+bool AutoplayBot::Overlooked(GameObject* brain, bool inField) {
+    auto it = std::find_if(sightings_.begin(), sightings_.end(), [brain](const Sighting& s) { return s.brain == brain; });
+    if (!inField) {
+        if (it != sightings_.end()) sightings_.erase(it);
+        return false;
+    }
+    if (it == sightings_.end()) {
+        sightings_.push_back({brain, Uniform() < kOverlook});
+        return sightings_.back().overlooked;
+    }
+    return it->overlooked;
 }
 
 Vector2 AutoplayBot::HoldPoint() const {
@@ -204,10 +231,11 @@ void AutoplayBot::Update() {
     if (releaseIn_ > 0) return;
     if (ScoreScript::won || CollectorScript::finalGameOver || Time::timeScale == 0) {
         if (holding_) Release();
-        // A first start's tutorial freezes the game: read each step a moment, then go on.
+        // A first start's tutorial freezes the game: read each step a moment,
+        // then go on; a game paused by a stray touch is resumed.
         if (Time::timeScale == 0 && ++framesFrozen_ >= kReadFrames) {
             framesFrozen_ = 0;
-            TapElement("Tutorial Next");
+            if (!TapElement("Tutorial Next")) TapElement("Resume");
         }
         return;
     }
@@ -254,7 +282,7 @@ void AutoplayBot::Update() {
     nextLookAt_ = now + kReactionSeconds;
     if (Camera* cam = Camera::main()) {
         const Vector3 s = cam->WorldToScreenPoint(t.aim + Vector3{Noise() * kAimError, Noise() * kAimError, 0});
-        Tap({s.x, s.y});
+        Tap({s.x, std::min(s.y, kHighestTap * static_cast<float>(Screen::height()))});
         if (!levelMode) fireIn_ = 2;
         lastShotAt_ = now;
         lastShotFlight_ = t.flight;

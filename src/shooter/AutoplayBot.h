@@ -54,10 +54,19 @@ private:
     engine::Ref<ActivateScript> items_;
     engine::Ref<LifeScript> life_;
     std::vector<Brain> brains_;
+    // Each brain as it comes into the field, and whether this player misses
+    // it among the others; a pooled brain back above the field is a new one.
+    struct Sighting {
+        engine::GameObject* brain;
+        bool overlooked;
+    };
+    std::vector<Sighting> sightings_;
+    bool Overlooked(engine::GameObject* brain, bool inField);
     float brainFall_ = 0;  // a brain's downward acceleration
 
     // The bot's own dice, so its aim errors leave the game's random sequence alone.
-    float Noise();  // roughly normal, mean 0, deviation 1
+    float Uniform();  // in [0, 1)
+    float Noise();    // roughly normal, mean 0, deviation 1
     std::uint32_t dice_ = 0x2545F491u;
     float nextLookAt_ = 0;  // a person needs a moment between decisions
     static constexpr int kReadFrames = 30;  // a frozen game's clock stands still, so frames count

@@ -51,13 +51,18 @@ protected:
     void TearDown() override { ScreenEffects::SetEnabled(false); }
     // Brains in the field, then the bomb: every brain on screen crushed at once.
     int Bomb() {
-        h.Seconds(2.5f);
+        for (int i = 0; i < 20 * 60 && BrainsInField() < 2; ++i) h.Frames(1);
         const int before = ScoreScript::score;
         EXPECT_TRUE(h.Click("Bomb Button"));
         h.Frames(2);
         return ScoreScript::score - before;
     }
     static double Now() { return Time::realtimeSinceStartup(); }
+    static int BrainsInField() {
+        int n = 0;
+        for (GameObject* b : GameObject::FindGameObjectsWithTag("brain")) n += b->transform()->position().y < 4;
+        return n;
+    }
     SceneHarness h{7};
 };
 

@@ -3,12 +3,16 @@
 // save-me offer, the difficulty mode's best, the energy running out, items.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <vector>
 
 #include "assets/Assets.h"
 #include "platform/Audio.h"
 #include "platform/Engine.h"
+#include "platform/Input.h"
 #include "platform/Physics.h"
+#include "platform/Render.h"
 #include "platform/RunReport.h"
 #include "platform/Time.h"
 #include "platform/UI.h"
@@ -67,6 +71,52 @@ TEST_F(ShooterFlow, NoLifeGoesInTheFirstThreeSecondsOfALevel) {
         for (int i = 0; i < 10 * 60 && FindObjectOfType<LifeScript>()->lives() == 3; ++i) run.Frames(1);
         EXPECT_LT(FindObjectOfType<LifeScript>()->lives(), 3) << "an untouched brain still costs a life";
     }
+}
+
+// The bot stands for many players, not one: its first shot's sideways
+// error from the brain it aims at differs from seed to seed (a brain falls
+// straight down, so the sideways error is the bot's scatter alone).
+TEST_F(ShooterFlow, EachSeedIsADifferentPlayer) {
+    std::vector<float> errors;
+    for (std::uint64_t seed : {1, 2, 3, 4}) {
+        SceneHarness run{seed};
+        run.store().SetString("tutorialThree", "completed");
+        ASSERT_TRUE(run.Load("GameThree"));
+        run.Frames(1);
+        AutoplayBot::AttachIfShooter();
+        InputSystem& input = run.engine().input();
+        const Vector2 rest = input.position;
+        float lowestX = 0;
+        for (int i = 0; i < 10 * 60 && input.position == rest; ++i) {
+            float lowest = 1e9f;
+            for (GameObject* b : GameObject::FindGameObjectsWithTag("brain"))
+                if (b->transform()->position().y < lowest) {
+                    lowest = b->transform()->position().y;
+                    lowestX = b->transform()->position().x;
+                }
+            run.Frames(1);
+        }
+        ASSERT_NE(input.position, rest) << "seed " << seed << ": the bot shoots";
+        const Vector3 at = Camera::main()->ScreenToWorldPoint({input.position.x, input.position.y, 0});
+        errors.push_back(at.x - lowestX);
+    }
+    const auto [lo, hi] = std::minmax_element(errors.begin(), errors.end());
+    EXPECT_GT(*hi - *lo, 0.1f) << "the same scatter for every seed";
+}
+
+// A stray touch on the pause button does not end a bot's game: like a
+// player, it resumes.
+TEST_F(ShooterFlow, TheBotResumesAGamePausedByAStrayTouch) {
+    ASSERT_TRUE(h.Load("GameThree"));
+    h.Frames(2);
+    AutoplayBot::AttachIfShooter();
+    h.Seconds(3);
+    ASSERT_TRUE(h.Click("Pause Button"));
+    h.Frames(1);
+    ASSERT_TRUE(PauseButtonScript::pause);
+    for (int i = 0; i < 120 && PauseButtonScript::pause; ++i) h.Frames(1);
+    EXPECT_FALSE(PauseButtonScript::pause);
+    EXPECT_EQ(Time::timeScale, 1);
 }
 
 TEST_F(ShooterFlow, TheBotWinsLevelOneAndTheWinIsFinal) {
@@ -357,7 +407,12 @@ TEST_F(ShooterFlow, ItemsFromAFreshStoreAndOneEffectAtATime) {
     h.Frames(2);
     EXPECT_EQ(h.LabelText("Bomb Count"), "2");
     EXPECT_EQ(h.LabelText("Slow Time Count"), "2");
-    h.Seconds(2.5f);  // some brains in the field
+    auto inField = [] {
+        int n = 0;
+        for (GameObject* b : GameObject::FindGameObjectsWithTag("brain")) n += b->transform()->position().y < 4;
+        return n;
+    };
+    for (int i = 0; i < 20 * 60 && inField() < 2; ++i) h.Frames(1);  // some brains in the field
 
     ASSERT_TRUE(h.Click("Bomb Button"));
     EXPECT_EQ(h.store().GetInt("bombs", -1), 1);
