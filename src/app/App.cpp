@@ -144,6 +144,7 @@ bool ParseRunOptions(const std::vector<std::string>& given, RunOptions& o, std::
             o.screenshot = v;
         } else if (a == "--script") {
             if (!value(v)) return false;
+            if (v.empty()) { error = "--script wants a file name"; return false; }
             o.script = v;
         } else if (a == "--size") {
             if (!value(v)) return false;

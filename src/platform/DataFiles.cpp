@@ -130,6 +130,14 @@ bool KeepOutsideMemory([[maybe_unused]] const fs::path& file, [[maybe_unused]] s
 bool ReplaceAtomically(const fs::path& file, std::string_view data, std::string& why) {
     const fs::path dir = FolderOf(file);
     const fs::path tmp = file.string() + ".tmp";
+    // A device, a FIFO or a folder at the name is not ours to replace: a
+    // rename would put our file in place of, say, /dev/full. A link is
+    // replaced itself, never written through.
+    struct stat st {};
+    if (::lstat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
+        why = file.string() + (S_ISDIR(st.st_mode) ? " is a folder" : " is not a regular file");
+        return false;
+    }
     // Only the one writer touches the temp file, so one left by a killed process is simply dropped.
     if (::unlink(tmp.c_str()) != 0 && errno != ENOENT) {
         why = "remove " + tmp.string() + ": " + ErrnoText(errno);
