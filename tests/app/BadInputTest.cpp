@@ -3,6 +3,7 @@
 // wrong, its documented exit code, and leaves the stored files as they were.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <sstream>
@@ -224,11 +225,40 @@ TEST_F(BadInput, EachSaysWhatIsWrongExitsAsDocumentedAndLeavesTheStore) {
     }
 }
 
-// A disk that fills up needs a small file system of its own, which only
-// root can mount here.
-TEST(BadInputFullDisk, NeedsASmallFileSystem) {
-    GTEST_SKIP() << "no small file system can be had without root here (no FUSE or user mounts); "
-                    "a full disk is covered by the store's own write-failure tests";
+// A full disk: a 64 KiB file system of the test's own, mounted in a user
+// and mount namespace (no root needed where the kernel allows them), filled
+// to the last byte. The write is refused with its one line and exit code 1,
+// and the store keeps what it held.
+TEST_F(BadInput, AFullDiskSavesNothingAndKeepsTheStore) {
+    const fs::path mnt = root_ / "small";
+    fs::create_directory(mnt);
+    const std::string probe = "unshare -Urm sh -c 'mount -t tmpfs -o size=64k none " + mnt.string() + "' 2>/dev/null";
+    if (std::system(probe.c_str()) != 0)
+        GTEST_SKIP() << "no small file system to fill: unshare -Urm (user and mount namespaces) is not allowed here";
+    const std::string bin = MM_BINARY;
+    const std::string d = mnt.string() + "/data";
+    const std::string script =
+        "mount -t tmpfs -o size=64k none " + mnt.string() + " || exit 9\n" +
+        bin + " settings set coins 77 --data-dir " + d + " >/dev/null 2>&1 || exit 8\n" +
+        "cat /dev/zero > " + mnt.string() + "/fill 2>/dev/null\n" +
+        "cp " + d + "/settings.txt " + root_.string() + "/before\n" +
+        bin + " settings set coins 78 --data-dir " + d + " >/dev/null 2>" + root_.string() + "/set.err\n" +
+        "echo $? > " + root_.string() + "/set.code\n" +
+        bin + " --headless --frames 2 --data-dir " + d + " >/dev/null 2>" + root_.string() + "/run.err\n" +
+        "echo $? > " + root_.string() + "/run.code\n" +
+        "cp " + d + "/settings.txt " + root_.string() + "/after\n" +
+        "ls " + d + " > " + root_.string() + "/listing\n";
+    test_files::WriteAll(root_ / "full.sh", script);
+    ASSERT_EQ(std::system(("unshare -Urm sh " + (root_ / "full.sh").string()).c_str()), 0);
+    const std::string setErr = test_files::ReadAll(root_ / "set.err");
+    EXPECT_EQ(test_files::ReadAll(root_ / "set.code"), "1\n") << setErr;
+    const auto messages = Messages(setErr);
+    ASSERT_EQ(messages.size(), 2u) << setErr;  // the store's why, then the command's line pointing to it
+    EXPECT_NE(messages[0].find("No space left on device"), std::string::npos) << setErr;
+    EXPECT_EQ(test_files::ReadAll(root_ / "run.code"), "0\n") << test_files::ReadAll(root_ / "run.err");
+    EXPECT_EQ(test_files::ReadAll(root_ / "after"), test_files::ReadAll(root_ / "before"));
+    EXPECT_NE(test_files::ReadAll(root_ / "before").find("coins\t77"), std::string::npos);
+    EXPECT_EQ(test_files::ReadAll(root_ / "listing"), "settings.lock\nsettings.txt\n") << "no temporary file left";
 }
 
 }  // namespace
