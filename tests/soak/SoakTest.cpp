@@ -64,6 +64,7 @@ struct Bounds {
     double heapSlackMiB = 8;       // bytes the program holds allocated (the headless sound log alone keeps up to ~2 MiB)
     double residentSlackMiB = 48;  // the process's resident memory
     double stallSeconds = 180;    // longest time with neither the score nor the scene changing
+    double shortestJudged = 10;   // game minutes; shorter soaks check only that the game moves
 } constexpr kBounds;
 
 double SoakMinutes() {
@@ -136,14 +137,21 @@ public:
         long long lastMove = 0;
         int lastScore = -1;
         std::uint64_t lastLoads = 0;
+        long long nextSample = 60 * kFps;  // a sample a minute
         while (h_.engine().frame() < frames) {
             Engine& e = h_.engine();
             const long long f = e.frame();
             if (e.sceneLoads() != botLoad_) OnSceneLoad();
+            // A script's rounds pass through scenes of many sizes: its samples
+            // are taken where each round starts, in the menu, to compare like with like.
+            bool sampleHere = !script_;
             if (script_) {
                 script_->Step(e, static_cast<double>(f) / kFps, sink_);
                 ASSERT_FALSE(script_->failed()) << script_->failure();
-                if (script_->done()) NewScript();
+                if (script_->done()) {
+                    NewScript();
+                    sampleHere = true;
+                }
                 sink_.str("");
             } else if (f % 30 == 0) {
                 GoOn();
@@ -163,7 +171,10 @@ public:
                     << soak_.name << ": nothing moved for " << still << " s of game time at minute " << Minute(f) << " in "
                     << e.activeScene() << " (score " << score << "); buttons in view:" << ButtonsInView();
             }
-            if (f % (60 * kFps) == 0 && f > 0) samples_.push_back({Minute(f), static_cast<int>(e.objects().size()), HeapMiB(), ResidentMiB()});
+            if (sampleHere && f >= nextSample) {
+                samples_.push_back({Minute(f), static_cast<int>(e.objects().size()), HeapMiB(), ResidentMiB()});
+                nextSample = f - f % (60 * kFps) + 60 * kFps;
+            }
             h_.Frames(1);
         }
         wallSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallFrom).count();
@@ -230,14 +241,18 @@ private:
     }
 
     void CheckFlat(double minutes) {
-        const double from = std::min(kBounds.baselineMinutes, std::max(1.0, minutes / 4));
+        // A short soak (a quick check in the faster builds) sets its baseline sooner.
+        const double from = std::min(kBounds.baselineMinutes, std::max(2.0, minutes / 4));
         int baseObjects = 0;
         double baseHeap = 0, baseResident = 0;
         int maxObjects = 0;
         double maxHeap = 0, maxResident = 0;
+        // Games grow their pools as the pace rises: a baseline needs a few whole games.
+        const bool judged = minutes >= kBounds.shortestJudged;
         for (const Sample& s : samples_) {
+            if (!judged) break;
             if (s.minute < 1) continue;  // warm-up
-            if (s.minute <= from) {
+            if (s.minute < from || baseObjects == 0) {
                 baseObjects = std::max(baseObjects, s.objects);
                 baseHeap = std::max(baseHeap, s.heap);
                 baseResident = std::max(baseResident, s.resident);
@@ -256,10 +271,10 @@ private:
         std::printf(
             "soak %s: %.0f game minutes in %.0f s, %d rounds, %d won, %d lost, best score %d, "
             "objects %d -> %d (bound +%d), heap %.1f -> %.1f MiB (bound +%.0f), resident %.0f -> %.0f MiB (bound +%.0f), "
-            "longest still %.0f s (bound %.0f), %lld log lines%s\n",
+            "longest still %.0f s (bound %.0f), %lld log lines%s%s\n",
             soak_.name.c_str(), minutes, wallSeconds_, rounds_, won_, lost_, best_, baseObjects, maxObjects, kBounds.objectsSlack, baseHeap, maxHeap, kBounds.heapSlackMiB, baseResident,
             maxResident, kBounds.residentSlackMiB, longestStill_, kBounds.stallSeconds, logLines_,
-            MM_SOAK_ASAN ? ", sanitizers on" : "");
+            MM_SOAK_ASAN ? ", sanitizers on" : "", judged ? "" : ", memory not judged (too short)");
         std::fflush(stdout);
     }
 
