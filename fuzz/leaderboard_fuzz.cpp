@@ -38,7 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Input in(data, size);
     std::string board(in.Until('\n'));
     if (board.empty()) board = "board";
-    const std::int64_t score = in.Int();
+    // Scores anywhere in the 64 bits, the ends included.
+    const std::int64_t score = static_cast<std::int64_t>(static_cast<std::uint64_t>(static_cast<std::uint32_t>(in.Int())) << 32 |
+                                                         static_cast<std::uint32_t>(in.Int()));
 
     const std::string second = board + "\t2";
     std::optional<std::int64_t> before, secondBefore;

@@ -68,6 +68,38 @@ void RunSettings(std::vector<std::string> words) {
     if (code != 0 || !set) FUZZ_CHECK(now == kStore, "the store changed (exit code " << code << ")");
     if (code == 0) FUZZ_CHECK(!out.str().empty(), "nothing printed");
     if (code == 2) FUZZ_CHECK(!err.str().empty(), "a refusal without a word");
+    if (code != 0 || !set) return;
+
+    // A change that succeeded: the key it names is stored, every other entry is as it was.
+    std::vector<std::string> plain;
+    bool ended = false;
+    for (const std::string& w : words) {
+        if (!ended && w == "--") ended = true;
+        else if (ended || w.size() <= 2 || w.compare(0, 2, "--") != 0) plain.push_back(w);
+    }
+    FUZZ_CHECK(plain.size() == 3 && plain[0] == "set", "a change from other words");
+    const auto Entries = [](const fs::path& folder) {
+        return engine::SettingsStore(folder, engine::SettingsStore::Access::ReadOnly).Entries();
+    };
+    const fs::path seeded = fuzz::FreshFolder("options-seed");
+    fuzz::WriteFile(seeded / "settings.txt", kStore);
+    const auto before = Entries(seeded);
+    const auto after = Entries(dir);
+    FUZZ_CHECK(after.size() == before.size() || after.size() == before.size() + 1, "entries came or went");
+    bool stored = false;
+    for (const auto& entry : after) {
+        const std::string& key = entry.first;
+        const engine::SettingValue& value = entry.second;
+        if (key == plain[1]) {
+            stored = true;
+            continue;
+        }
+        const auto was = std::find_if(before.begin(), before.end(), [&key](const auto& e) { return e.first == key; });
+        FUZZ_CHECK(was != before.end() && was->second.kind == value.kind && was->second.i == value.i &&
+                       (was->second.f == value.f) && was->second.s == value.s,
+                   "the change of " << plain[1] << " changed " << key);
+    }
+    FUZZ_CHECK(stored, plain[1] << " is not stored");
 }
 
 }  // namespace

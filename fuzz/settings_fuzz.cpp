@@ -4,6 +4,8 @@
 // the mended file reads back the same and stays as it is, changes read back
 // as written, and nothing but the store's own files appears, in the data
 // folder only.
+#include <bit>
+#include <cmath>
 #include <set>
 
 #include "FuzzSupport.h"
@@ -99,7 +101,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         SettingsStore store(dir);
         store.SetString(key + ".text", text);
         store.SetInt(key + ".int", number);
-        store.SetFloat(key + ".float", static_cast<float>(number) / 7.0f);
+        // Any float the game may hold, denormals and extremes included (SetFloat refuses the rest).
+        const float real = std::bit_cast<float>(number);
+        store.SetFloat(key + ".float", real);
+        if (std::isfinite(real)) FUZZ_CHECK(std::bit_cast<std::int32_t>(store.GetFloat(key + ".float")) == number, "the float read back otherwise");
         // An existing key changes kind.
         if (!read.empty()) store.SetInt(read.front().first, number);
         FUZZ_CHECK(store.saving(), "a change did not reach the disk");
