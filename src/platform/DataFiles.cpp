@@ -1,6 +1,7 @@
 #include "platform/DataFiles.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <ctime>
 #include <system_error>
 
@@ -247,6 +248,32 @@ bool UnescapeField(std::string_view s, std::string& out) {
         }
     }
     return true;
+}
+
+// Display escaping for the command line: nothing a terminal would act on,
+// so a key holding a newline cannot pass for another entry.
+std::string Printable(std::string_view s, bool quoted) {
+    std::string out;
+    for (unsigned char c : s) {
+        switch (c) {
+            case '\\': out += "\\\\"; break;
+            case '\t': out += "\\t"; break;
+            case '\r': out += "\\r"; break;
+            case '\n': out += "\\n"; break;
+            case '"':
+                out += quoted ? "\\\"" : "\"";
+                break;
+            default:
+                if (c < 0x20 || c == 0x7f) {
+                    char buf[8];
+                    std::snprintf(buf, sizeof buf, "\\x%02x", c);
+                    out += buf;
+                } else {
+                    out += static_cast<char>(c);
+                }
+        }
+    }
+    return quoted ? "\"" + out + "\"" : out;
 }
 
 }  // namespace engine::files

@@ -94,6 +94,8 @@ TEST_F(BadInput, EachSaysWhatIsWrongExitsAsDocumentedAndLeavesTheStore) {
         {"frames not a number", {run, "--frames", "ten"}, 2, "--frames wants a whole number"},
         {"frames beyond 64 bits", {run, "--frames", "99999999999999999999999"}, 2, "--frames wants a whole number"},
         {"frames empty", {run, "--frames", ""}, 2, "--frames wants a whole number"},
+        {"frames with a line break", {run, "--frames", "1\n2"}, 2, "--frames wants a whole number of frames, not \"1\\n2\""},
+        {"seed huge", {run, "--seed", std::string(100000, '7')}, 2, "(100000 bytes)"},
         {"frames missing", {run, "--frames"}, 2, "--frames needs a value"},
         {"seconds not finite", {run, "--seconds", "nan"}, 2, "--seconds wants a number"},
         {"seconds infinite", {run, "--seconds", "inf"}, 2, "--seconds wants a number"},
@@ -214,6 +216,7 @@ TEST_F(BadInput, EachSaysWhatIsWrongExitsAsDocumentedAndLeavesTheStore) {
             ASSERT_LE(messages.size(), messages.back().find("see the warning above") != std::string::npos ? 2u : 1u)
                 << ended.err;
             EXPECT_NE(messages.front().find(c.says), std::string::npos) << ended.err;
+            EXPECT_LE(messages.front().size(), 400u) << "a message a player can read, not all of a huge value";
         }
         EXPECT_EQ(Contents(dir), before) << "the store changed";
         std::error_code ec;
