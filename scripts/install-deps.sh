@@ -10,6 +10,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool xclip imagemagick libx11-dev
   desktop-file-utils dpkg-dev
+  clang libclang-rt-dev llvm
 )
 
 exec "$(dirname "$0")/apt-install.sh" "${packages[@]}"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds and runs every test, in the default and the sanitizer builds, then
-# builds the browser version and plays it in headless Chromium.
+# Builds and runs every test, in the default and the sanitizer builds, runs
+# every fuzz target for 30 s, then builds the browser version and plays it in
+# headless Chromium.
 # Fails when a test fails or when no test ran.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,6 +14,12 @@ for preset in default asan; do
   echo "== $preset tests" >&2
   ctest --preset "$preset" -j "$jobs" --no-tests=error --output-on-failure
 done
+
+# Every fuzz target for 30 s; any finding fails.
+fuzz_start=$SECONDS
+echo "== fuzz" >&2
+scripts/fuzz.sh 30
+echo "== fuzzing took $((SECONDS - fuzz_start)) s" >&2
 
 # The browser build takes the desktop build's icon tool, so it comes last.
 web_start=$SECONDS

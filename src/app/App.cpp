@@ -20,6 +20,7 @@
 
 #include "platform/Compat.h"
 #include "platform/Config.h"
+#include "platform/DataFiles.h"
 #include "platform/Engine.h"
 #include "platform/Render.h"
 #include "platform/Input.h"
@@ -40,6 +41,13 @@
 using namespace engine;
 
 namespace {
+
+// A bad value as a message shows it: on one line, and not all of a huge one.
+std::string Shown(std::string_view v) {
+    constexpr std::size_t kMost = 60;
+    if (v.size() <= kMost) return engine::files::Printable(v, true);
+    return engine::files::Printable(v.substr(0, kMost), true) + "... (" + std::to_string(v.size()) + " bytes)";
+}
 
 constexpr const char* kUsage =
     "usage: mindsmasher [--headless] [--scene NAME] [--frames N | --seconds S] [--seed N] [--data-dir DIR] [--size WxH]\n"
@@ -125,15 +133,15 @@ bool ParseRunOptions(const std::vector<std::string>& given, RunOptions& o, std::
             o.scene = v;
         } else if (a == "--frames") {
             if (!value(v)) return false;
-            if (!parseCount(v, o.frames)) { error = "--frames wants a whole number of frames, not \"" + v + "\""; return false; }
+            if (!parseCount(v, o.frames)) { error = "--frames wants a whole number of frames, not " + Shown(v); return false; }
         } else if (a == "--seconds") {
             if (!value(v)) return false;
-            if (!parseSeconds(v, o.seconds)) { error = "--seconds wants a number of seconds, not \"" + v + "\""; return false; }
+            if (!parseSeconds(v, o.seconds)) { error = "--seconds wants a number of seconds, not " + Shown(v); return false; }
         } else if (a == "--seed") {
             if (!value(v)) return false;
             const char* end = v.data() + v.size();
             auto [p, ec] = std::from_chars(v.data(), end, o.seed);
-            if (ec != std::errc() || p != end) { error = "--seed wants a whole number, not \"" + v + "\""; return false; }
+            if (ec != std::errc() || p != end) { error = "--seed wants a whole number, not " + Shown(v); return false; }
             o.seedGiven = true;
         } else if (a == "--data-dir") {
             if (!value(v)) return false;
@@ -145,23 +153,24 @@ bool ParseRunOptions(const std::vector<std::string>& given, RunOptions& o, std::
             o.screenshot = v;
         } else if (a == "--script") {
             if (!value(v)) return false;
+            if (v.empty()) { error = "--script wants a file name"; return false; }
             o.script = v;
         } else if (a == "--size") {
             if (!value(v)) return false;
             int w = 0, h = 0;
             const auto x = v.find('x');
-            if (x == std::string::npos) { error = "--size wants WIDTHxHEIGHT, not \"" + v + "\""; return false; }
+            if (x == std::string::npos) { error = "--size wants WIDTHxHEIGHT, not " + Shown(v); return false; }
             auto r1 = std::from_chars(v.data(), v.data() + x, w);
             auto r2 = std::from_chars(v.data() + x + 1, v.data() + v.size(), h);
             if (r1.ec != std::errc() || r1.ptr != v.data() + x || r2.ec != std::errc() || r2.ptr != v.data() + v.size() ||
                 w < 16 || h < 16 || w > 16384 || h > 16384) {
-                error = "--size wants WIDTHxHEIGHT between 16 and 16384, not \"" + v + "\"";
+                error = "--size wants WIDTHxHEIGHT between 16 and 16384, not " + Shown(v);
                 return false;
             }
             o.width = w;
             o.height = h;
         } else {
-            error = "unknown option \"" + a + "\"";
+            error = "unknown option " + Shown(a);
             return false;
         }
     }
@@ -286,7 +295,7 @@ bool GameRun::Start() {
     const auto names = SceneManager::Names();
     const std::string scene = o_.scene.empty() ? (names.empty() ? "" : names.front()) : o_.scene;
     if (!SceneManager::Has(scene)) {
-        err_ << "mindsmasher: no scene named \"" << scene << "\"; scenes:";
+        err_ << "mindsmasher: no scene named " << Shown(scene) << "; scenes:";
         for (auto& n : names) err_ << " " << n;
         err_ << "\n";
         code_ = 2;

@@ -1,6 +1,7 @@
 #include "platform/DataFiles.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <ctime>
 #include <system_error>
 
@@ -130,6 +131,14 @@ bool KeepOutsideMemory([[maybe_unused]] const fs::path& file, [[maybe_unused]] s
 bool ReplaceAtomically(const fs::path& file, std::string_view data, std::string& why) {
     const fs::path dir = FolderOf(file);
     const fs::path tmp = file.string() + ".tmp";
+    // A device, a FIFO or a folder at the name is not ours to replace: a
+    // rename would put our file in place of, say, /dev/full. A link is
+    // replaced itself, never written through.
+    struct stat st {};
+    if (::lstat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
+        why = file.string() + (S_ISDIR(st.st_mode) ? " is a folder" : " is not a regular file");
+        return false;
+    }
     // Only the one writer touches the temp file, so one left by a killed process is simply dropped.
     if (::unlink(tmp.c_str()) != 0 && errno != ENOENT) {
         why = "remove " + tmp.string() + ": " + ErrnoText(errno);
@@ -239,6 +248,32 @@ bool UnescapeField(std::string_view s, std::string& out) {
         }
     }
     return true;
+}
+
+// Display escaping for the command line: nothing a terminal would act on,
+// so a key holding a newline cannot pass for another entry.
+std::string Printable(std::string_view s, bool quoted) {
+    std::string out;
+    for (unsigned char c : s) {
+        switch (c) {
+            case '\\': out += "\\\\"; break;
+            case '\t': out += "\\t"; break;
+            case '\r': out += "\\r"; break;
+            case '\n': out += "\\n"; break;
+            case '"':
+                out += quoted ? "\\\"" : "\"";
+                break;
+            default:
+                if (c < 0x20 || c == 0x7f) {
+                    char buf[8];
+                    std::snprintf(buf, sizeof buf, "\\x%02x", c);
+                    out += buf;
+                } else {
+                    out += static_cast<char>(c);
+                }
+        }
+    }
+    return quoted ? "\"" + out + "\"" : out;
 }
 
 }  // namespace engine::files

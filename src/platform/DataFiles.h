@@ -57,6 +57,10 @@ private:
 std::string EscapeField(std::string_view s);
 // False for a field we would never have written.
 bool UnescapeField(std::string_view s, std::string& out);
+// Display escaping for messages: nothing a terminal would act on, so a value
+// holding a newline cannot pass for another line. `quoted` also escapes '"'
+// and puts the text in quotes.
+std::string Printable(std::string_view s, bool quoted);
 
 // A decimal integer that is the whole text: no spaces, no '+', nothing after
 // it, and in range. `out` is left alone otherwise.

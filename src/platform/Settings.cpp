@@ -64,31 +64,6 @@ bool ParseFiniteFloat(std::string_view s, float& out) {
     return true;
 }
 
-// Display escaping for the command line: nothing a terminal would act on,
-// so a key holding a newline cannot pass for another entry.
-std::string Printable(std::string_view s, bool quoted) {
-    std::string out;
-    for (unsigned char c : s) {
-        switch (c) {
-            case '\\': out += "\\\\"; break;
-            case '\t': out += "\\t"; break;
-            case '\r': out += "\\r"; break;
-            case '\n': out += "\\n"; break;
-            case '"':
-                out += quoted ? "\\\"" : "\"";
-                break;
-            default:
-                if (c < 0x20 || c == 0x7f) {
-                    char buf[8];
-                    std::snprintf(buf, sizeof buf, "\\x%02x", c);
-                    out += buf;
-                } else {
-                    out += static_cast<char>(c);
-                }
-        }
-    }
-    return quoted ? "\"" + out + "\"" : out;
-}
 
 const char* KindWord(SettingKind k) {
     switch (k) {
@@ -416,7 +391,7 @@ void SettingsStore::SetInt(const std::string& key, int value) {
 void SettingsStore::SetFloat(const std::string& key, float value) {
     if (!std::isfinite(value)) {
         // The file holds finite numbers only; storing this would damage it.
-        Debug::LogWarning("settings: SetFloat(\"" + Printable(key, false) +
+        Debug::LogWarning("settings: SetFloat(\"" + files::Printable(key, false) +
                           "\") was given a value that is not a finite number; the stored value is kept");
         return;
     }
@@ -505,9 +480,9 @@ std::string EntryLine(const std::string& key, const SettingValue& v) {
     switch (v.kind) {
         case SettingKind::Int: value = IntText(v.i); break;
         case SettingKind::Float: value = compat::FloatText(v.f); break;
-        case SettingKind::Text: value = Printable(v.s, true); break;
+        case SettingKind::Text: value = files::Printable(v.s, true); break;
     }
-    return Printable(key, false) + " = " + value + " (" + KindWord(v.kind) + ")";
+    return files::Printable(key, false) + " = " + value + " (" + KindWord(v.kind) + ")";
 }
 
 int Usage(std::ostream& err, const std::string& problem = {}) {
@@ -551,7 +526,7 @@ const char* KindName(SettingKind k) {
 
 // Reads `text` as a value of `kind`; false with the reason in `problem`.
 bool ReadAsKind(std::string_view text, SettingKind kind, SettingValue& v, std::string& problem) {
-    const std::string shown = text.empty() ? "\"\"" : Printable(text, false);
+    const std::string shown = text.empty() ? "\"\"" : files::Printable(text, false);
     v.kind = kind;
     switch (kind) {
         case SettingKind::Int:
@@ -618,7 +593,7 @@ int RunSettingsCommand(const std::vector<std::string>& args, const std::filesyst
             }
             return 0;
         }
-        err << "mindsmasher settings: no setting named " << Printable(words[0], true) << '\n';
+        err << "mindsmasher settings: no setting named " << files::Printable(words[0], true) << '\n';
         return 3;
     }
 
@@ -638,20 +613,20 @@ int RunSettingsCommand(const std::vector<std::string>& args, const std::filesyst
             std::find_if(knownKeys.begin(), knownKeys.end(), [&key](const SettingKey& k) { return k.name == key; });
         if (known != knownKeys.end()) {
             // The game reads this key as its one kind: a value stored as another would be lost on it.
-            const std::string what = Printable(key, false) + " is " + KindName(known->kind);
+            const std::string what = files::Printable(key, false) + " is " + KindName(known->kind);
             if (!kind.empty() && *OptionKind(kind) != known->kind) return Refuse(err, what + "; it takes no " + kind);
             std::string problem;
             if (!ReadAsKind(text, known->kind, v, problem)) return Refuse(err, what + "; " + problem);
         } else {
             if (kind.empty()) kind = LooksInteger(text) ? "--int" : ParseFiniteFloat(DropPlus(text), v.f) ? "--float" : "--text";
             if (kind == "--int") {
-                if (!LooksInteger(text)) return Usage(err, Printable(text, true) + " is not a whole number");
+                if (!LooksInteger(text)) return Usage(err, files::Printable(text, true) + " is not a whole number");
                 if (!files::ParseInteger(DropPlus(text), v.i))
-                    return Usage(err, Printable(text, true) + " does not fit a 32-bit integer; use --float or --text");
+                    return Usage(err, files::Printable(text, true) + " does not fit a 32-bit integer; use --float or --text");
                 v.kind = SettingKind::Int;
             } else if (kind == "--float") {
                 if (!ParseFiniteFloat(DropPlus(text), v.f))
-                    return Usage(err, Printable(text, true) + " is not a finite number that fits a 32-bit float");
+                    return Usage(err, files::Printable(text, true) + " is not a finite number that fits a 32-bit float");
                 v.kind = SettingKind::Float;
             } else {
                 v.kind = SettingKind::Text;
@@ -674,7 +649,7 @@ int RunSettingsCommand(const std::vector<std::string>& args, const std::filesyst
         return 0;
     }
 
-    return Usage(err, "unknown command " + Printable(command, true));
+    return Usage(err, "unknown command " + files::Printable(command, true));
 }
 
 }  // namespace engine

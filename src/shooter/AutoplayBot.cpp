@@ -22,6 +22,7 @@
 #include "shooter/ScoreScript.h"
 #include "shooter/ShootButtonScript.h"
 #include "shooter/ShootScript.h"
+#include "tutorial/TutorialScript.h"
 
 using namespace engine;
 using namespace shooter_layout;
@@ -85,10 +86,59 @@ void AutoplayBot::SeeBrains() {
     std::sort(brains_.begin(), brains_.end(), [](const Brain& a, const Brain& b) { return a.secondsLeft < b.secondsLeft; });
 }
 
+namespace {
+
+// The difficulty mode's tutorial, played as a person does: read each text a
+// moment and press on; in the brain stage hold the screen until the six
+// brains are crushed.
+class TutorialBot : public Component {
+public:
+    void Start() override { tutorial_ = FindObjectOfType<TutorialScript>(); }
+    void Update() override {
+        TutorialScript* t = tutorial_.get();
+        if (!t) return;
+        auto& input = Engine::current()->input();
+        // The middle of the field, clear of the cross that leads back to the menu.
+        const Vector2 at{0.5f * static_cast<float>(Screen::width()), 0.45f * static_cast<float>(Screen::height())};
+        if (releaseIn_ > 0 && --releaseIn_ == 0) {
+            input.QueuePointer(InputSystem::Phase::Up, at);
+            return;
+        }
+        if (releaseIn_ > 0) return;
+        if (t->count == kBrainStage) {
+            if (!holding_) input.QueuePointer(InputSystem::Phase::Down, at);
+            holding_ = true;
+            return;
+        }
+        if (holding_) {
+            input.QueuePointer(InputSystem::Phase::Up, at);
+            holding_ = false;
+            nextTapAt_ = Time::time + kReadSeconds;
+            return;
+        }
+        if (Time::time < nextTapAt_) return;
+        input.QueuePointer(InputSystem::Phase::Down, at);
+        releaseIn_ = 1;
+        nextTapAt_ = Time::time + kReadSeconds;
+    }
+
+private:
+    static constexpr int kBrainStage = 3;  // the step at which presses attack and the brains come
+    static constexpr float kReadSeconds = 1.5f;
+    Ref<TutorialScript> tutorial_;
+    bool holding_ = false;
+    int releaseIn_ = 0;
+    float nextTapAt_ = kReadSeconds;
+};
+
+}  // namespace
+
 GameObject* AutoplayBot::AttachIfShooter() {
-    if (!FindObjectOfType<ShootScript>()) return nullptr;
+    const bool tutorial = FindObjectOfType<TutorialScript>() != nullptr;
+    if (!tutorial && !FindObjectOfType<ShootScript>()) return nullptr;
     GameObject* go = GameObject::Create("Autoplay");
-    go->AddComponent<AutoplayBot>();
+    if (tutorial) go->AddComponent<TutorialBot>();
+    else go->AddComponent<AutoplayBot>();
     return go;
 }
 

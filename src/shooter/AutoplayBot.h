@@ -18,8 +18,8 @@ class ShootScript;
 
 class AutoplayBot : public engine::Component {
 public:
-    // Adds a bot to the current scene when it is a cannon mode; returns its
-    // object, or null for any other scene.
+    // Adds a bot to the current scene when it is a cannon mode or the
+    // difficulty mode's tutorial; returns its object, or null for any other scene.
     static engine::GameObject* AttachIfShooter();
 
     void Start() override;

@@ -54,9 +54,13 @@ void BuyBulletScript::Buy(ShopItemScript* sis) {
         }
         staticSoundScript::PlayBuySound();
         coins -= sis->ip;
-        // Written straight into the store, not through the wallet.
-        PlayerPrefs::SetInt("coins", coins);
-        PlayerPrefs::SetInt(KeyOf(*sis), 1);
+        {
+            // Written straight into the store, not through the wallet; paid and
+            // had in one write: a crash never keeps one without the other.
+            PlayerPrefs::Batch batch;
+            PlayerPrefs::SetInt("coins", coins);
+            PlayerPrefs::SetInt(KeyOf(*sis), 1);
+        }
         SetUpCoins();
     }
     Select(sis);

@@ -46,6 +46,7 @@ void BuyMeScript::Buy() {
             staticTapjoyAdsHelper::ShowNEGS();
             return;
         }
+        PlayerPrefs::Batch batch;  // paid and had in one write: a crash never keeps one without the other
         staticTapjoyAdsHelper::OnCoinsChanged(-myPrice);
         PlayerPrefs::SetInt(myName, 1);
     }

@@ -44,6 +44,7 @@ void CannonSkillScript::BuyMe() {
         staticTapjoyAdsHelper::ShowNEGS();
         return;
     }
+    PlayerPrefs::Batch batch;  // paid and had in one write: a crash never keeps one without the other
     staticSoundScript::PlayBuySound();
     staticTapjoyAdsHelper::OnCoinsChanged(-price);
     PlayerPrefs::SetString(skillName, "buyed");
@@ -58,6 +59,7 @@ void CannonSkillScript::BuyItem() {
         staticTapjoyAdsHelper::ShowNEGS();
         return;
     }
+    PlayerPrefs::Batch batch;  // paid and had in one write: a crash never keeps one without the other
     staticSoundScript::PlayBuySound();
     staticTapjoyAdsHelper::OnCoinsChanged(-price);
     // A count written from outside may sit at the top of the range already.

@@ -21,6 +21,7 @@ void RemoveAds::RemoveAllAds(int price) {
         staticTapjoyAdsHelper::ShowNEGS();
         return;
     }
+    PlayerPrefs::Batch batch;  // paid and had in one write: a crash never keeps one without the other
     staticSoundScript::PlayBuySound();
     staticTapjoyAdsHelper::OnCoinsChanged(-price);
     PlayerPrefs::SetInt("ads", 0);

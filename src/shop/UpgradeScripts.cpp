@@ -72,6 +72,7 @@ void BuyUpgradeScript::BuyShootSpeed() {
         staticTapjoyAdsHelper::ShowNEGS();
         return;
     }
+    PlayerPrefs::Batch batch;  // paid and had in one write: a crash never keeps one without the other
     Pay(shootspeedPrice);
     speed += buySpeedAmount;
     SetUpShootSpeed();
@@ -87,6 +88,7 @@ void BuyUpgradeScript::BuyLoadTimeDecrease() {
         staticTapjoyAdsHelper::ShowNEGS();
         return;
     }
+    PlayerPrefs::Batch batch;  // paid and had in one write: a crash never keeps one without the other
     Pay(loadtimePrice);
     loadtime -= buyLoadTimeDecreaseAmount;
     SetUpLoadTime();
@@ -133,6 +135,7 @@ void GameUpgradeScript::BuyBrainSpeed() {
         staticTapjoyAdsHelper::ShowNEGS();
         return;
     }
+    PlayerPrefs::Batch batch;  // paid and had in one write: a crash never keeps one without the other
     Pay(brainspeedPrice);
     brainspeed = Mathf::ClampToInt(static_cast<long long>(brainspeed) - buyBrainForceDecreaseAmount);
     ShowBrainSpeed();
@@ -145,6 +148,7 @@ void GameUpgradeScript::BuyLevel() {
         staticTapjoyAdsHelper::ShowNEGS();
         return;
     }
+    PlayerPrefs::Batch batch;  // paid and had in one write: a crash never keeps one without the other
     Pay(levelPrice);
     AddLevel();
 }

@@ -10,6 +10,7 @@
 #include "platform/Engine.h"
 #include "platform/UI.h"
 #include "shooter/ComboBar.h"
+#include "shooter/AutoplayBot.h"
 #include "shooter/ProjectileScript.h"
 #include "support/SceneHarness.h"
 #include "tutorial/TutorialScript.h"
@@ -237,6 +238,16 @@ TEST_F(TutorialTwo, TheEasyButtonLeadsThroughTheTutorialToTheGame) {
     EXPECT_EQ(h.store().GetInt("tutorialTwo"), 1);
     EXPECT_EQ(h.store().GetString("mode"), "easy");
     EXPECT_EQ(h.store().GetString("modeName"), "EASY");
+}
+
+// The autoplay bot reads, taps on, holds through the brain stage and reaches
+// the game: a soak of the tutorial must not stand on its first text.
+TEST_F(TutorialTwo, TheAutoplayBotPlaysItThroughToTheGame) {
+    Open();
+    ASSERT_NE(AutoplayBot::AttachIfShooter(), nullptr);
+    for (int f = 0; f < 120 * 60 && h.engine().activeScene() == "TutorialTwo"; ++f) h.Frames(1);
+    EXPECT_EQ(h.engine().activeScene(), "GameTwo");
+    EXPECT_EQ(h.store().GetInt("tutorialTwo"), 1);
 }
 
 }  // namespace
