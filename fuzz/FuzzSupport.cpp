@@ -82,4 +82,16 @@ void QuietLog() {
     engine::Debug::SetSink({});
 }
 
+void CheckStoreFolder(const std::map<std::string, std::string>& files, const std::string& storeFile,
+                      const std::string& original, bool mended) {
+    const std::string asideName = storeFile + ".damaged-";
+    bool keptAside = false;
+    for (const auto& [name, bytes] : files) {
+        const bool aside = name.rfind(asideName, 0) == 0;
+        FUZZ_CHECK(name == storeFile || name == "settings.lock" || aside, "a stray file: " + name);
+        keptAside = keptAside || (aside && bytes == original);
+    }
+    if (mended) FUZZ_CHECK(keptAside, "the damaged file was rewritten without its original kept aside");
+}
+
 }  // namespace fuzz

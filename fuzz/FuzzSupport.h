@@ -36,6 +36,12 @@ std::filesystem::path FreshFolder(const std::string& name);
 // bytes (a folder's entry is "/", anything else "?").
 std::map<std::string, std::string> Contents(const std::filesystem::path& dir);
 
+// A store's folder after a run: only `storeFile`, the lock and the copies a
+// damaged file is kept aside in, and the original bytes among those copies
+// when the file had to be mended.
+void CheckStoreFolder(const std::map<std::string, std::string>& files, const std::string& storeFile,
+                      const std::string& original, bool mended);
+
 void WriteFile(const std::filesystem::path& file, std::string_view bytes);
 std::string ReadFile(const std::filesystem::path& file);
 

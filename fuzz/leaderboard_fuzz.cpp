@@ -11,20 +11,6 @@
 namespace fs = std::filesystem;
 using engine::packages::LocalBoardFile;
 
-namespace {
-
-void CheckFolder(const std::map<std::string, std::string>& files, const std::string& original, bool mended) {
-    bool keptAside = false;
-    for (const auto& [name, bytes] : files) {
-        const bool aside = name.rfind("leaderboards.txt.damaged-", 0) == 0;
-        FUZZ_CHECK(name == "leaderboards.txt" || name == "settings.lock" || aside, "a stray file: " + name);
-        keptAside = keptAside || (aside && bytes == original);
-    }
-    if (mended) FUZZ_CHECK(keptAside, "the damaged file was rewritten without its original kept aside");
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const bool quiet = (fuzz::QuietLog(), true);
     (void)quiet;
@@ -51,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     auto files = fuzz::Contents(dir);
     const std::string mended = files.count("leaderboards.txt") ? files["leaderboards.txt"] : std::string();
-    CheckFolder(files, original, mended != original);
+    fuzz::CheckStoreFolder(files, "leaderboards.txt", original, mended != original);
     {
         LocalBoardFile again(dir);
         FUZZ_CHECK(again.Best(board) == before, "the mended file reads back another best");
@@ -72,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                    "the second board reads back otherwise");
     }
     files = fuzz::Contents(dir);
-    CheckFolder(files, original, mended != original);
+    fuzz::CheckStoreFolder(files, "leaderboards.txt", original, mended != original);
     FUZZ_CHECK(fuzz::Contents(root).size() == files.size() + 1, "a file outside the data folder");
     return 0;
 }

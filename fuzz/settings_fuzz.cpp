@@ -41,17 +41,6 @@ void CheckSortedAndUnique(const Entries& e) {
     for (std::size_t i = 1; i < e.size(); ++i) FUZZ_CHECK(e[i - 1].first < e[i].first, "entry " << i);
 }
 
-// Only the store's own names, and the original bytes among the kept-aside copies when they were damaged.
-void CheckFolder(const std::map<std::string, std::string>& files, const std::string& original, bool mended) {
-    bool keptAside = false;
-    for (const auto& [name, bytes] : files) {
-        const bool aside = name.rfind("settings.txt.damaged-", 0) == 0;
-        FUZZ_CHECK(name == "settings.txt" || name == "settings.lock" || aside, "a stray file: " + name);
-        keptAside = keptAside || (aside && bytes == original);
-    }
-    if (mended) FUZZ_CHECK(keptAside, "the damaged file was rewritten without its original kept aside");
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -81,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     files = fuzz::Contents(dir);
     const std::string mended = files["settings.txt"];
-    CheckFolder(files, original, mended != original);
+    fuzz::CheckStoreFolder(files, "settings.txt", original, mended != original);
     FUZZ_CHECK(fuzz::Contents(root).size() == files.size() + 1, "a file outside the data folder");
 
     // The mended file is clean: it reads the same and a new open leaves it be.
@@ -118,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(Same(store.Entries(), written), "the written store reads back otherwise");
     }
     files = fuzz::Contents(dir);
-    CheckFolder(files, original, mended != original);
+    fuzz::CheckStoreFolder(files, "settings.txt", original, mended != original);
     FUZZ_CHECK(fuzz::Contents(root).size() == files.size() + 1, "a file outside the data folder");
     return 0;
 }
