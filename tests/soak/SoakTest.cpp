@@ -116,6 +116,8 @@ std::string ReadFile(const std::string& path) {
 // questions first, since they sit over the end screens.
 constexpr const char* kWaysOn[] = {
     "Earned OK",            "Share Question Later", "Rate Question Later", "Not Enough Coins OK", "Not Enough Gems OK",
+    // A stray tap of the bot's on a popup's button can open the free-coins popup over the game.
+    "Free Coins OK",        "Out Of Ads OK",        "Error OK",
     "Next Level",           "Game Over Restart",   "Play Again",
 };
 
