@@ -7,7 +7,10 @@
 // The targets the tuning aims at: level 1 >= 90 % won, level 10 about 70 %,
 // level 30 about 40 %, level 100 <= 15 %; HARD <= 0.75 x EASY.
 //
-//   balance_bench [--seeds N] [--first-seed S] [--levels 1,10,30,100]
+// A level-mode game starts from what a player at that level has bought
+// (GiveKit below); --fresh plays every level from a new player's store.
+//
+//   balance_bench [--seeds N] [--first-seed S] [--levels 1,10,30,100] [--fresh]
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +25,7 @@
 #include "platform/Settings.h"
 #include "platform/Time.h"
 #include "scenes/Scenes.h"
+#include "scenes/ShopPrices.h"
 #include "shell/PauseButtonScript.h"
 #include "shooter/AutoplayBot.h"
 #include "shooter/CollectorScript.h"
@@ -35,10 +39,29 @@ namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr double kMaxMinutes = 8;  // a game still going by then counts as lost
 
+// What a typical player reaching a level has bought with the bonuses of the
+// won levels below it, (2 l + 8) coins for level l: (L - 1)(L + 8) coins on
+// reaching level L. The three load-time steps come first (540 coins, all
+// bought by level 21), then the bigger bullets (900 more, by level 35).
+// The load time stays at the stored default here: a shorter reload
+// measured worse for the bot (its next shot removes the bullet still
+// bouncing), so a player who bought it plays much as one who did not.
+// Items stay at a new player's two of each, about what the earlier games
+// leave after using and buying some. Stored under the shops' own keys, so
+// the game plays by its own rules.
+bool freshPlayers = false;
+
+void GiveKit(SettingsStore& store, int level) {
+    if (freshPlayers) return;
+    const long long coins = (level - 1LL) * (level + 8LL);
+    if (coins >= 3LL * shop_prices::kLoadTimeStep + shop_prices::kBiggerProjectile) store.SetString("biggerProjectile", "buyed");
+}
+
 struct Game {
     bool won = false;
     int score = 0;
     double seconds = 0;
+    int bombsUsed = 0, slowtimesUsed = 0;
     double firstLifeLost = -1;  // game seconds, -1 when no life went
 };
 
@@ -54,6 +77,7 @@ Game Play(const char* scene, int level, const char* mode, std::uint64_t seed) {
         store.SetString("mode", mode);
         store.SetString("tutorialThree", "completed");
         store.SetInt("tutorialTwo", 1);
+        if (std::strcmp(scene, "GameThree") == 0) GiveKit(store, level);
         Random::InitState(seed);
         Time::timeScale = 1;
         PauseButtonScript::pause = false;  // a game left paused must not hold the next
@@ -74,9 +98,12 @@ Game Play(const char* scene, int level, const char* mode, std::uint64_t seed) {
         g.won = ScoreScript::won;
         g.score = ScoreScript::score;
         g.seconds = f * kFrame;
+        g.bombsUsed = 2 - store.GetInt("bombs", 0);
+        g.slowtimesUsed = 2 - store.GetInt("slowtimes", 0);
         if (std::getenv("BALANCE_VERBOSE"))
-            std::fprintf(stderr, "%s level %d %s seed %llu: %s score %d in %.1f s, first life lost %.2f\n", scene, level, mode,
-                         static_cast<unsigned long long>(seed), g.won ? "won" : "lost", g.score, g.seconds, g.firstLifeLost);
+            std::fprintf(stderr, "%s level %d %s seed %llu: %s score %d in %.1f s, first life lost %.2f, items used %d + %d\n",
+                         scene, level, mode, static_cast<unsigned long long>(seed), g.won ? "won" : "lost", g.score, g.seconds,
+                         g.firstLifeLost, g.bombsUsed, g.slowtimesUsed);
         PlayerPrefs::Use(nullptr);
         Time::SetRealClock(nullptr);
     }
@@ -141,6 +168,8 @@ int main(int argc, char** argv) {
         else if (std::strcmp(argv[i], "--first-seed") == 0) firstSeed = std::atoi(argv[++i]);
         else if (std::strcmp(argv[i], "--levels") == 0) levels = ParseLevels(argv[++i]);
     }
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--fresh") == 0) freshPlayers = true;
     GenerateAssets();
     RegisterScenes();
 

@@ -554,8 +554,13 @@ void BuildEffects(ActivateScript* items) {
 
     GameObject* slow = GameObject::Create("Slow Time Area");
     slow->SetTag("slowdown");
-    slow->transform()->SetPosition({0, (kCeilingY + kCollectorTop) / 2 + 1, 0});
-    slow->transform()->SetLocalScale({2 * kHalfWidth, kCeilingY - kCollectorTop + 2.4f, 1});
+    // The field's lower third, over the cannon: brains slow as they come
+    // near the bottom. Over the whole field it slowed every brain of its
+    // five seconds to a hover, and at the fastest levels that many hovering
+    // brains made one bullet's combo worth the whole level.
+    constexpr float kSlowTop = -2;
+    slow->transform()->SetPosition({0, (kSlowTop + kCollectorTop - 0.2f) / 2, 0});
+    slow->transform()->SetLocalScale({2 * kHalfWidth, kSlowTop - kCollectorTop + 0.2f, 1});
     slow->AddComponent<BoxCollider2D>()->SetIsTrigger(true);
     auto* tint = slow->AddComponent<SpriteRenderer>();
     tint->sprite = SpriteLibrary::Get("white");

@@ -17,7 +17,6 @@
 #include "shooter/BrainScript.h"
 #include "shooter/CollectorScript.h"
 #include "shooter/LevelScript.h"
-#include "shooter/LifeScript.h"
 #include "shooter/ProjectileScript.h"
 #include "shooter/ScoreScript.h"
 #include "shooter/ShootButtonScript.h"
@@ -45,6 +44,12 @@ constexpr float kHoldLead = 1.2f;
 constexpr float kHoldTail = 0.45f;
 // People hold rather than tap: a hold lasts at least this long.
 constexpr float kMinHold = 1.0f;
+// Items: a brain this close to the bottom is about to get through; the
+// bomb goes when two are, or one in a busy field; slow time when the field
+// fills (or one is about to get through among a few).
+constexpr float kItemDangerSeconds = 0.8f;
+constexpr int kBombFieldCount = 5;
+constexpr int kSlowFieldCount = 6;
 
 // Seconds until a brain at height y falling at vy (negative down) with
 // acceleration `fall` reaches the bottom.
@@ -63,7 +68,6 @@ void AutoplayBot::Start() {
     shoot_ = FindObjectOfType<ShootScript>();
     button_ = FindObjectOfType<ShootButtonScript>();
     items_ = FindObjectOfType<ActivateScript>();
-    life_ = FindObjectOfType<LifeScript>();
     brainFall_ = -Physics2D::gravity().y * kBrainGravityScale;
     // One draw of the game's dice makes each seed a different player's day;
     // after it the bot's scatter leaves the game's sequence alone.
@@ -258,17 +262,17 @@ bool AutoplayBot::BulletAboutToMeetBrain() const {
 void AutoplayBot::UseItems() {
     ActivateScript* items = items_.get();
     if (!items || items->ActiveEffect || Time::time < nextItemAt_) return;
-    int low = 0, danger = 0;
-    for (const Brain& b : brains_) {
-        low += b.pos.y < -1.5f;
-        danger += b.secondsLeft < 1.0f;
-    }
-    const int lives = life_ ? life_->lives() : 3;
-    if (PlayerPrefs::GetInt("bombs", 0) > 0 && (low >= 4 || (lives == 1 && danger >= 1 && low >= 2))) {
+    // What a player at the later levels watches for: a brain about to get
+    // through (the last moment a shot could still take it), and a field
+    // filling faster than one bullet at a time clears it.
+    int danger = 0;
+    for (const Brain& b : brains_) danger += b.secondsLeft < kItemDangerSeconds;
+    const int inField = static_cast<int>(brains_.size());
+    if (PlayerPrefs::GetInt("bombs", 0) > 0 && (danger >= 2 || (danger >= 1 && inField >= kBombFieldCount))) {
         if (TapElement("Bomb Button")) nextItemAt_ = Time::time + 1.5f;
         return;
     }
-    if (PlayerPrefs::GetInt("slowtimes", 0) > 0 && (static_cast<int>(brains_.size()) >= 8 || (lives <= 2 && low >= 3))) {
+    if (PlayerPrefs::GetInt("slowtimes", 0) > 0 && (inField >= kSlowFieldCount || (danger >= 1 && inField >= 3))) {
         if (TapElement("Slow Time Button")) nextItemAt_ = Time::time + 5.5f;
     }
 }

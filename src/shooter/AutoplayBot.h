@@ -3,7 +3,7 @@
 // way a decent player would, through the same pointer input a person uses:
 // it aims at the brain that will reach the bottom first (leading its fall),
 // fires when the last bullet has done its work, uses the bomb and slow time
-// when brains pile up low, and in the difficulty mode holds the screen while
+// when brains are about to get through or the field fills, and in the difficulty mode holds the screen while
 // its bullet is about to meet a brain. At a save-me offer it pays when it can.
 #include <cstdint>
 #include <vector>
@@ -12,7 +12,6 @@
 #include "platform/Object.h"
 
 class ActivateScript;
-class LifeScript;
 class ShootButtonScript;
 class ShootScript;
 
@@ -52,7 +51,6 @@ private:
     engine::Ref<ShootScript> shoot_;
     engine::Ref<ShootButtonScript> button_;
     engine::Ref<ActivateScript> items_;
-    engine::Ref<LifeScript> life_;
     std::vector<Brain> brains_;
     // Each brain as it comes into the field, and whether this player misses
     // it among the others; a pooled brain back above the field is a new one.

@@ -16,6 +16,7 @@
 #include "platform/RunReport.h"
 #include "platform/Time.h"
 #include "platform/UI.h"
+#include "scenes/ShooterParts.h"
 #include "shell/PauseButtonScript.h"
 #include "shooter/AutoplayBot.h"
 #include "shooter/BrainScript.h"
@@ -442,6 +443,60 @@ TEST_F(ShooterFlow, ItemsFromAFreshStoreAndOneEffectAtATime) {
     h.Seconds(5.1f);
     EXPECT_FALSE(h.Showing("Slow Time Area"));
     EXPECT_EQ(Camera::main()->backgroundColor, normal);
+}
+
+// The bot uses its items as a player at the later levels does: the bomb
+// when brains are about to get through (one shot cannot take them all),
+// slow time when one is about to among others; never for a lone brain high
+// up, which a shot takes in good time. Brains placed by hand, the spawner off.
+TEST_F(ShooterFlow, TheBotUsesItsItemsWhenBrainsAreAboutToGetThrough) {
+    struct Placed {
+        float x, y, vy;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Placed> brains;
+        int bombsLeft, slowtimesLeft;
+    };
+    const Case cases[] = {
+        {"three about to get through", {{-1.5f, -3.8f, -3}, {0, -3.8f, -3}, {1.5f, -3.8f, -3}}, 1, 2},
+        {"one about to, two more coming", {{0.5f, -3.8f, -3}, {-1.0f, 2, -1}, {1.5f, 1, -1}}, 2, 1},
+        {"one high up", {{0, 2, -1}}, 2, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SceneHarness run{3};
+        run.store().SetString("tutorialThree", "completed");
+        ASSERT_TRUE(run.Load("GameThree"));
+        run.Frames(1);
+        GameObject::Find("Brain Spawner")->SetActive(false);
+        for (const Placed& p : c.brains) {
+            GameObject* b = Instantiate(shooter_parts::BrainTemplate(1), {p.x, p.y, 0});
+            b->GetComponent<Rigidbody2D>()->SetVelocity({0, p.vy});
+        }
+        AutoplayBot::AttachIfShooter();
+        // Until the first brain is gone either way: crushed or at the bottom.
+        for (int i = 0; i < 60 && Lives() == 3 && ScoreScript::score == 0; ++i) run.Frames(1);
+        EXPECT_EQ(run.store().GetInt("bombs", -1), c.bombsLeft);
+        EXPECT_EQ(run.store().GetInt("slowtimes", -1), c.slowtimesLeft);
+    }
+}
+
+// Slow time slows the brains near the bottom, not every brain of its five
+// seconds: one high in the field keeps its speed (slowed up there, a fast
+// level's brains would hover by the dozen and one combo would win it).
+TEST_F(ShooterFlow, SlowTimeSlowsTheBrainsNearTheBottomOnly) {
+    ASSERT_TRUE(h.Load("GameThree"));
+    h.Frames(1);
+    GameObject::Find("Brain Spawner")->SetActive(false);
+    GameObject* high = Instantiate(shooter_parts::BrainTemplate(1), {-1, 2, 0});
+    GameObject* low = Instantiate(shooter_parts::BrainTemplate(1), {1, -4, 0});
+    for (GameObject* b : {high, low}) b->GetComponent<Rigidbody2D>()->SetVelocity({0, -2});
+    h.Frames(1);
+    ASSERT_TRUE(h.Click("Slow Time Button"));
+    h.Frames(2);
+    EXPECT_LT(-low->GetComponent<Rigidbody2D>()->velocity().y, 1.0f) << "the low brain slowed";
+    EXPECT_GT(-high->GetComponent<Rigidbody2D>()->velocity().y, 1.0f) << "the high brain keeps its speed";
 }
 
 TEST_F(ShooterFlow, PausingFreezesTheGameAndRestartComesBackRunning) {
