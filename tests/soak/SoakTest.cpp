@@ -32,6 +32,7 @@
 #include "shooter/AutoplayBot.h"
 #include "shooter/CollectorScript.h"
 #include "shooter/ScoreScript.h"
+#include "support/FileBytes.h"
 #include "support/SceneHarness.h"
 #include "tapmode/GameManager.h"
 #include "tapmode/TapAutoplayBot.h"
@@ -104,13 +105,6 @@ struct Soak {
     std::vector<std::pair<std::string, std::string>> stored;  // written before the first load
     std::string script;                    // a script played over and over instead of a bot
 };
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // The screens between two games: what a player presses to go on. The
 // questions first, since they sit over the end screens.
@@ -316,7 +310,7 @@ std::vector<Soak> Soaks() {
          {{"coins", "100000"}, {"level", "1"}, {"bombs", "0"}, {"slowtimes", "0"}, {"shootForce", "500"},
           {"shootWaitTime", "0.5f"}, {"brainForce", "0"}, {"turnCannon", "notBuyed"}, {"used", "0"}, {"selected", ""},
           {"offer.firstSkill.state", "2"}, {"offer.winLevel3.state", "2"}, {"offer.winLevel10.state", "2"}},
-         ReadFile(MM_SOURCE_DIR "/tests/soak/menu_and_shops.txt")},
+         test_files::ReadAll(MM_SOURCE_DIR "/tests/soak/menu_and_shops.txt")},
     };
 }
 
