@@ -28,13 +28,16 @@ using namespace shooter_layout;
 namespace {
 
 // How a person falls short of perfect: aim off by this much (world units,
-// one standard deviation), this long between two decisions, and now and
-// then a brain among the others not noticed at all (one in ten). The
-// overlooked brains make the longer levels harder (a level needs more
-// brains), the aim and the reload make the faster ones harder.
-constexpr float kAimError = 0.30f;
+// one standard deviation), and lead a moving brain by a reaction time off
+// by this much (seconds, so the faster the brain the further the miss),
+// this long between two decisions, and now and then a brain among the
+// others not noticed at all (about one in twelve). The overlooked brains
+// make the longer levels harder (a level needs more brains), the lead and
+// the reload make the faster ones harder.
+constexpr float kAimError = 0.22f;
+constexpr float kLeadError = 0.06f;
 constexpr float kReactionSeconds = 0.4f;
-constexpr float kOverlook = 0.10f;
+constexpr float kOverlook = 0.08f;
 // A finger on the field stays below the top bar and its pause button.
 constexpr float kHighestTap = 0.9f;
 // Holding the screen: from about this long before the bullet meets a brain
@@ -184,7 +187,7 @@ bool AutoplayBot::PlanShot(Target& out) const {
         if (std::fabs(at.x) > kHalfWidth - 0.3f) continue;
         const Vector3 s = cam->WorldToScreenPoint({at.x, at.y, 0});
         if (s.y > 0.9f * static_cast<float>(Screen::height())) continue;  // under the top bar
-        out = {{at.x, at.y, 0}, b.secondsLeft, t};
+        out = {{at.x, at.y, 0}, b.secondsLeft, t, b.vel + Vector2{0, -brainFall_ * t}};
         return true;
     }
     return false;
@@ -285,7 +288,9 @@ void AutoplayBot::Update() {
     if (now < nextLookAt_) return;
     nextLookAt_ = now + kReactionSeconds;
     if (Camera* cam = Camera::main()) {
-        const Vector3 s = cam->WorldToScreenPoint(t.aim + Vector3{Noise() * kAimError, Noise() * kAimError, 0});
+        const float late = Noise() * kLeadError;  // seconds: led too little (> 0) or too much
+        const Vector3 off{Noise() * kAimError - t.vel.x * late, Noise() * kAimError - t.vel.y * late, 0};
+        const Vector3 s = cam->WorldToScreenPoint(t.aim + off);
         Tap({s.x, std::min(s.y, kHighestTap * static_cast<float>(Screen::height()))});
         if (!levelMode) fireIn_ = 2;
         lastShotAt_ = now;
