@@ -554,12 +554,11 @@ void BuildEffects(ActivateScript* items) {
 
     GameObject* slow = GameObject::Create("Slow Time Area");
     slow->SetTag("slowdown");
-    // The band round the cannon, the field's lowest fifth: a brain slows
-    // there on its last stretch, long enough for a bounce to take it. Any
-    // higher and at the fastest levels the slowed brains piled up into one
-    // bullet's combo worth the whole level (over the whole field it was
-    // dozens of them).
-    constexpr float kSlowTop = kCannonY + kHousingRadius;
+    // The field's lowest quarter: a brain slows there on its last stretch,
+    // still above the cannon where a shot reaches it. Any higher and at the
+    // fastest levels the slowed brains piled up into one bullet's combo worth
+    // the whole level (over the whole field it was dozens of them).
+    constexpr float kSlowTop = -2.8f;
     slow->transform()->SetPosition({0, (kSlowTop + kCollectorTop - 0.2f) / 2, 0});
     slow->transform()->SetLocalScale({2 * kHalfWidth, kSlowTop - kCollectorTop + 0.2f, 1});
     slow->AddComponent<BoxCollider2D>()->SetIsTrigger(true);

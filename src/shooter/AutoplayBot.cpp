@@ -31,13 +31,17 @@ namespace {
 // one standard deviation), and lead a moving brain by a reaction time off
 // by this much (seconds, so the faster the brain the further the miss),
 // this long between two decisions, and now and then a brain among the
-// others not noticed at all (about one in twelve). The overlooked brains
-// make the longer levels harder (a level needs more brains), the lead and
-// the reload make the faster ones harder.
+// others not noticed at all (about one in eight once two or more are in
+// sight; in a near-empty field a person sees nearly every one). The
+// overlooked brains make the longer and busier levels harder (a level needs
+// more brains, and more fall at once), the lead and the reload make the
+// faster ones harder.
 constexpr float kAimError = 0.22f;
-constexpr float kLeadError = 0.06f;
+constexpr float kLeadError = 0.065f;
 constexpr float kReactionSeconds = 0.4f;
-constexpr float kOverlook = 0.08f;
+constexpr float kOverlook = 0.13f;
+constexpr int kCrowd = 2;
+constexpr float kOverlookAlone = 0.02f;
 // A finger on the field stays below the top bar and its pause button.
 constexpr float kHighestTap = 0.9f;
 // Holding the screen: from about this long before the bullet meets a brain
@@ -79,14 +83,20 @@ void AutoplayBot::Start() {
 
 void AutoplayBot::SeeBrains() {
     brains_.clear();
-    for (GameObject* go : GameObject::FindGameObjectsWithTag("brain")) {
+    const auto found = GameObject::FindGameObjectsWithTag("brain");
+    int inSight = 0;  // uncrushed brains in the field
+    for (GameObject* go : found) {
+        auto* b = go->GetComponent<BrainScript>();
+        if (b && !b->crushed() && go->transform()->position().y <= kCeilingY + 1) ++inSight;
+    }
+    for (GameObject* go : found) {
         auto* b = go->GetComponent<BrainScript>();
         if (!b || b->crushed()) continue;
         const Vector3 p = go->transform()->position();
         const bool inField = p.y <= kCeilingY + 1;
-        if (Overlooked(go, inField) || !inField) continue;
         auto* rb = go->GetComponent<Rigidbody2D>();
         const Vector2 v = rb ? rb->velocity() : Vector2{};
+        if (Overlooked(go, inField, inSight) || !inField) continue;
         brains_.push_back({p, v, SecondsToBottom(p.y, v.y, brainFall_)});
     }
     std::sort(brains_.begin(), brains_.end(), [](const Brain& a, const Brain& b) { return a.secondsLeft < b.secondsLeft; });
@@ -112,14 +122,14 @@ float AutoplayBot::Noise() {
     return sum * 1.732f;  // four uniforms: deviation 1
 }
 
-bool AutoplayBot::Overlooked(GameObject* brain, bool inField) {
+bool AutoplayBot::Overlooked(GameObject* brain, bool inField, int inSight) {
     auto it = std::find_if(sightings_.begin(), sightings_.end(), [brain](const Sighting& s) { return s.brain == brain; });
     if (!inField) {
         if (it != sightings_.end()) sightings_.erase(it);
         return false;
     }
     if (it == sightings_.end()) {
-        sightings_.push_back({brain, Uniform() < kOverlook});
+        sightings_.push_back({brain, Uniform() < (inSight >= kCrowd ? kOverlook : kOverlookAlone)});
         return sightings_.back().overlooked;
     }
     return it->overlooked;

@@ -60,7 +60,7 @@ private:
         bool overlooked;
     };
     std::vector<Sighting> sightings_;
-    bool Overlooked(engine::GameObject* brain, bool inField);
+    bool Overlooked(engine::GameObject* brain, bool inField, int inSight);
     float brainFall_ = 0;  // a brain's downward acceleration
 
     // The bot's own dice, so its aim errors leave the game's random sequence alone.

@@ -495,7 +495,7 @@ TEST_F(ShooterFlow, SlowTimeSlowsTheBrainsNearTheBottomOnly) {
     h.Frames(1);
     GameObject::Find("Brain Spawner")->SetActive(false);
     GameObject* high = Instantiate(shooter_parts::BrainTemplate(1), {-1, 2, 0});
-    GameObject* third = Instantiate(shooter_parts::BrainTemplate(1), {-2, -2.6f, 0});
+    GameObject* third = Instantiate(shooter_parts::BrainTemplate(1), {-2, -2.2f, 0});
     GameObject* low = Instantiate(shooter_parts::BrainTemplate(1), {1, -4, 0});
     for (GameObject* b : {high, third, low}) b->GetComponent<Rigidbody2D>()->SetVelocity({0, -2});
     h.Frames(1);
@@ -503,7 +503,7 @@ TEST_F(ShooterFlow, SlowTimeSlowsTheBrainsNearTheBottomOnly) {
     h.Frames(2);
     EXPECT_LT(-low->GetComponent<Rigidbody2D>()->velocity().y, 1.0f) << "the low brain slowed";
     EXPECT_GT(-high->GetComponent<Rigidbody2D>()->velocity().y, 1.0f) << "the high brain keeps its speed";
-    EXPECT_GT(-third->GetComponent<Rigidbody2D>()->velocity().y, 1.0f) << "above the cannon's band, it keeps its speed";
+    EXPECT_GT(-third->GetComponent<Rigidbody2D>()->velocity().y, 1.0f) << "above the lowest quarter, it keeps its speed";
 }
 
 TEST_F(ShooterFlow, PausingFreezesTheGameAndRestartComesBackRunning) {
