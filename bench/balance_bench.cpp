@@ -7,10 +7,12 @@
 // The targets the tuning aims at: level 1 >= 90 % won, level 10 about 70 %,
 // level 30 about 40 %, level 100 <= 15 %; HARD <= 0.75 x EASY.
 //
-// A level-mode game starts from what a player at that level has bought
-// (GiveKit below); --fresh plays every level from a new player's store.
+// Every level is played from a new player's store (two bombs, two slow
+// times, no upgrades), so the table shows the level itself; --kit starts a
+// level-mode game from what a player at that level could have bought
+// (GiveKit below), to see what the shops change.
 //
-//   balance_bench [--seeds N] [--first-seed S] [--levels 1,10,30,100] [--fresh]
+//   balance_bench [--seeds N] [--first-seed S] [--levels 1,10,30,100] [--kit]
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -49,7 +51,7 @@ constexpr double kMaxMinutes = 8;  // a game still going by then counts as lost
 // Items stay at a new player's two of each, about what the earlier games
 // leave after using and buying some. Stored under the shops' own keys, so
 // the game plays by its own rules.
-bool freshPlayers = false;
+bool freshPlayers = true;
 
 void GiveKit(SettingsStore& store, int level) {
     if (freshPlayers) return;
@@ -169,7 +171,7 @@ int main(int argc, char** argv) {
         else if (std::strcmp(argv[i], "--levels") == 0) levels = ParseLevels(argv[++i]);
     }
     for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "--fresh") == 0) freshPlayers = true;
+        if (std::strcmp(argv[i], "--kit") == 0) freshPlayers = false;
     GenerateAssets();
     RegisterScenes();
 

@@ -554,11 +554,11 @@ void BuildEffects(ActivateScript* items) {
 
     GameObject* slow = GameObject::Create("Slow Time Area");
     slow->SetTag("slowdown");
-    // The field's lower third, over the cannon: brains slow as they come
-    // near the bottom. Over the whole field it slowed every brain of its
-    // five seconds to a hover, and at the fastest levels that many hovering
-    // brains made one bullet's combo worth the whole level.
-    constexpr float kSlowTop = -2;
+    // The field's lowest quarter: a brain slows there on its last stretch,
+    // still above the cannon where a shot reaches it. Any higher and at the
+    // fastest levels the slowed brains piled up into one bullet's combo worth
+    // the whole level (over the whole field it was dozens of them).
+    constexpr float kSlowTop = -2.8f;
     slow->transform()->SetPosition({0, (kSlowTop + kCollectorTop - 0.2f) / 2, 0});
     slow->transform()->SetLocalScale({2 * kHalfWidth, kSlowTop - kCollectorTop + 0.2f, 1});
     slow->AddComponent<BoxCollider2D>()->SetIsTrigger(true);

@@ -29,13 +29,20 @@ using namespace shooter_layout;
 namespace {
 
 // How a person falls short of perfect: aim off by this much (world units,
-// one standard deviation), this long between two decisions, and now and
-// then a brain among the others not noticed at all (one in ten). The
-// overlooked brains make the longer levels harder (a level needs more
-// brains), the aim and the reload make the faster ones harder.
-constexpr float kAimError = 0.30f;
+// one standard deviation), and lead a moving brain by a reaction time off
+// by this much (seconds, so the faster the brain the further the miss),
+// this long between two decisions, and now and then a brain among the
+// others not noticed at all (about one in eight once two or more are in
+// sight; in a near-empty field a person sees nearly every one). The
+// overlooked brains make the longer and busier levels harder (a level needs
+// more brains, and more fall at once), the lead and the reload make the
+// faster ones harder.
+constexpr float kAimError = 0.22f;
+constexpr float kLeadError = 0.065f;
 constexpr float kReactionSeconds = 0.4f;
-constexpr float kOverlook = 0.10f;
+constexpr float kOverlook = 0.13f;
+constexpr int kCrowd = 2;
+constexpr float kOverlookAlone = 0.02f;
 // A finger on the field stays below the top bar and its pause button.
 constexpr float kHighestTap = 0.9f;
 // Holding the screen: from about this long before the bullet meets a brain
@@ -77,14 +84,20 @@ void AutoplayBot::Start() {
 
 void AutoplayBot::SeeBrains() {
     brains_.clear();
-    for (GameObject* go : GameObject::FindGameObjectsWithTag("brain")) {
+    const auto found = GameObject::FindGameObjectsWithTag("brain");
+    int inSight = 0;  // uncrushed brains in the field
+    for (GameObject* go : found) {
+        auto* b = go->GetComponent<BrainScript>();
+        if (b && !b->crushed() && go->transform()->position().y <= kCeilingY + 1) ++inSight;
+    }
+    for (GameObject* go : found) {
         auto* b = go->GetComponent<BrainScript>();
         if (!b || b->crushed()) continue;
         const Vector3 p = go->transform()->position();
         const bool inField = p.y <= kCeilingY + 1;
-        if (Overlooked(go, inField) || !inField) continue;
         auto* rb = go->GetComponent<Rigidbody2D>();
         const Vector2 v = rb ? rb->velocity() : Vector2{};
+        if (Overlooked(go, inField, inSight) || !inField) continue;
         brains_.push_back({p, v, SecondsToBottom(p.y, v.y, brainFall_)});
     }
     std::sort(brains_.begin(), brains_.end(), [](const Brain& a, const Brain& b) { return a.secondsLeft < b.secondsLeft; });
@@ -159,14 +172,14 @@ float AutoplayBot::Noise() {
     return sum * 1.732f;  // four uniforms: deviation 1
 }
 
-bool AutoplayBot::Overlooked(GameObject* brain, bool inField) {
+bool AutoplayBot::Overlooked(GameObject* brain, bool inField, int inSight) {
     auto it = std::find_if(sightings_.begin(), sightings_.end(), [brain](const Sighting& s) { return s.brain == brain; });
     if (!inField) {
         if (it != sightings_.end()) sightings_.erase(it);
         return false;
     }
     if (it == sightings_.end()) {
-        sightings_.push_back({brain, Uniform() < kOverlook});
+        sightings_.push_back({brain, Uniform() < (inSight >= kCrowd ? kOverlook : kOverlookAlone)});
         return sightings_.back().overlooked;
     }
     return it->overlooked;
@@ -234,7 +247,7 @@ bool AutoplayBot::PlanShot(Target& out) const {
         if (std::fabs(at.x) > kHalfWidth - 0.3f) continue;
         const Vector3 s = cam->WorldToScreenPoint({at.x, at.y, 0});
         if (s.y > 0.9f * static_cast<float>(Screen::height())) continue;  // under the top bar
-        out = {{at.x, at.y, 0}, b.secondsLeft, t};
+        out = {{at.x, at.y, 0}, b.secondsLeft, t, b.vel + Vector2{0, -brainFall_ * t}};
         return true;
     }
     return false;
@@ -335,7 +348,9 @@ void AutoplayBot::Update() {
     if (now < nextLookAt_) return;
     nextLookAt_ = now + kReactionSeconds;
     if (Camera* cam = Camera::main()) {
-        const Vector3 s = cam->WorldToScreenPoint(t.aim + Vector3{Noise() * kAimError, Noise() * kAimError, 0});
+        const float late = Noise() * kLeadError;  // seconds: led too little (> 0) or too much
+        const Vector3 off{Noise() * kAimError - t.vel.x * late, Noise() * kAimError - t.vel.y * late, 0};
+        const Vector3 s = cam->WorldToScreenPoint(t.aim + off);
         Tap({s.x, std::min(s.y, kHighestTap * static_cast<float>(Screen::height()))});
         if (!levelMode) fireIn_ = 2;
         lastShotAt_ = now;

@@ -33,6 +33,7 @@ private:
         engine::Vector3 aim;  // where to point the cannon
         float secondsLeft;    // before the brain reaches the bottom
         float flight;         // bullet time to the aim point
+        engine::Vector2 vel;  // the brain's velocity when the bullet gets there
     };
     // The uncrushed brains in the field, the most urgent first; once a frame.
     void SeeBrains();
@@ -59,7 +60,7 @@ private:
         bool overlooked;
     };
     std::vector<Sighting> sightings_;
-    bool Overlooked(engine::GameObject* brain, bool inField);
+    bool Overlooked(engine::GameObject* brain, bool inField, int inSight);
     float brainFall_ = 0;  // a brain's downward acceleration
 
     // The bot's own dice, so its aim errors leave the game's random sequence alone.
