@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSave.h"
 #include "assets/Assets.h"
 #include "platform/Engine.h"
 #include "platform/Random.h"
@@ -68,84 +69,57 @@ struct Game {
 };
 
 Game Play(const char* scene, int level, const char* mode, std::uint64_t seed) {
-    char tmpl[] = "/tmp/mm-balance-XXXXXX";
-    if (!mkdtemp(tmpl)) std::abort();
-    const std::string dir = tmpl;
     Game g;
-    {
-        SettingsStore store(dir);
-        PlayerPrefs::Use(&store);
-        store.SetInt("level", level);
-        store.SetString("mode", mode);
-        store.SetString("tutorialThree", "completed");
-        store.SetInt("tutorialTwo", 1);
-        if (std::strcmp(scene, "GameThree") == 0) GiveKit(store, level);
-        Random::InitState(seed);
-        Time::timeScale = 1;
-        PauseButtonScript::pause = false;  // a game left paused must not hold the next
-        double realNow = 0;
-        Time::SetRealClock([&realNow] { return realNow; });
-        Engine engine(EngineConfig{1080, 1920});
-        if (!engine.LoadSceneNow(scene)) std::abort();
+    BenchSave save("balance", seed);
+    SettingsStore& store = save.store();
+    store.SetInt("level", level);
+    store.SetString("mode", mode);
+    store.SetString("tutorialThree", "completed");
+    store.SetInt("tutorialTwo", 1);
+    if (std::strcmp(scene, "GameThree") == 0) GiveKit(store, level);
+    Engine engine(EngineConfig{1080, 1920});
+    if (!engine.LoadSceneNow(scene)) std::abort();
+    engine.Frame(kFrame);
+    AutoplayBot::AttachIfShooter();
+    LifeScript* life = FindObjectOfType<LifeScript>();
+    const long long frames = static_cast<long long>(kMaxMinutes * 60 * 60);
+    long long f = 0;
+    for (; f < frames && !ScoreScript::won && !CollectorScript::finalGameOver; ++f) {
+        save.Advance(kFrame);
         engine.Frame(kFrame);
-        AutoplayBot::AttachIfShooter();
-        LifeScript* life = FindObjectOfType<LifeScript>();
-        const long long frames = static_cast<long long>(kMaxMinutes * 60 * 60);
-        long long f = 0;
-        for (; f < frames && !ScoreScript::won && !CollectorScript::finalGameOver; ++f) {
-            realNow += kFrame;
-            engine.Frame(kFrame);
-            if (g.firstLifeLost < 0 && life && life->lives() < 3) g.firstLifeLost = f * kFrame;
-        }
-        g.won = ScoreScript::won;
-        g.score = ScoreScript::score;
-        g.seconds = f * kFrame;
-        g.bombsUsed = 2 - store.GetInt("bombs", 0);
-        g.slowtimesUsed = 2 - store.GetInt("slowtimes", 0);
-        if (std::getenv("BALANCE_VERBOSE"))
-            std::fprintf(stderr, "%s level %d %s seed %llu: %s score %d in %.1f s, first life lost %.2f, items used %d + %d\n",
-                         scene, level, mode, static_cast<unsigned long long>(seed), g.won ? "won" : "lost", g.score, g.seconds,
-                         g.firstLifeLost, g.bombsUsed, g.slowtimesUsed);
-        PlayerPrefs::Use(nullptr);
-        Time::SetRealClock(nullptr);
+        if (g.firstLifeLost < 0 && life && life->lives() < 3) g.firstLifeLost = f * kFrame;
     }
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
+    g.won = ScoreScript::won;
+    g.score = ScoreScript::score;
+    g.seconds = f * kFrame;
+    g.bombsUsed = 2 - store.GetInt("bombs", 0);
+    g.slowtimesUsed = 2 - store.GetInt("slowtimes", 0);
+    if (std::getenv("BALANCE_VERBOSE"))
+        std::fprintf(stderr, "%s level %d %s seed %llu: %s score %d in %.1f s, first life lost %.2f, items used %d + %d\n",
+                     scene, level, mode, static_cast<unsigned long long>(seed), g.won ? "won" : "lost", g.score, g.seconds,
+                     g.firstLifeLost, g.bombsUsed, g.slowtimesUsed);
     return g;
 }
 
 // How long a brain takes from the top edge to the bottom at a level, with
 // nobody playing: from the first brain entering the screen to the first life.
 double CrossingSeconds(int level) {
-    char tmpl[] = "/tmp/mm-balance-XXXXXX";
-    if (!mkdtemp(tmpl)) std::abort();
-    const std::string dir = tmpl;
-    double seconds = -1;
-    {
-        SettingsStore store(dir);
-        PlayerPrefs::Use(&store);
-        store.SetInt("level", level);
-        store.SetString("tutorialThree", "completed");
-        Random::InitState(1);
-        Time::timeScale = 1;
-        PauseButtonScript::pause = false;
-        Engine engine(EngineConfig{1080, 1920});
-        if (!engine.LoadSceneNow("GameThree")) std::abort();
+    BenchSave save("balance", 1);
+    save.store().SetInt("level", level);
+    save.store().SetString("tutorialThree", "completed");
+    Engine engine(EngineConfig{1080, 1920});
+    if (!engine.LoadSceneNow("GameThree")) std::abort();
+    engine.Frame(kFrame);
+    LifeScript* life = FindObjectOfType<LifeScript>();
+    double entered = -1;
+    for (long long f = 0; f < 60 * 60 && life && life->lives() == 3; ++f) {
+        save.Advance(kFrame);
         engine.Frame(kFrame);
-        LifeScript* life = FindObjectOfType<LifeScript>();
-        double entered = -1;
-        for (long long f = 0; f < 60 * 60 && life && life->lives() == 3; ++f) {
-            engine.Frame(kFrame);
-            if (entered < 0)
-                for (GameObject* b : GameObject::FindGameObjectsWithTag("brain"))
-                    if (b->transform()->position().y < 5) entered = Time::time;
-        }
-        if (entered >= 0 && life && life->lives() < 3) seconds = Time::time - entered;
-        PlayerPrefs::Use(nullptr);
+        if (entered < 0)
+            for (GameObject* b : GameObject::FindGameObjectsWithTag("brain"))
+                if (b->transform()->position().y < 5) entered = Time::time;
     }
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-    return seconds;
+    return entered >= 0 && life && life->lives() < 3 ? Time::time - entered : -1;
 }
 
 std::vector<int> ParseLevels(const char* s) {

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSave.h"
 #include "assets/Assets.h"
 #include "platform/Config.h"
 #include "platform/Engine.h"
@@ -42,43 +43,28 @@ struct Result {
 };
 
 Result Play(int startLevel, std::uint64_t seed, double minutes) {
-    char tmpl[] = "/tmp/mm-economy-XXXXXX";
-    if (!mkdtemp(tmpl)) std::abort();
-    const std::string dir = tmpl;
     Result r;
-    {
-        SettingsStore store(dir);
-        PlayerPrefs::Use(&store);
-        store.SetInt("level", startLevel);
-        store.SetString("tutorialThree", "completed");
-        Random::InitState(seed);
-        Time::timeScale = 1;
-        PauseButtonScript::pause = false;  // a game left paused must not hold the next
-        double realNow = 0;
-        Time::SetRealClock([&realNow] { return realNow; });
-        Engine engine(EngineConfig{1080, 1920});
-        const long long frames = static_cast<long long>(minutes * 60 * 60);
-        long long f = 0;
-        while (f < frames) {
-            if (!engine.LoadSceneNow("GameThree")) std::abort();
+    BenchSave save("economy", seed);
+    save.store().SetInt("level", startLevel);
+    save.store().SetString("tutorialThree", "completed");
+    Engine engine(EngineConfig{1080, 1920});
+    const long long frames = static_cast<long long>(minutes * 60 * 60);
+    long long f = 0;
+    while (f < frames) {
+        if (!engine.LoadSceneNow("GameThree")) std::abort();
+        engine.Frame(kFrame);
+        AutoplayBot::AttachIfShooter();
+        // A game ends in a win or a loss past its save-me; a few frames
+        // after it the player would press on, which costs nothing here.
+        for (; f < frames && !ScoreScript::won && !CollectorScript::finalGameOver; ++f) {
+            save.Advance(kFrame);
             engine.Frame(kFrame);
-            AutoplayBot::AttachIfShooter();
-            // A game ends in a win or a loss past its save-me; a few frames
-            // after it the player would press on, which costs nothing here.
-            for (; f < frames && !ScoreScript::won && !CollectorScript::finalGameOver; ++f) {
-                realNow += kFrame;
-                engine.Frame(kFrame);
-            }
-            if (ScoreScript::won) ++r.won;
-            else if (CollectorScript::finalGameOver) ++r.lost;
         }
-        r.coins = store.GetInt("coins", 0);
-        r.endLevel = store.GetInt("level", 1);
-        PlayerPrefs::Use(nullptr);
-        Time::SetRealClock(nullptr);
+        if (ScoreScript::won) ++r.won;
+        else if (CollectorScript::finalGameOver) ++r.lost;
     }
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
+    r.coins = save.store().GetInt("coins", 0);
+    r.endLevel = save.store().GetInt("level", 1);
     return r;
 }
 

@@ -95,3 +95,9 @@ void CheckStoreFolder(const std::map<std::string, std::string>& files, const std
 }
 
 }  // namespace fuzz
+
+// Every target runs with the game's log quiet, set once before the first input.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzz::QuietLog();
+    return 0;
+}

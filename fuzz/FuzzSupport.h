@@ -46,7 +46,7 @@ void WriteFile(const std::filesystem::path& file, std::string_view bytes);
 std::string ReadFile(const std::filesystem::path& file);
 
 // The game's log goes nowhere: the fuzzer's own lines stay readable, and the
-// warnings every damaged input logs cost nothing.
+// warnings every damaged input logs cost nothing. Every target starts with it.
 void QuietLog();
 
 // Takes bytes off the front of the input as the target needs them.
@@ -71,11 +71,6 @@ public:
         const std::string_view part = rest_.substr(0, at);
         rest_.remove_prefix(at == std::string_view::npos ? rest_.size() : at + 1);
         return part;
-    }
-    std::string_view Rest() {
-        const std::string_view all = rest_;
-        rest_ = {};
-        return all;
     }
 
 private:

@@ -20,8 +20,6 @@ bool Trimmed(const std::string& s, std::string_view blanks = " \t\r") {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool quiet = (fuzz::QuietLog(), true);
-    (void)quiet;
     const fs::path dir = fuzz::FreshFolder("config");
     const std::string text(reinterpret_cast<const char*>(data), size);
     fuzz::WriteFile(dir / "first.conf", text);

@@ -12,8 +12,6 @@ namespace fs = std::filesystem;
 using engine::packages::LocalBoardFile;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool quiet = (fuzz::QuietLog(), true);
-    (void)quiet;
     const fs::path root = fuzz::FreshFolder("boards");
     const fs::path dir = root / "data";
     fs::create_directories(dir);

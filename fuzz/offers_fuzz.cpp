@@ -37,9 +37,7 @@ int Value(fuzz::Input& in) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool quiet = (fuzz::QuietLog(), true);
     static const std::vector<std::string> keys = StoredKeys();
-    (void)quiet;
     fuzz::Input in(data, size);
 
     SettingsStore store{std::filesystem::path{}};  // in memory: the rules, not the disk, are fuzzed here

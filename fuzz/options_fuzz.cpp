@@ -105,8 +105,6 @@ void RunSettings(std::vector<std::string> words) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool quiet = (fuzz::QuietLog(), true);
-    (void)quiet;
     fuzz::Input in(data, size);
     std::vector<std::string> words;
     while (!in.empty()) words.emplace_back(in.Until('\0'));

@@ -60,8 +60,6 @@ bool NeedsArg(Op op) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool quiet = (fuzz::QuietLog(), true);
-    (void)quiet;
     const std::string text(reinterpret_cast<const char*>(data), size);
     std::string error;
     const auto script = ScriptPlayer::Parse(text, "in.txt", error);

@@ -44,8 +44,6 @@ void CheckSortedAndUnique(const Entries& e) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool quiet = (fuzz::QuietLog(), true);
-    (void)quiet;
     const fs::path root = fuzz::FreshFolder("settings");
     const fs::path dir = root / "data";
     fs::create_directories(dir);

@@ -87,6 +87,14 @@ std::string Config::Get(const std::string& key, const std::string& fallback) {
     return it == values().end() ? fallback : it->second;
 }
 
+std::optional<int> Config::GetInt(const std::string& key, int fallback, int lo, int hi) {
+    const std::string text = Get(key);
+    if (text.empty()) return fallback;
+    int value = 0;
+    if (!files::ParseInteger(text, value) || value < lo || value > hi) return std::nullopt;
+    return value;
+}
+
 void Config::Set(const std::string& key, const std::string& value) { values()[key] = value; }
 void Config::Clear() { values().clear(); }
 

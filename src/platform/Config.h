@@ -3,6 +3,7 @@
 // (leaderboards, adverts, offerwall, store and web pages). One text file of
 // `key = value` lines; `#` starts a comment. Nothing here is ever logged.
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace engine {
@@ -20,6 +21,11 @@ struct Config {
     static std::filesystem::path DefaultFileFor(const std::filesystem::path& exe);
 
     static std::string Get(const std::string& key, const std::string& fallback = "");
+    // A whole number from lo to hi: `fallback` when the key is not set, none
+    // when it holds anything else (the caller says so in its own words).
+    static std::optional<int> GetInt(const std::string& key, int fallback, int lo, int hi);
+    // A switch: on when the key is set to 1.
+    static bool Flag(const std::string& key) { return Get(key) == "1"; }
     static void Set(const std::string& key, const std::string& value);  // tests
     static void Clear();
 };

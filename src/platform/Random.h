@@ -14,4 +14,33 @@ struct Random {
     static float value();
 };
 
+// A small dice of its own (xorshift), for what must leave the game's random
+// sequence alone: the autoplay bots, a spawner with a rhythm of its own.
+class Dice {
+public:
+    explicit Dice(std::uint32_t seed) : s_(seed ? seed : kAnyNonZero) {}
+    // Mixes a value in (one draw of the game's dice makes each seed its own day).
+    void Mix(std::uint32_t v) {
+        s_ ^= v;
+        if (s_ == 0) s_ = kAnyNonZero;  // xorshift would stay at 0
+    }
+    // In [0, 1).
+    float Uniform() {
+        s_ ^= s_ << 13;
+        s_ ^= s_ >> 17;
+        s_ ^= s_ << 5;
+        return static_cast<float>(s_ >> 8) / 16777216.0f;
+    }
+    // Roughly normal: mean 0, deviation 1 (four uniforms).
+    float Noise() {
+        float sum = 0;
+        for (int i = 0; i < 4; ++i) sum += Uniform() - 0.5f;
+        return sum * 1.732f;
+    }
+
+private:
+    static constexpr std::uint32_t kAnyNonZero = 0x2545F491u;
+    std::uint32_t s_;
+};
+
 }  // namespace engine

@@ -10,6 +10,7 @@
 #include "platform/UI.h"
 #include "scenes/ItemShopContent.h"
 #include "scenes/SceneParts.h"
+#include "scenes/ShellParts.h"
 #include "scenes/ShopParts.h"
 #include "shop/BulletShop.h"
 #include "shop/BuyMeScript.h"
@@ -108,19 +109,11 @@ void RemoveAdsOffer(const scene::ShopFrame& shop) {
                                              "KEIN BANNER UND KEINE VOLLBILD-WERBUNG, FÜR IMMER.",
                                              "NESSUN BANNER E NESSUNA PUBBLICITÀ A SCHERMO INTERO, PER SEMPRE."},
                                             shop_prices::kRemoveAds, {"BUY", "KAUFEN", "COMPRA"}, 0.1f);
-    Image* done = scene::ModalScreen(shop.canvas, "Ads Removed");
-    GameObject* panel = scene::Panel(done->gameObject(), "Ads Removed Panel", {0.5f, 0.52f}, {900, 600})->gameObject();
-    Text* title = scene::Label(panel, "Ads Removed Title", W{"ADS REMOVED", "WERBUNG ENTFERNT", "PUBBLICITÀ RIMOSSA"}, {0.5f, 0.72f}, {800, 150}, 72);
-    title->color = kInk;
-    scene::ShrinkToFit(title, 40);  // one line, as the wallet's popup titles
-    scene::Label(panel, "Ads Removed Message", W{"THANK YOU! ENJOY THE GAME.", "DANKE! VIEL SPASS BEIM SPIELEN.", "GRAZIE! BUON DIVERTIMENTO."},
-                 {0.5f, 0.46f}, {780, 150}, 46, false)
-        ->color = kInk;
-    scene::ScreenButton(panel, "Ads Removed OK", {"OK", "OK", "OK"}, {0.5f, 0.18f},
-                        [wallet = Ref<staticTapjoyAdsHelper>(shop.wallet), screen = Ref<Image>(done)] {
-                            if (wallet) wallet->HideScreen(screen.get());
-                        },
-                        {400, 110});
+    // The thanks, as the wallet's popups look.
+    Ref<Image> done;
+    scene::Popup(shop.canvas, shop.wallet, done, "Ads Removed", {"ADS REMOVED", "WERBUNG ENTFERNT", "PUBBLICITÀ RIMOSSA"},
+                 {"THANK YOU! ENJOY THE GAME.", "DANKE! VIEL SPASS BEIM SPIELEN.", "GRAZIE! BUON DIVERTIMENTO."}, {"OK", "OK", "OK"},
+                 {900, 600});
     auto* remove = row.root->AddComponent<RemoveAds>();
     remove->rs = done->gameObject();
     row.button->onClick.AddListener([remove = Ref<RemoveAds>(remove)] {

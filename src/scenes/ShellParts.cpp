@@ -29,11 +29,11 @@ std::function<void()> HideOnClick(staticTapjoyAdsHelper* wallet, Image* screen) 
 // A popup's close button sits this far above the panel's bottom edge, clear of its frame.
 constexpr float kCloseButtonLift = 100;
 
-// One popup, put in its wallet slot: a title, a message and a button at the
-// bottom ("<name> OK") that closes it. Returns the panel.
+
+}  // namespace
+
 GameObject* Popup(GameObject* parent, staticTapjoyAdsHelper* wallet, Ref<Image>& slot, const std::string& name,
-                  const Words& title, const Words& message, const Words& close = {"OK", "OK", "OK"},
-                  Vector2 size = {900, 760}) {
+                  const Words& title, const Words& message, const Words& close, Vector2 size) {
     Image* screen = ModalScreen(parent, name);
     slot = screen;
     Image* panel = Panel(screen->gameObject(), name + " Panel", {0.5f, 0.52f}, size);
@@ -47,8 +47,6 @@ GameObject* Popup(GameObject* parent, staticTapjoyAdsHelper* wallet, Ref<Image>&
                  {400, 110});
     return panel->gameObject();
 }
-
-}  // namespace
 
 staticTapjoyAdsHelper* WalletPopups(GameObject* canvas) {
     // The offerwall's object: the first one stays for the run, so the

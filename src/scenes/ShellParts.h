@@ -4,6 +4,7 @@
 // cannot be saved.
 #include "platform/Math.h"
 #include "platform/Object.h"
+#include "scenes/SceneParts.h"
 
 namespace engine {
 class Button;
@@ -21,6 +22,12 @@ namespace scene {
 // The wallet with its popups (not enough coins, free coins, earned, out of
 // ads, error) on their own layer of `canvas`, over the scene's screens.
 staticTapjoyAdsHelper* WalletPopups(engine::GameObject* canvas);
+// One popup on `parent`, put in its wallet slot: a title, a message and a
+// button at the bottom ("<name> OK") that the wallet closes it with.
+// Returns the panel.
+engine::GameObject* Popup(engine::GameObject* parent, staticTapjoyAdsHelper* wallet, engine::Ref<engine::Image>& slot,
+                          const std::string& name, const Words& title, const Words& message,
+                          const Words& close = {"OK", "OK", "OK"}, engine::Vector2 size = {900, 760});
 // The coin icon and the balance label, at a screen fraction of `canvas`.
 engine::GameObject* CoinDisplay(engine::GameObject* canvas, engine::Vector2 at);
 // The global sound button (all sound on or off), 110 canvas units across;

@@ -11,6 +11,7 @@
 
 #include "platform/Engine.h"
 #include "platform/Physics.h"
+#include "platform/Random.h"
 #include "platform/Render.h"
 #include "platform/Time.h"
 #include "platform/UI.h"
@@ -251,8 +252,8 @@ private:
     float age_ = 0;
 };
 
-// The win screen's celebration: confetti, and the bonus the score script
-// wrote counts up from nothing (at once where nobody watches).
+// The win screen's celebration: confetti, and the level bonus the score
+// script paid counts up from nothing (at once where nobody watches).
 class Celebration : public Component {
 public:
     Ref<Text> bonus;
@@ -261,15 +262,8 @@ public:
         ScreenEffects::Confetti();
         target_ = 0;
         age_ = 0;
-        Text* t = bonus.get();
-        if (!t || !ScreenEffects::enabled()) return;
-        // The written text is "+N"; anything else is left as it is.
-        const std::string& s = t->text;
-        if (s.size() < 2 || s[0] != '+' || s.size() > 10) return;
-        for (size_t i = 1; i < s.size(); ++i) {
-            if (s[i] < '0' || s[i] > '9') return;
-            target_ = target_ * 10 + (s[i] - '0');
-        }
+        if (!bonus.get() || !ScreenEffects::enabled()) return;
+        target_ = std::max(0, LevelScript::levelBonus);
         Show(0);
     }
     void Update() override {
@@ -344,13 +338,8 @@ public:
     static constexpr float kDecoySpeed = 1.1f;  // a slow brain's pace
 
 private:
-    float Dice() {
-        dice_ ^= dice_ << 13;
-        dice_ ^= dice_ >> 17;
-        dice_ ^= dice_ << 5;
-        return static_cast<float>(dice_ >> 8) / 16777216.0f;
-    }
-    std::uint32_t dice_ = 0x6B43A9B5u;
+    float Dice() { return dice_.Uniform(); }
+    engine::Dice dice_{0x6B43A9B5u};
     float next_ = 0;
     std::vector<Ref<GameObject>> live_;
 };

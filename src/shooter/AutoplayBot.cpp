@@ -78,8 +78,7 @@ void AutoplayBot::Start() {
     brainFall_ = -Physics2D::gravity().y * kBrainGravityScale;
     // One draw of the game's dice makes each seed a different player's day;
     // after it the bot's scatter leaves the game's sequence alone.
-    dice_ ^= static_cast<std::uint32_t>(Random::Range(1, 1 << 30));
-    if (dice_ == 0) dice_ = 0x2545F491u;  // xorshift would stay at 0
+    dice_.Mix(static_cast<std::uint32_t>(Random::Range(1, 1 << 30)));
 }
 
 void AutoplayBot::SeeBrains() {
@@ -157,19 +156,6 @@ GameObject* AutoplayBot::AttachIfShooter() {
     if (tutorial) go->AddComponent<TutorialBot>();
     else go->AddComponent<AutoplayBot>();
     return go;
-}
-
-float AutoplayBot::Uniform() {
-    dice_ ^= dice_ << 13;
-    dice_ ^= dice_ >> 17;
-    dice_ ^= dice_ << 5;
-    return static_cast<float>(dice_ >> 8) / 16777216.0f;
-}
-
-float AutoplayBot::Noise() {
-    float sum = 0;
-    for (int i = 0; i < 4; ++i) sum += Uniform() - 0.5f;
-    return sum * 1.732f;  // four uniforms: deviation 1
 }
 
 bool AutoplayBot::Overlooked(GameObject* brain, bool inField, int inSight) {

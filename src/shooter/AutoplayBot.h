@@ -10,6 +10,7 @@
 
 #include "platform/Math.h"
 #include "platform/Object.h"
+#include "platform/Random.h"
 
 class ActivateScript;
 class ShootButtonScript;
@@ -64,9 +65,9 @@ private:
     float brainFall_ = 0;  // a brain's downward acceleration
 
     // The bot's own dice, so its aim errors leave the game's random sequence alone.
-    float Uniform();  // in [0, 1)
-    float Noise();    // roughly normal, mean 0, deviation 1
-    std::uint32_t dice_ = 0x2545F491u;
+    float Uniform() { return dice_.Uniform(); }  // in [0, 1)
+    float Noise() { return dice_.Noise(); }      // roughly normal, mean 0, deviation 1
+    engine::Dice dice_{0x2545F491u};
     float nextLookAt_ = 0;  // a person needs a moment between decisions
     static constexpr int kReadFrames = 30;  // a frozen game's clock stands still, so frames count
     int framesFrozen_ = 0;

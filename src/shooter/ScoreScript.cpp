@@ -38,13 +38,13 @@ void ScoreScript::ShowScore() {
         t->text += '/';
         t->text += std::to_string(neededBrains);
     }
-    ScreenEffects::Pulse(t->gameObject());
 }
 
 void ScoreScript::AddPoint(int add) {
     if (won || CollectorScript::gameOver) return;
     score = Mathf::ClampToInt(static_cast<long long>(score) + add);
     ShowScore();
+    if (Text* t = ScoreText.get()) ScreenEffects::Pulse(t->gameObject());  // a change, not the first showing
     ShooterReport::Update();
     if (LevelScript::gameThree && score >= neededBrains) YouWin();
 }

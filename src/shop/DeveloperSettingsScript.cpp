@@ -10,7 +10,7 @@
 
 using namespace engine;
 
-bool DeveloperSettingsScript::Enabled() { return Config::Get(kConfigKey) == "1"; }
+bool DeveloperSettingsScript::Enabled() { return Config::Flag(kConfigKey); }
 
 bool DeveloperSettingsScript::ParseInt32(const std::string& text, int& out) {
     std::string_view s = text;

@@ -46,20 +46,7 @@ void TapAutoplayBot::Start() {
     gm_ = FindObjectOfType<GameManager>();
     // One draw of the game's dice makes each seed a different player's day;
     // after it the bot's scatter leaves the game's sequence alone.
-    dice_ ^= static_cast<std::uint32_t>(Random::Range(1, 1 << 30));
-}
-
-float TapAutoplayBot::Uniform() {
-    dice_ ^= dice_ << 13;
-    dice_ ^= dice_ >> 17;
-    dice_ ^= dice_ << 5;
-    return static_cast<float>(dice_ >> 8) / 16777216.0f;
-}
-
-float TapAutoplayBot::Noise() {
-    float sum = 0;
-    for (int i = 0; i < 4; ++i) sum += Uniform() - 0.5f;
-    return sum * 1.732f;
+    dice_.Mix(static_cast<std::uint32_t>(Random::Range(1, 1 << 30)));
 }
 
 void TapAutoplayBot::Tap(Vector2 screen) {

@@ -9,6 +9,7 @@
 
 #include "platform/Math.h"
 #include "platform/Object.h"
+#include "platform/Random.h"
 
 class GameManager;
 
@@ -27,11 +28,11 @@ private:
     void UseItems(int low, int inView);
     bool TapElement(const char* name);
     void Tap(engine::Vector2 screen);
-    float Noise();    // roughly normal, mean 0, deviation 1
-    float Uniform();  // 0..1
+    float Noise() { return dice_.Noise(); }      // roughly normal, mean 0, deviation 1
+    float Uniform() { return dice_.Uniform(); }  // 0..1
 
     engine::Ref<GameManager> gm_;
-    std::uint32_t dice_ = 0x9E3779B9u;  // its own dice: the game's random sequence stays the game's
+    engine::Dice dice_{0x9E3779B9u};  // its own dice: the game's random sequence stays the game's
     int releaseIn_ = 0;
     engine::Vector2 tapAt_;
     float nextLookAt_ = 0;   // a person needs a moment between two taps

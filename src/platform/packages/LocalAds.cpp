@@ -95,16 +95,10 @@ void LocalAds::Initialize(const std::string& /*applicationId*/) {
     initialized_ = true;
     if (settingsRead_) return;
     settingsRead_ = true;
-    failing_ = Config::Get("ads.fail") == "1";
-    const std::string fill = Config::Get("ads.fill_rate");
-    int percent = 100;
-    if (!fill.empty() && (!files::ParseInteger(fill, percent) || percent < 0 || percent > 100)) {
-        Debug::Log(
-            "ads: ads.fill_rate is not a percentage from 0 to 100; every "
-            "load fills");
-        percent = 100;
-    }
-    fillPercent_ = percent;
+    failing_ = Config::Flag("ads.fail");
+    const std::optional<int> percent = Config::GetInt("ads.fill_rate", 100, 0, 100);
+    if (!percent) Debug::Log("ads: ads.fill_rate is not a percentage from 0 to 100; every load fills");
+    fillPercent_ = percent.value_or(100);
 }
 
 std::unique_ptr<BannerView> LocalAds::CreateBanner(const std::string& /*adUnitId*/, AdSize /*size*/, AdPosition /*position*/) {
@@ -163,18 +157,23 @@ bool LocalAds::BannerLoaded() const {
     return BannerInView() && b->loaded;
 }
 
-std::string LocalAds::BannerText() const {
-    if (!BannerLoaded() || promotions_.empty()) return "";
+const LocalAds::Promotion* LocalAds::CurrentPromotion() const {
+    if (!BannerLoaded() || promotions_.empty()) return nullptr;
     const double t = Time::realtimeSinceStartup();
     const auto slot = static_cast<std::uint64_t>(t > 0 ? t / kPromotionSeconds : 0);
-    return promotions_[slot % promotions_.size()].text;
+    return &promotions_[slot % promotions_.size()];
+}
+
+const std::string& LocalAds::BannerText() const {
+    static const std::string none;
+    const Promotion* p = CurrentPromotion();
+    return p ? p->text : none;
 }
 
 void LocalAds::PressBanner() {
-    if (!BannerLoaded() || promotions_.empty() || !pressed_) return;
-    const double t = Time::realtimeSinceStartup();
-    const auto slot = static_cast<std::uint64_t>(t > 0 ? t / kPromotionSeconds : 0);
-    Answer([pressed = pressed_, target = promotions_[slot % promotions_.size()].target] { pressed(target); });
+    const Promotion* p = CurrentPromotion();
+    if (!p || !pressed_) return;
+    Answer([pressed = pressed_, target = p->target] { pressed(target); });
 }
 
 bool LocalAds::InterstitialClosable() const {

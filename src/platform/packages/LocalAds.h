@@ -52,12 +52,12 @@ public:
     // It has loaded: the strip shows a promotion (else it stays plain).
     bool BannerLoaded() const;
     // The promotion in view now ("" when none).
-    std::string BannerText() const;
+    const std::string& BannerText() const;
     // A press on the banner: its promotion's target goes to the game, between
     // frames.
     void PressBanner();
     bool InterstitialShowing() const { return showing_.active; }
-    std::string InterstitialText() const { return showing_.text; }
+    const std::string& InterstitialText() const { return showing_.text; }
     // Its close control is there (kCloseAfterSeconds after it appeared).
     bool InterstitialClosable() const;
     // Real seconds until the close control comes (0 once it is there).
@@ -85,7 +85,7 @@ public:
         bool destroyed = false, hidden = false, loaded = false;
     };
     struct InterstitialState {
-        bool destroyed = false, loading = false, loaded = false;
+        bool destroyed = false, loaded = false;
     };
     // Starts a load: decided now by the fill rate, answered between frames.
     void Load(std::shared_ptr<bool> pending, std::function<void(bool filled)> answer, const AdRequest& request);
@@ -93,6 +93,8 @@ public:
 
 private:
     bool Filled();
+    // The promotion the banner shows now, none when it shows none.
+    const Promotion* CurrentPromotion() const;
 
     bool initialized_ = false;
     bool settingsRead_ = false;

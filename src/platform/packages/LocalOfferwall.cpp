@@ -47,27 +47,22 @@ std::int64_t LocalDay() {
 int DayValue(std::int64_t day) { return static_cast<int>(std::clamp<std::int64_t>(day, 0, 1 << 30)); }
 
 int ConfigInt(const std::string& key, int fallback, int lo, int hi) {
-    const std::string text = Config::Get(key);
-    if (text.empty()) return fallback;
-    int value = 0;
-    if (!files::ParseInteger(text, value) || value < lo || value > hi) {
+    const std::optional<int> value = Config::GetInt(key, fallback, lo, hi);
+    if (!value)
         Debug::Log("offerwall: the configuration's " + key + " is not a whole number from " + std::to_string(lo) + " to " +
                    std::to_string(hi) + "; " + std::to_string(fallback) + " is used");
-        return fallback;
-    }
-    return value;
+    return value.value_or(fallback);
 }
 
-bool Switch(const std::string& key) { return Config::Get(key) == "1"; }
-
-}  // namespace
-
+// Whether `key` has the form of an application key: 60 letters, digits, "-" or "_".
 bool IsOfferwallKey(const std::string& key) {
     return key.size() == 60 && std::all_of(key.begin(), key.end(), [](char ch) {
                return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '-' ||
                       ch == '_';
            });
 }
+
+}  // namespace
 
 LocalOfferwall& LocalOfferwall::Instance() {
     static LocalOfferwall local;
@@ -137,7 +132,7 @@ void LocalOfferwall::Reconnect() {
 }
 
 void LocalOfferwall::Attempt() {
-    const bool works = keyGiven_ && keyValid_ && !Switch("offerwall.local.connect_fails");
+    const bool works = keyGiven_ && keyValid_ && !Config::Flag("offerwall.local.connect_fails");
     Answer([this, works] {
         connected_ = connected_ || works;
         if (!works) {
@@ -166,7 +161,7 @@ void LocalOfferwall::RequestContent(const std::string& placement) {
         return;
     }
     // Only the offerwall has content here; the other placements answer empty.
-    const bool content = placement == kOfferwallPlacement && !Switch("offerwall.local.no_content");
+    const bool content = placement == kOfferwallPlacement && !Config::Flag("offerwall.local.no_content");
     if (!content) {
         placements_[placement] = Content::None;
         Answer([this, args] { Fire(OfferEvent::RequestSucceeded, args); });

@@ -120,7 +120,4 @@ struct Offers {
     static void Reset();
 };
 
-// Whether `key` has the form of an application key: 60 letters, digits, "-" or "_".
-bool IsOfferwallKey(const std::string& key);
-
 }  // namespace engine::packages

@@ -794,6 +794,11 @@ void SceneRenderer::CentredLine(const std::string& line, const SDL_Rect& box, in
     Fonts& f = Fonts::Get();
     if (line.empty() || !f.ok()) return;
     // Shrinks until the line fits the box's width, down to a readable size.
+    // Widths grow in step with the size, so one measure gives the size and
+    // the loop only settles the rounding.
+    const float wide = f.LineWidth(line, static_cast<float>(px), bold);
+    if (wide > static_cast<float>(box.w) && wide > 0)
+        px = std::max(8, std::min(px, static_cast<int>(static_cast<float>(px) * static_cast<float>(box.w) / wide)));
     while (px > 8 && f.LineWidth(line, static_cast<float>(px), bold) > static_cast<float>(box.w)) --px;
     int w = 0, h = 0;
     SDL_Texture* tex = TextTexture(line, px, bold, &w, &h);
