@@ -23,6 +23,7 @@
 #include "platform/DataFiles.h"
 #include "platform/Engine.h"
 #include "platform/Render.h"
+#include "platform/Replay.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
@@ -30,6 +31,7 @@
 #include "platform/Screen.h"
 #include "platform/Settings.h"
 #include "platform/Time.h"
+#include "app/Replays.h"
 #include "app/Script.h"
 #include "assets/Assets.h"
 #include "platform/sdl/Frontend.h"
@@ -51,7 +53,8 @@ std::string Shown(std::string_view v) {
 
 constexpr const char* kUsage =
     "usage: mindsmasher [--headless] [--scene NAME] [--frames N | --seconds S] [--seed N] [--data-dir DIR] [--size WxH]\n"
-    "                   [--screenshot FILE.png] [--script FILE] [--autoplay] [--timing]\n"
+    "                   [--screenshot FILE.png] [--script FILE] [--autoplay] [--timing] [--record FILE.mmr]\n"
+    "       mindsmasher --replay FILE.mmr [--headless] [--size WxH] [--screenshot FILE.png] [--timing]\n"
     "       mindsmasher settings list | get KEY | set KEY VALUE [--int|--float|--text] [--data-dir DIR]";
 
 // Seconds since the process began, from the kernel's record of its start
@@ -155,6 +158,14 @@ bool ParseRunOptions(const std::vector<std::string>& given, RunOptions& o, std::
             if (!value(v)) return false;
             if (v.empty()) { error = "--script wants a file name"; return false; }
             o.script = v;
+        } else if (a == "--record") {
+            if (!value(v)) return false;
+            if (v.empty()) { error = "--record wants a file name"; return false; }
+            o.record = v;
+        } else if (a == "--replay") {
+            if (!value(v)) return false;
+            if (v.empty()) { error = "--replay wants a file name"; return false; }
+            o.replay = v;
         } else if (a == "--size") {
             if (!value(v)) return false;
             int w = 0, h = 0;
@@ -178,6 +189,11 @@ bool ParseRunOptions(const std::vector<std::string>& given, RunOptions& o, std::
         error = "give --frames or --seconds, not both";
         return false;
     }
+    if (!o.replay.empty() && (!o.scene.empty() || !o.script.empty() || o.autoplay || o.seedGiven || !o.record.empty() ||
+                              o.frames >= 0 || o.seconds >= 0)) {
+        error = "--replay plays what the file holds: it takes no --scene, --script, --autoplay, --seed, --record, --frames or --seconds";
+        return false;
+    }
     return true;
 }
 
@@ -189,7 +205,10 @@ struct Frontend {
     virtual ~Frontend() = default;
     virtual bool Pump(Engine& e) = 0;  // false: the player closed the window
     virtual double Now() = 0;          // real seconds
-    virtual float FrameSeconds() = 0;  // this frame's length
+    // This frame's length in ticks of tickRate() a second: whole ticks, so a
+    // recording holds them exactly and small.
+    virtual std::uint32_t FrameTicks() = 0;
+    virtual std::uint32_t tickRate() const = 0;
     virtual void Show(Engine& e) = 0;
     virtual bool Screenshot(Engine& e, const std::string& path, std::string& why) = 0;
 };
@@ -199,26 +218,29 @@ struct HeadlessFrontend : Frontend {
     double now = 0;
     bool Pump(Engine&) override { return true; }
     double Now() override { return now; }
-    float FrameSeconds() override {
+    std::uint32_t FrameTicks() override {
         now += kFrame;  // real time moves with the frames, so stopwatches repeat from run to run
-        return static_cast<float>(kFrame);
+        return 1;
     }
+    std::uint32_t tickRate() const override { return 60; }
     void Show(Engine&) override {}
     bool Screenshot(Engine& e, const std::string& path, std::string& why) override { return frontend::OffscreenScreenshot(e, path, why); }
 };
 
 struct WindowFrontend : Frontend {
+    static constexpr std::uint32_t kTicks = 1000;  // a millisecond: finer than anyone sees
     std::unique_ptr<frontend::Window> window;
-    double last = 0;
+    std::int64_t last = 0;
     bool Pump(Engine& e) override { return window->PumpEvents(e); }
     double Now() override { return window->Now(); }
-    float FrameSeconds() override {
-        const double now = window->Now();
-        // A stall (a dragged window, a debugger) must not become one huge step.
-        const double dt = std::clamp(now - last, 0.0, 0.1);
-        last = now;
-        return static_cast<float>(dt);
+    std::uint32_t FrameTicks() override {
+        // Whole ticks of the window's clock: what is left over goes to the next frame.
+        const std::int64_t now = std::llround(window->Now() * kTicks);
+        const std::int64_t ticks = std::clamp<std::int64_t>(now - last, 0, replay::kMostTicksPerFrame);
+        last += ticks;
+        return static_cast<std::uint32_t>(ticks);
     }
+    std::uint32_t tickRate() const override { return kTicks; }
     void Show(Engine& e) override { window->Present(e); }
     bool Screenshot(Engine&, const std::string& path, std::string& why) override { return window->Screenshot(path, why); }
 };
@@ -237,6 +259,9 @@ public:
     bool Start();
     // One frame; false once the run is over.
     bool Step();
+    bool StepReplay();
+    void AfterShow();
+    void GameFinished(const replay::Replay& r);
     // The closing report and the clean-up; returns the exit code.
     int Finish();
     int code() const { return code_; }
@@ -257,8 +282,11 @@ private:
     void Release() {
         if (released_) return;
         released_ = true;
+        player_.reset();
+        recorder_.reset();
         engine_.reset();
         Time::SetRealClock(nullptr);
+        Time::SetCalendar(nullptr);
         PlayerPrefs::Use(nullptr);
         frontend::CloseAudio();
         frontend::ShutdownText();
@@ -271,6 +299,18 @@ private:
     std::unique_ptr<SettingsStore> store_;
     std::unique_ptr<Frontend> fe_;
     std::unique_ptr<Engine> engine_;
+    // Every game is recorded; the last one goes to --record's file, each
+    // mode's best beside the store.
+    std::unique_ptr<app::GameRecorder> recorder_;
+    std::optional<replay::Replay> lastGame_;
+    // Playing a replay instead: its file, the player, and the window's pace.
+    replay::Replay replay_;
+    std::unique_ptr<app::ReplayPlayer> player_;
+    double replayDue_ = 0;     // recorded seconds owed to the screen
+    double replayShown_ = -1;  // the window's clock at the last shown frame
+    bool replayPaused_ = false, replayFast_ = false;
+    // The real clock the game reads: it moves once a frame, by the frame's ticks.
+    double realClock_ = 0;
     bool lengthGiven_ = false;
     long long frames_ = -1;
     long long ran_ = 0;
@@ -293,7 +333,20 @@ private:
 bool GameRun::Start() {
     RegisterScenes();
     const auto names = SceneManager::Names();
-    const std::string scene = o_.scene.empty() ? (names.empty() ? "" : names.front()) : o_.scene;
+    if (!o_.replay.empty()) {
+        std::string why;
+        if (!replay::Load(o_.replay, replay_, why)) {
+            err_ << "mindsmasher: replay " << Shown(o_.replay) << ": " << why << "\n";
+            code_ = 2;
+            return false;
+        }
+        if (!app::IsRecordedScene(replay_.start.scene) || !SceneManager::Has(replay_.start.scene)) {
+            err_ << "mindsmasher: replay " << Shown(o_.replay) << ": it is of a scene this build does not record (" << Shown(replay_.start.scene) << ")\n";
+            code_ = 2;
+            return false;
+        }
+    }
+    const std::string scene = !o_.replay.empty() ? replay_.start.scene : o_.scene.empty() ? (names.empty() ? "" : names.front()) : o_.scene;
     if (!SceneManager::Has(scene)) {
         err_ << "mindsmasher: no scene named " << Shown(scene) << "; scenes:";
         for (auto& n : names) err_ << " " << n;
@@ -312,7 +365,17 @@ bool GameRun::Start() {
         }
     }
 
-    store_ = std::make_unique<SettingsStore>(o_.dataDir.empty() ? DefaultDataDir() : o_.dataDir);
+    if (o_.replay.empty()) {
+        store_ = std::make_unique<SettingsStore>(o_.dataDir.empty() ? DefaultDataDir() : o_.dataDir);
+    } else {
+        // A replay plays on a copy of the values it was recorded with: the player's own store is never opened.
+        store_ = std::make_unique<SettingsStore>(std::filesystem::path{}, SettingsStore::Access::InMemory);
+        for (const auto& [key, v] : replay_.start.store) {
+            if (v.kind == SettingKind::Int) store_->SetInt(key, v.i);
+            else if (v.kind == SettingKind::Float) store_->SetFloat(key, v.f);
+            else store_->SetString(key, v.s);
+        }
+    }
     PlayerPrefs::Use(store_.get());
     Config::Load(Config::DefaultFile());
     Random::InitState(o_.seedGiven ? o_.seed : (o_.headless ? 1 : static_cast<std::uint64_t>(std::time(nullptr))));
@@ -354,7 +417,9 @@ bool GameRun::Start() {
     }
     released_ = false;
     Frontend* f = fe_.get();
-    Time::SetRealClock([f] { return f->Now(); });
+    // Rules read the real clock as it was when their frame began, the same
+    // for every reading in a frame: a recording holds it exactly.
+    Time::SetRealClock([this] { return realClock_; });
     // Headless runs measure text with the same font as the window, so layouts agree.
     frontend::InitText();
     if (assets) assets->join();
@@ -369,7 +434,15 @@ bool GameRun::Start() {
 
     // A window has set the screen to its drawable area (twice the size on a high-density display).
     engine_ = std::make_unique<Engine>(o_.headless ? EngineConfig{o_.width, o_.height} : EngineConfig{0, 0});
-    engine_->LoadSceneNow(scene);  // a scene load starts the run report afresh
+    if (!o_.replay.empty()) {
+        player_ = std::make_unique<app::ReplayPlayer>(*engine_, replay_);
+        player_->Start();
+        realClock_ = player_->realClock();
+        if (auto* w = dynamic_cast<WindowFrontend*>(f)) w->window->SetWatching(true);
+    } else {
+        recorder_ = std::make_unique<app::GameRecorder>(*engine_, f->tickRate(), [this](const replay::Replay& r) { GameFinished(r); });
+        engine_->LoadSceneNow(scene);  // a scene load starts the run report afresh
+    }
     if (script_) {
         Engine* e = engine_.get();
         script_->SetScreenshotHook([e, f](const std::string& path, std::string& why) { return f->Screenshot(*e, path, why); });
@@ -381,6 +454,7 @@ bool GameRun::Start() {
 
 bool GameRun::Step() {
     if (!started_) return false;
+    if (player_) return StepReplay();
     Engine& engine = *engine_;
     Frontend* f = fe_.get();
     if ((frames_ >= 0 && ran_ >= frames_) || Application::quitRequested()) return false;
@@ -395,7 +469,12 @@ bool GameRun::Step() {
         botLoad_ = engine.sceneLoads();
         if (!AutoplayBot::AttachIfShooter()) TapAutoplayBot::AttachIfTapMode();
     }
-    const float dt = f->FrameSeconds();
+    const std::uint32_t ticks = f->FrameTicks();
+    const double seconds = static_cast<double>(ticks) / f->tickRate();
+    realClock_ += seconds;
+    // A stall (a dragged window, a debugger) must not become one huge step.
+    const float dt = static_cast<float>(std::min(seconds, 0.1));
+    recorder_->BeforeFrame(ticks);
     if (o_.timing && !timedOutside_) {
         const auto from = std::chrono::steady_clock::now();
         engine.Frame(dt);
@@ -405,6 +484,55 @@ bool GameRun::Step() {
     }
     f->Show(engine);
     ++ran_;
+    AfterShow();
+    return true;
+}
+
+bool GameRun::StepReplay() {
+    Engine& engine = *engine_;
+    Frontend* f = fe_.get();
+    if (!f->Pump(engine) || player_->done()) return false;
+    int frames = 1;
+    if (auto* w = dynamic_cast<WindowFrontend*>(f)) {
+        // At the recording's own pace: tap or SPACE pauses, ENTER goes four times as fast, the back key stops.
+        const frontend::WatchControls c = w->window->TakeWatchControls();
+        if (c.leave) return false;
+        if (c.pause) replayPaused_ = !replayPaused_;
+        if (c.fast) replayFast_ = !replayFast_;
+        const double now = f->Now();
+        if (replayShown_ >= 0 && !replayPaused_) replayDue_ += std::min(now - replayShown_, 0.25) * (replayFast_ ? 4.0 : 1.0);
+        replayShown_ = now;
+        frames = 0;
+        const std::uint32_t rate = replay_.start.tickRate;
+        for (std::int64_t next = player_->framesPlayed(); next + frames < replay_.frames() && frames < 64; ++frames) {
+            const double s = static_cast<double>(replay_.ticks[static_cast<std::size_t>(next + frames)]) / rate;
+            if (replayDue_ < s) break;
+            replayDue_ -= s;
+        }
+        if (replayShown_ == now && player_->framesPlayed() == 0 && frames == 0) frames = 1;  // the first picture at once
+        w->window->SetWatchState(replayPaused_, replayFast_);
+    }
+    const auto from = std::chrono::steady_clock::now();
+    for (int i = 0; i < frames && !player_->done(); ++i) {
+        player_->Step();
+        realClock_ = player_->realClock();
+        ++ran_;
+    }
+    if (o_.timing && !timedOutside_) frameMs_ += MillisecondsSince(from);
+    f->Show(engine);
+    AfterShow();
+    return true;
+}
+
+void GameRun::GameFinished(const replay::Replay& r) {
+    lastGame_ = r;
+    if (!store_ || store_->file().empty() || !store_->saving()) return;
+    std::string why;
+    if (!app::KeepIfBest(store_->file().parent_path(), r, why))
+        Debug::LogWarning("replay: the best game of the " + app::ModeOf(r) + " mode could not be kept: " + why);
+}
+
+void GameRun::AfterShow() {
     if (firstFrameMs_ < 0) {
         firstFrameMs_ = SecondsSinceProcessStart() * 1000.0;
 #ifdef __EMSCRIPTEN__
@@ -425,7 +553,6 @@ bool GameRun::Step() {
         soundsInFramesMs_ += ms;
         if (!soundsPending_ && !o_.headless) frontend::OpenAudio();
     }
-    return true;
 }
 
 int GameRun::Finish() {
@@ -433,6 +560,25 @@ int GameRun::Finish() {
     started_ = false;
     Engine& engine = *engine_;
     Frontend* f = fe_.get();
+    if (recorder_) recorder_->Stop();
+    if (!o_.record.empty()) {
+        std::string why;
+        const bool saved = lastGame_ && replay::Save(o_.record, *lastGame_, why);
+        if (!saved) {
+            err_ << "mindsmasher: replay " << RunReport::Quote(o_.record) << ": "
+                 << (lastGame_ ? "could not be saved: " + why : std::string("no game was played, so nothing was written")) << "\n" << std::flush;
+            code_ = 1;
+        }
+        RunReport::Set("record", saved ? "saved" : "failed");
+    }
+    if (player_) {
+        RunReport::SetFlag("replayOk", player_->matches());
+        RunReport::Set("replayFrames", static_cast<long long>(player_->framesPlayed()));
+        if (!player_->matches()) {
+            const std::int64_t at = player_->firstDifference() >= 0 ? player_->firstDifference() : player_->framesPlayed();
+            RunReport::Set("firstDifferentFrame", static_cast<long long>(at));
+        }
+    }
     if (!o_.screenshot.empty()) {
         std::string why;
         const bool saved = f->Screenshot(engine, o_.screenshot, why);

@@ -19,6 +19,8 @@ struct RunOptions {
     std::string script;             // automation script to play
     bool autoplay = false;          // a bot plays the cannon modes
     bool timing = false;            // report the mean cost of a frame's simulation
+    std::string record;             // the run's last game is written here as a replay
+    std::string replay;             // a replay to play instead of a game
 };
 
 // Reads the options of a run. Returns false with a message for a bad option.

@@ -182,8 +182,21 @@ void Engine::Broadcast(void (Component::*message)(bool), bool value) {
     for (size_t i = 0; i < n; ++i)
         if (components_[i]->isActiveAndEnabled()) (components_[i]->*message)(value);
 }
-void Engine::BroadcastFocus(bool hasFocus) { Broadcast(&Component::OnApplicationFocus, hasFocus); }
-void Engine::BroadcastPause(bool paused) { Broadcast(&Component::OnApplicationPause, paused); }
+void Engine::BroadcastFocus(bool hasFocus) {
+    if (observer_) observer_->OnFocus(hasFocus);
+    Broadcast(&Component::OnApplicationFocus, hasFocus);
+}
+void Engine::BroadcastPause(bool paused) {
+    if (observer_) observer_->OnPause(paused);
+    Broadcast(&Component::OnApplicationPause, paused);
+}
+
+void Engine::RestoreClock(double clock, std::int64_t frame) {
+    clock_ = clock;
+    frameIndex_ = frame;
+    Time::frameCount = frame;
+    Time::time = static_cast<float>(clock);
+}
 
 // ---------------------------------------------------------------- frame
 
@@ -204,6 +217,7 @@ void Engine::Frame(float realSeconds) {
     RunRoutines(false);
     RunRoutines(true);  // the end-of-frame waits, also those begun just now
     DestroyPending();
+    if (observer_) observer_->OnFrameEnd();
     if (!pendingScene_.empty()) {
         std::string name;
         name.swap(pendingScene_);
@@ -497,6 +511,7 @@ void Engine::DoLoad(const std::string& name) {
     ScreenEffects::SceneLoaded(sceneLoads_ > 0);
     ++sceneLoads_;
     const SceneManager::Builder* build = SceneManager::Get(name);
+    if (observer_) observer_->OnSceneBuilding(name);
     BuildScope scope(*this);
     (*build)();
 }

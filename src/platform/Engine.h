@@ -20,6 +20,19 @@ namespace engine {
 class PhysicsWorld;
 class InputSystem;
 
+// Hears what a game's recording must know: the focus and pause messages the
+// backend sends between frames, each frame's end and each scene build.
+class EngineObserver {
+public:
+    virtual ~EngineObserver() = default;
+    virtual void OnFocus(bool) {}
+    virtual void OnPause(bool) {}
+    // After a frame's work, before the scene load it asked for (if any).
+    virtual void OnFrameEnd() {}
+    // A scene is about to be built; the last one is gone.
+    virtual void OnSceneBuilding(const std::string&) {}
+};
+
 struct EngineConfig {
     // The screen a headless engine pretends to have; 0 keeps the size the
     // backend has set (a window's drawable area).
@@ -91,6 +104,11 @@ public:
     void Post(std::function<void()> callback);
 
     std::int64_t frame() const { return frameIndex_; }
+    // Puts the game clock and frame count where a recording began (a replay
+    // starts from them); between frames.
+    void RestoreClock(double clock, std::int64_t frame);
+    // One observer at a time; null removes it.
+    void SetObserver(EngineObserver* observer) { observer_ = observer; }
     // The game clock in double precision; Time::time is its float copy.
     double gameClock() const { return clock_; }
 
@@ -167,6 +185,7 @@ private:
 
     std::unique_ptr<PhysicsWorld> physics_;
     std::unique_ptr<InputSystem> input_;
+    EngineObserver* observer_ = nullptr;
 };
 
 // RAII build scope.

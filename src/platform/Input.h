@@ -49,13 +49,7 @@ public:
     void Focus(InputField* field);
     void Unfocus(InputField* field);
 
-    // State read by Input.
-    Vector2 position;
-    bool held = false, downThisFrame = false, upThisFrame = false;
-    bool keyHeld[3] = {false, false, false};
-    bool keyDown[3] = {false, false, false};
-
-private:
+    // An event waiting for the next frame (a recording reads them).
     struct Queued {
         enum class Kind { Pointer, Key, Text } kind;
         Phase phase;
@@ -64,6 +58,20 @@ private:
         bool down;
         std::string text;
     };
+    const std::vector<Queued>& pending() const { return queue_; }
+    // Puts the pointer where a recording found it (between frames).
+    void RestorePointer(Vector2 p, bool isHeld) {
+        position = lastPos_ = pressPos_ = p;
+        held = isHeld;
+    }
+
+    // State read by Input.
+    Vector2 position;
+    bool held = false, downThisFrame = false, upThisFrame = false;
+    bool keyHeld[3] = {false, false, false};
+    bool keyDown[3] = {false, false, false};
+
+private:
     void Press(Vector2 p);
     void Move(Vector2 p);
     void Release(Vector2 p);

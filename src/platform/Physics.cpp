@@ -10,6 +10,7 @@
 
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/StateHash.h"
 #include "platform/Time.h"
 
 namespace engine {
@@ -166,6 +167,21 @@ void PhysicsWorld::Advance(float scaledSeconds) {
     if (steps == maxStepsPerFrame) accumulator_ = std::min(accumulator_, Time::fixedDeltaTime);
     if (accumulator_ < 0) accumulator_ = 0;
     DeliverOutOfStep();
+}
+
+void PhysicsWorld::HashInto(StateHash& h) const {
+    for (const b2Body* b = impl_->world.GetBodyList(); b; b = b->GetNext()) {
+        const b2Vec2 p = b->GetPosition(), v = b->GetLinearVelocity();
+        h.Add(p.x);
+        h.Add(p.y);
+        h.Add(b->GetAngle());
+        h.Add(v.x);
+        h.Add(v.y);
+        h.Add(b->GetAngularVelocity());
+        h.Add(b->IsAwake());
+        h.Add(b->IsEnabled());
+    }
+    h.Add(accumulator_);
 }
 
 void PhysicsWorld::Step() {

@@ -19,6 +19,7 @@ namespace engine {
 class Rigidbody2D;
 class Collider2D;
 class PhysicsWorld;
+class StateHash;
 
 enum class RigidbodyType2D { Dynamic, Kinematic, Static };
 enum class ForceMode2D { Force, Impulse };
@@ -203,6 +204,12 @@ public:
     std::vector<Collider2D*> OverlapPointAll(Vector2 p) const;
 
     void* world();  // b2World, for the physics code only
+
+    // Every body's place, turn, speeds and sleep, in the world's order.
+    void HashInto(StateHash& h) const;
+    // The part of a step the clock has run into; a replay starts from the recorded one.
+    float accumulator() const { return accumulator_; }
+    void RestoreAccumulator(float a) { accumulator_ = a; }
 
 private:
     friend class Collider2D;

@@ -6,6 +6,17 @@ namespace engine {
 
 struct Random {
     static void InitState(std::uint64_t seed);
+    // The seed of the last InitState and the draws taken from it since: with
+    // both, Restore puts the source back where it was (a replay starts so).
+    static std::uint64_t seed();
+    static std::uint64_t draws();
+    // False (the source reseeded but short) when `draws` is past kMostRestoredDraws.
+    static bool Restore(std::uint64_t seed, std::uint64_t draws);
+    static void Skip(std::uint64_t draws);
+    // A mix of the seed and the draws so far, without drawing: for what must
+    // vary with the game's dice yet leave them alone (a bot's own dice).
+    static std::uint32_t Fingerprint();
+    static constexpr std::uint64_t kMostRestoredDraws = std::uint64_t{1} << 32;
     // Integer in [minInclusive, maxExclusive); returns minInclusive when the range is empty.
     static int Range(int minInclusive, int maxExclusive);
     // Float in [minInclusive, maxInclusive], both ends included.

@@ -77,6 +77,7 @@ void RunReport::Set(const std::string& key, double value) {
     put(key, buf);
 }
 void RunReport::Set(const std::string& key, const std::string& value) { put(key, Quote(value)); }
+void RunReport::SetFlag(const std::string& key, bool value) { put(key, value ? "true" : "false"); }
 void RunReport::Clear() { fields().clear(); }
 std::string RunReport::Get(const std::string& key) {
     for (auto& [k, v] : fields())

@@ -12,6 +12,7 @@ struct RunReport {
     static void Set(const std::string& key, double value);
     static void Set(const std::string& key, const std::string& value);
     static void Set(const std::string& key, const char* value) { Set(key, std::string(value)); }
+    static void SetFlag(const std::string& key, bool value);  // JSON true / false
     static void Clear();
     // The raw JSON text of a key's value, or empty.
     static std::string Get(const std::string& key);

@@ -278,7 +278,7 @@ Outcome LockedUpdate(const fs::path& dir, const fs::path& file, const Entries& c
 
 SettingsStore::SettingsStore(std::filesystem::path dataDir, Access access)
     : dir_(std::move(dataDir)), access_(access) {
-    if (!dir_.empty()) file_ = dir_ / kFileName;
+    if (!dir_.empty() && access_ != Access::InMemory) file_ = dir_ / kFileName;
     if (access_ == Access::ReadOnly) {
         saving_ = false;
         refused_ = true;
@@ -293,6 +293,10 @@ void SettingsStore::StopSaving() {
 }
 
 void SettingsStore::Load() {
+    if (access_ == Access::InMemory) {
+        refused_ = true;
+        return;
+    }
     if (dir_.empty()) {
         refused_ = true;  // a store with no folder lives in memory only
         StopSaving();

@@ -28,7 +28,10 @@ class SettingsStore {
 public:
     // ReadWrite mends a damaged file at once (the original kept aside);
     // ReadOnly only reads: it reports a damaged file and never writes.
-    enum class Access { ReadWrite, ReadOnly };
+    // InMemory reads nothing and writes nothing, yet reports saving as
+    // working: a copy a replay plays on, which must behave like the store
+    // the game was recorded with.
+    enum class Access { ReadWrite, ReadOnly, InMemory };
 
     // Reads <dataDir>/settings.txt if it is there; the folder and file are made on first write.
     explicit SettingsStore(std::filesystem::path dataDir, Access access = Access::ReadWrite);

@@ -25,6 +25,10 @@ struct Time {
     // Real clock in seconds. The default reads the system's monotonic clock;
     // headless runs and tests install their own so real time is repeatable.
     static void SetRealClock(std::function<double()> clock);
+    // The local calendar day (days since 1970-01-01), for what counts per day.
+    // A replay plays on the day it was recorded.
+    static std::int64_t localDay();
+    static void SetCalendar(std::function<std::int64_t()> today);
     static void ResetForTests();
 };
 

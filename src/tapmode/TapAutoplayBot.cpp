@@ -44,9 +44,10 @@ GameObject* TapAutoplayBot::AttachIfTapMode() {
 
 void TapAutoplayBot::Start() {
     gm_ = FindObjectOfType<GameManager>();
-    // One draw of the game's dice makes each seed a different player's day;
-    // after it the bot's scatter leaves the game's sequence alone.
-    dice_.Mix(static_cast<std::uint32_t>(Random::Range(1, 1 << 30)));
+    // Where the game's dice stand makes each seed (and each game of a run) a
+    // different player's day. Looked at, never drawn from: a replay of the
+    // game plays without the bot, and the game's sequence must not miss a draw.
+    dice_.Mix(Random::Fingerprint());
 }
 
 void TapAutoplayBot::Tap(Vector2 screen) {

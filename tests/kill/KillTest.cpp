@@ -28,6 +28,7 @@
 
 #include "platform/DataFiles.h"
 #include "platform/Log.h"
+#include "platform/Replay.h"
 #include "platform/Settings.h"
 #include "platform/packages/LocalGameServices.h"
 #include "scenes/ShopPrices.h"
@@ -58,7 +59,7 @@ int Rounds(int ciDefault) {
 // The names a data folder may hold after a kill; anything else is debris.
 bool KnownName(const std::string& name) {
     static const char* const kNames[] = {"settings.txt", "settings.txt.tmp", "settings.lock", "leaderboards.txt",
-                                         "leaderboards.txt.tmp", "events.jsonl", "events.jsonl.1"};
+                                         "leaderboards.txt.tmp", "events.jsonl", "events.jsonl.1", "replays"};
     return std::find(std::begin(kNames), std::end(kNames), name) != std::end(kNames);
 }
 
@@ -120,6 +121,19 @@ protected:
             EXPECT_TRUE(KnownName(name)) << when << ": " << name << " left in the data folder";
             if (name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0) ++temporary;
         }
+        // Each mode's best game: whole, or not there at all (beside at most one temporary file).
+        int replayTemporary = 0;
+        for (const auto& f : fs::directory_iterator(dir_ / "replays", ec)) {
+            const std::string name = f.path().filename().string();
+            if (name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0) {
+                ++replayTemporary;
+                continue;
+            }
+            replay::Replay r;
+            std::string why;
+            EXPECT_TRUE(replay::Load(f.path().string(), r, why)) << when << ": replays/" << name << ": " << why;
+        }
+        EXPECT_LE(replayTemporary, 1) << when;
         EXPECT_LE(temporary, 1) << when;
         return entries;
     }

@@ -8,6 +8,7 @@
 #include "platform/Config.h"
 #include "platform/DataFiles.h"
 #include "platform/Engine.h"
+#include "platform/Time.h"
 #include "platform/Log.h"
 #include "platform/Math.h"
 #include "platform/Settings.h"
@@ -25,23 +26,6 @@ constexpr const char* kVideoDayKey = "offer.video.day";
 constexpr const char* kVideoCountKey = "offer.video.count";
 constexpr const char* kBalanceKey = "offer.balance";
 
-// Days since 1970-01-01 of a civil date (Howard Hinnant's algorithm).
-std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned d) {
-    y -= m <= 2;
-    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const auto yoe = static_cast<unsigned>(y - era * 400);
-    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
-}
-
-std::int64_t LocalDay() {
-    const std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    if (!localtime_r(&now, &tm)) return now / 86400;
-    return DaysFromCivil(static_cast<std::int64_t>(tm.tm_year) + 1900, static_cast<unsigned>(tm.tm_mon + 1),
-                         static_cast<unsigned>(tm.tm_mday));
-}
 
 // A day is stored as an int; any day of this millennium fits.
 int DayValue(std::int64_t day) { return static_cast<int>(std::clamp<std::int64_t>(day, 0, 1 << 30)); }
@@ -79,7 +63,7 @@ void LocalOfferwall::Reset() {
     today_ = nullptr;
 }
 
-std::int64_t LocalOfferwall::Today() const { return today_ ? today_() : LocalDay(); }
+std::int64_t LocalOfferwall::Today() const { return today_ ? today_() : Time::localDay(); }
 
 void LocalOfferwall::Answer(std::function<void()> callback) {
     Engine* engine = Engine::current();

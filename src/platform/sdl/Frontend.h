@@ -10,6 +10,13 @@ class Engine;
 
 namespace engine::frontend {
 
+// What the viewer of a replay asked for since the last look.
+struct WatchControls {
+    bool pause = false;  // a tap or SPACE: pause or go on
+    bool fast = false;   // ENTER: four times as fast, or back to real speed
+    bool leave = false;  // the back key (ESC)
+};
+
 // A portrait window, letterboxed to 9:16, that draws the engine's model.
 class Window {
 public:
@@ -26,6 +33,13 @@ public:
     virtual bool Screenshot(const std::string& path, std::string& why) = 0;
     // Real seconds since the window opened.
     virtual double Now() const = 0;
+
+    // Watching a replay: the viewer's presses and keys, focus and pauses no
+    // longer reach the game (which plays what was recorded) but become
+    // controls, and the picture carries a REPLAY mark.
+    virtual void SetWatching(bool watching) = 0;
+    virtual WatchControls TakeWatchControls() = 0;
+    virtual void SetWatchState(bool paused, bool fast) = 0;
 };
 
 // A rectangle of pixels, x from the left and y from the top.

@@ -115,10 +115,50 @@ public:
         return true;
     }
 
+    void SetWatching(bool watching) override { watching_ = watching; }
+    WatchControls TakeWatchControls() override {
+        const WatchControls c = controls_;
+        controls_ = {};
+        return c;
+    }
+    void SetWatchState(bool paused, bool fast) override {
+        watchPaused_ = paused;
+        watchFast_ = fast;
+    }
+
+    // While a replay plays, the viewer's input steers the playback only.
+    bool WatchEvent(const SDL_Event& ev) {
+        switch (ev.type) {
+            case SDL_MOUSEBUTTONDOWN:
+                if (ev.button.button == SDL_BUTTON_LEFT) controls_.pause = true;
+                return true;
+            case SDL_KEYDOWN: {
+                if (ev.key.repeat) return true;
+                const SDL_Keycode k = ev.key.keysym.sym;
+                if (k == SDLK_SPACE) controls_.pause = true;
+                else if (k == SDLK_RETURN || k == SDLK_KP_ENTER) controls_.fast = true;
+                else if (k == SDLK_ESCAPE || k == SDLK_AC_BACK) controls_.leave = true;
+                return true;
+            }
+            case SDL_MOUSEBUTTONUP:
+            case SDL_MOUSEMOTION:
+            case SDL_KEYUP:
+            case SDL_TEXTINPUT:
+            case SDL_APP_WILLENTERBACKGROUND:
+            case SDL_APP_DIDENTERFOREGROUND:
+                return true;
+            case SDL_WINDOWEVENT:
+                return ev.window.event != SDL_WINDOWEVENT_SIZE_CHANGED;
+            default:
+                return false;
+        }
+    }
+
     bool PumpEvents(Engine& e) override {
         SDL_Event ev;
         bool open = true;
         while (SDL_PollEvent(&ev)) {
+            if (watching_ && ev.type != SDL_QUIT && WatchEvent(ev)) continue;
             switch (ev.type) {
                 case SDL_QUIT: open = false; break;
                 case SDL_WINDOWEVENT:
@@ -146,7 +186,9 @@ public:
                         e.input().QueuePointer(InputSystem::Phase::Up, ToScreen(ev.button.x, ev.button.y));
                     break;
                 case SDL_MOUSEMOTION:
-                    if (!packages::LocalAds::Instance().InterstitialShowing())
+                    // Only drags: a pointer moving with nothing pressed does nothing in the
+                    // game (a phone has no such thing), and would fill every recording.
+                    if ((ev.motion.state & SDL_BUTTON_LMASK) && !packages::LocalAds::Instance().InterstitialShowing())
                         e.input().QueuePointer(InputSystem::Phase::Move, ToScreen(ev.motion.x, ev.motion.y));
                     break;
                 case SDL_KEYDOWN:
@@ -248,6 +290,8 @@ private:
     bool banner_ = false;
     float scaleX_ = 1, scaleY_ = 1;
     bool vsync_ = false;
+    bool watching_ = false, watchPaused_ = false, watchFast_ = false;
+    WatchControls controls_;
     bool shown_ = false;
     Uint64 origin_ = 0;
     double nextFrame_ = 0;
