@@ -210,7 +210,7 @@ void GameRecorder::OnFrameEnd() {
     if (!recording_ || !frameOpen_) return;
     frameOpen_ = false;
     lastHash_ = state_.Hash(e_, lastFigures_);
-    r_.checks.push_back(static_cast<std::uint8_t>(lastHash_ & 0xf));
+    r_.checks.push_back(static_cast<std::uint8_t>(lastHash_ & replay::kCheckMask));
     ++frame_;
     if (frame_ % replay::kCheckpointEvery == 0) r_.checkpoints.push_back(static_cast<std::uint32_t>(lastHash_ >> 32));
 }
@@ -302,7 +302,7 @@ void ReplayPlayer::OnFrameEnd() {
     if (next_ >= r_.frames()) return;
     const std::int64_t frame = next_;
     hash_ = state_.Hash(e_, figures_);
-    if ((hash_ & 0xf) != r_.checks[frame]) Differs(frame);
+    if ((hash_ & replay::kCheckMask) != r_.checks[frame]) Differs(frame);
     if ((frame + 1) % replay::kCheckpointEvery == 0) {
         const std::size_t k = static_cast<std::size_t>((frame + 1) / replay::kCheckpointEvery - 1);
         if (k < r_.checkpoints.size() && static_cast<std::uint32_t>(hash_ >> 32) != r_.checkpoints[k]) Differs(frame);

@@ -160,10 +160,11 @@ std::string Body(const Replay& r) {
         w.Signed(static_cast<std::int64_t>(t) - last);
         last = t;
     }
-    for (std::size_t i = 0; i < r.ticks.size(); i += 2) {
-        const std::uint8_t lo = r.checks[i] & 0xf;
-        const std::uint8_t hi = i + 1 < r.ticks.size() ? (r.checks[i + 1] & 0xf) : 0;
-        w.Byte(static_cast<std::uint8_t>(lo | (hi << 4)));
+    // Four 2-bit checks a byte.
+    for (std::size_t i = 0; i < r.ticks.size(); i += 4) {
+        std::uint8_t b = 0;
+        for (std::size_t j = 0; j < 4 && i + j < r.ticks.size(); ++j) b = static_cast<std::uint8_t>(b | ((r.checks[i + j] & kCheckMask) << (2 * j)));
+        w.Byte(b);
     }
     for (std::uint32_t c : r.checkpoints) w.Fixed(c, 4);
     w.Var(r.events.size());
@@ -264,7 +265,7 @@ bool ParseBody(std::string_view body, Replay& r, std::string& why) {
     if (!in.ok()) return bad("the file ends before its frames");
     if (frames == 0) return bad("it has no frames");
     if (frames > static_cast<std::uint64_t>(kMostFrames)) return bad("it is longer than a replay may be");
-    // Each frame takes at least one byte for its time and half a byte for its check.
+    // Each frame takes at least one byte for its time.
     if (frames > in.left()) return bad("its frames are cut short");
     r.ticks.assign(frames, 0);
     std::int64_t t = 0;
@@ -276,10 +277,9 @@ bool ParseBody(std::string_view body, Replay& r, std::string& why) {
         r.ticks[i] = static_cast<std::uint32_t>(t);
     }
     r.checks.assign(frames, 0);
-    for (std::uint64_t i = 0; i < frames; i += 2) {
+    for (std::uint64_t i = 0; i < frames; i += 4) {
         const std::uint8_t b = in.Byte();
-        r.checks[i] = b & 0xf;
-        if (i + 1 < frames) r.checks[i + 1] = b >> 4;
+        for (std::uint64_t j = 0; j < 4 && i + j < frames; ++j) r.checks[i + j] = (b >> (2 * j)) & kCheckMask;
     }
     r.checkpoints.assign(frames / kCheckpointEvery, 0);
     for (auto& c : r.checkpoints) c = static_cast<std::uint32_t>(in.Fixed(4));

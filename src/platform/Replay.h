@@ -23,8 +23,11 @@ inline constexpr std::size_t kMostBodyBytes = 64u << 20;  // unpacked
 inline constexpr std::size_t kMostEvents = 4u << 20;
 // A frame of the recording lasts at most this many ticks (the engine clamps a frame to 0.1 s anyway).
 inline constexpr std::uint32_t kMostTicksPerFrame = 1u << 20;
-// Frames per stored full check of the state (every frame has a 4-bit one).
-inline constexpr int kCheckpointEvery = 60;
+// Every frame keeps the low bits of the state's digest (kCheckMask) and
+// every kCheckpointEvery frames 32 bits of it: a playback that goes another
+// way shows within a frame or two, for a quarter of a byte a frame.
+inline constexpr std::uint8_t kCheckMask = 0x3;
+inline constexpr int kCheckpointEvery = 120;
 
 enum class EventKind : std::uint8_t {
     PointerDown = 0,
@@ -79,7 +82,7 @@ struct End {
 struct Replay {
     Start start;
     std::vector<std::uint32_t> ticks;       // per frame
-    std::vector<std::uint8_t> checks;       // per frame, the low 4 bits of the state's hash
+    std::vector<std::uint8_t> checks;       // per frame, the low bits of the state's digest (kCheckMask)
     std::vector<std::uint32_t> checkpoints; // every kCheckpointEvery frames: 32 bits of it
     std::vector<Event> events;              // in arrival order
     std::string texts;
