@@ -1,9 +1,13 @@
 #include "platform/DataFiles.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <ctime>
 #include <system_error>
+
+#include <zlib.h>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -274,6 +278,66 @@ std::string Printable(std::string_view s, bool quoted) {
         }
     }
     return quoted ? "\"" + out + "\"" : out;
+}
+
+// ---- compression -----------------------------------------------------------
+
+std::string Deflate(std::string_view data) {
+    uLongf size = compressBound(static_cast<uLong>(data.size()));
+    std::string out(size, '\0');
+    if (compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.data()),
+                  static_cast<uLong>(data.size()), Z_DEFAULT_COMPRESSION) != Z_OK)
+        return {};
+    out.resize(size);
+    return out;
+}
+
+bool Inflate(std::string_view stream, std::size_t maxSize, std::string& out) {
+    z_stream zs{};
+    if (inflateInit(&zs) != Z_OK) return false;
+    struct End {
+        z_stream& zs;
+        ~End() { inflateEnd(&zs); }
+    } end{zs};
+
+    constexpr std::size_t kChunk = 64 * 1024;  // the output grows by this, never by what the stream claims
+    const char* next = stream.data();
+    std::size_t left = stream.size();
+    std::string bytes;
+    std::size_t produced = 0;
+    for (;;) {
+        if (zs.avail_in == 0 && left > 0) {
+            const auto n = static_cast<uInt>(std::min<std::size_t>(left, UINT_MAX));
+            zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(next));
+            zs.avail_in = n;
+            next += n;
+            left -= n;
+        }
+        // At the cap, one spare byte tells a stream that ends here from one that goes on.
+        const std::size_t room = maxSize - produced;
+        char spare = 0;
+        if (room == 0) {
+            zs.next_out = reinterpret_cast<Bytef*>(&spare);
+            zs.avail_out = 1;
+        } else {
+            const std::size_t window = std::min(room, kChunk);
+            bytes.resize(produced + window);
+            zs.next_out = reinterpret_cast<Bytef*>(bytes.data() + produced);
+            zs.avail_out = static_cast<uInt>(window);
+        }
+        const uInt before = zs.avail_out;
+        const int ret = inflate(&zs, Z_NO_FLUSH);
+        const std::size_t got = before - zs.avail_out;
+        if (room == 0 && got > 0) return false;  // more than the cap
+        produced += got;
+        if (ret == Z_STREAM_END) break;
+        // Z_BUF_ERROR here means the input ran out before the stream's end.
+        if (ret != Z_OK) return false;
+    }
+    if (zs.avail_in != 0 || left != 0) return false;  // bytes after the stream
+    bytes.resize(produced);
+    out = std::move(bytes);
+    return true;
 }
 
 }  // namespace engine::files

@@ -62,6 +62,15 @@ bool UnescapeField(std::string_view s, std::string& out);
 // and puts the text in quotes.
 std::string Printable(std::string_view s, bool quoted);
 
+// A zlib stream (deflate with its adler32 check) of `data`; empty only when
+// zlib runs out of memory, which Inflate then refuses.
+std::string Deflate(std::string_view data);
+// The bytes a whole zlib stream holds, when they are at most `maxSize`: a
+// stream that is damaged, cut short, followed by other bytes or that would
+// grow past the cap is refused and `out` left alone. The cap is kept while
+// inflating, so a small hostile stream never takes more memory than it.
+bool Inflate(std::string_view stream, std::size_t maxSize, std::string& out);
+
 // A decimal integer that is the whole text: no spaces, no '+', nothing after
 // it, and in range. `out` is left alone otherwise.
 template <class Int>
