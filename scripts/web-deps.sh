@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Gets what the web build needs: Debian's emscripten, and SDL2, SDL2_ttf,
-# SDL2_mixer, FreeType, Box2D and libmd built static for WebAssembly from Debian's
+# SDL2_mixer, FreeType, Box2D, libmd and zlib built static for WebAssembly from Debian's
 # own source packages (nothing comes from anywhere but Debian's archive).
 #
 # Everything lands outside the clone, in
@@ -16,7 +16,10 @@ set -euo pipefail
 jobs=${MM_WEB_JOBS:-8}
 half=$(( jobs > 1 ? jobs / 2 : 1 ))  # for two builds at once
 root=${MM_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/mindsmasher-web}
-sources=(box2d libsdl2 freetype libsdl2-ttf libsdl2-mixer libmd)
+sources=(box2d libsdl2 freetype libsdl2-ttf libsdl2-mixer libmd zlib)
+# Sources whose version follows the desktop's installed -dev package rather than
+# the newest in the suites, so both builds read and write the same streams.
+declare -A pinned_to=([zlib]=zlib1g-dev)
 
 sudo=()
 if [[ $(id -u) -ne 0 ]]; then
@@ -79,11 +82,20 @@ if [[ -z $(source_version libsdl2) ]]; then
 fi
 
 # Raise when the way the libraries are built changes, so the prefix is built anew.
-recipe=1
+recipe=2
 versions="recipe=$recipe emscripten=$emver"
+declare -A version_of
 for s in "${sources[@]}"; do
-  v=$(source_version "$s")
-  [[ -n $v ]] || { echo "no source package $s in the configured suites" >&2; exit 1; }
+  if [[ -n ${pinned_to[$s]:-} ]]; then
+    v=$(dpkg-query -W -f='${Version}' "${pinned_to[$s]}" 2>/dev/null) \
+      || { echo "${pinned_to[$s]} is not installed (scripts/install-deps.sh installs it)" >&2; exit 1; }
+    [[ $'\n'$(apt-cache showsrc --only-source "$s" 2>/dev/null)$'\n' == *$'\n'"Version: $v"$'\n'* ]] \
+      || { echo "no source package $s $v in the configured suites" >&2; exit 1; }
+  else
+    v=$(source_version "$s")
+    [[ -n $v ]] || { echo "no source package $s in the configured suites" >&2; exit 1; }
+  fi
+  version_of[$s]=$v
   versions+=" $s=$v"
 done
 key=$(printf '%s' "$versions" | sha1sum | cut -c1-12)
@@ -107,7 +119,7 @@ rm -rf "$libs"
 mkdir -p "$libs/src" "$libs/build" "$libs/logs"
 printf '%s\n' $versions >"$libs/versions.txt"
 (cd "$libs/src" && for s in "${sources[@]}"; do
-   apt-get source -q --only-source "$s" >"$libs/logs/source-$s.log" 2>&1 \
+   apt-get source -q --only-source "$s=${version_of[$s]}" >"$libs/logs/source-$s.log" 2>&1 \
      || { echo "apt-get source $s failed; see $libs/logs/source-$s.log" >&2; exit 1; }
  done)
 
@@ -149,11 +161,26 @@ build_autotools() {
 # The digests (MD5) the game uses; a small C library.
 build_autotools libmd "$half" "$(srcdir libmd)" &
 libmd_job=$!
-# Box2D and FreeType need nothing else; they build while SDL configures.
+# Deflate for the replays. Its configure is zlib's own (not autotools) and builds
+# in its source folder, so it gets a copy of its own.
+build_zlib() {
+  local b=$libs/build/zlib l=$libs/logs/zlib.log
+  local t=$SECONDS
+  {
+    rm -rf "$b" && cp -a "$(srcdir zlib)" "$b" &&
+    (cd "$b" && emconfigure ./configure --static --prefix="$prefix" &&
+      emmake make -j "$1" libz.a && emmake make install)
+  } >"$l" 2>&1 || { echo "building zlib failed; see $l" >&2; tail -n 30 "$l" >&2; return 1; }
+  echo "built zlib in $((SECONDS - t)) s" >&2
+}
+# Box2D, zlib and FreeType need nothing else; they build while SDL configures.
 build box2d "$half" "$(srcdir box2d)" -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF -DBOX2D_BUILD_DOCS=OFF &
 box2d_job=$!
-build freetype "$half" "$(srcdir freetype)" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
-  -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON &
+# FreeType's gzip reader uses our zlib: without one it compiles in its own copy,
+# whose inflate functions are global and clash with ours at the game's link.
+{ build_zlib "$half" &&
+  build freetype "$half" "$(srcdir freetype)" -DFT_REQUIRE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
+    -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON; } &
 freetype_job=$!
 # Threads would force a shared-memory build that needs special page headers.
 build sdl2 "$jobs" "$(srcdir libsdl2)" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_PTHREADS=OFF

@@ -1,5 +1,6 @@
 #include "platform/Settings.h"
 
+#include "platform/DataFiles.h"
 #include "platform/Log.h"
 #include "support/FileBytes.h"
 
@@ -24,6 +25,7 @@
 #include <vector>
 
 #include <pwd.h>
+#include <zlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -876,6 +878,96 @@ TEST_F(SettingsTest, PlayerPrefsUsesTheChosenStoreElseMemory) {
     PlayerPrefs::Use(nullptr);
     EXPECT_EQ(PlayerPrefs::GetInt("a"), 3);
     EXPECT_EQ(PlayerPrefs::GetFloat("vol", -1.0f), -1.0f);
+}
+
+TEST(ZlibTest, CompressAndUncompressRoundTrip) {
+    const std::string text = "SCORE: 1234\n" + std::string(5000, 'x') + "END";
+    std::vector<Bytef> packed(compressBound(text.size()));
+    uLongf packedSize = packed.size();
+    ASSERT_EQ(compress2(packed.data(), &packedSize, reinterpret_cast<const Bytef*>(text.data()), text.size(), 9), Z_OK);
+    EXPECT_LT(packedSize, text.size());
+    std::string back(text.size(), '\0');
+    uLongf backSize = back.size();
+    ASSERT_EQ(uncompress(reinterpret_cast<Bytef*>(back.data()), &backSize, packed.data(), packedSize), Z_OK);
+    EXPECT_EQ(backSize, text.size());
+    EXPECT_EQ(back, text);
+}
+
+TEST(InflateTest, RoundTripsWithinTheCap) {
+    std::string noise;
+    std::mt19937 rng(7);
+    for (int i = 0; i < 300000; ++i) noise += static_cast<char>(rng());
+    const std::string cases[] = {"", "a", std::string("\0\xff\0", 3), std::string(200000, 'r'), noise};
+    for (const std::string& data : cases) {
+        const std::string stream = engine::files::Deflate(data);
+        ASSERT_FALSE(stream.empty());
+        std::string out = "old";
+        EXPECT_TRUE(engine::files::Inflate(stream, data.size(), out)) << data.size();
+        EXPECT_TRUE(out == data) << data.size();
+        out = "old";
+        EXPECT_TRUE(engine::files::Inflate(stream, data.size() + 1, out)) << data.size();
+        EXPECT_TRUE(out == data) << data.size();
+    }
+}
+
+TEST(InflateTest, RefusesWhatIsNotOneWholeStreamWithinTheCap) {
+    // Varied text: in a run of one letter a flipped distance could copy the same bytes.
+    std::string data = "SCORE: 42 ";
+    std::mt19937 rng(11);
+    for (int i = 0; i < 100000; ++i) data += static_cast<char>('A' + rng() % 20);
+    const std::string good = engine::files::Deflate(data);
+    ASSERT_GT(good.size(), 12u);
+    std::string flipped = good;
+    flipped[good.size() / 2] = static_cast<char>(flipped[good.size() / 2] ^ 0x55);
+    std::string badCheck = good;
+    badCheck.back() = static_cast<char>(badCheck.back() ^ 1);  // the adler32 at the end
+    struct Case {
+        const char* what;
+        std::string stream;
+        std::size_t cap;
+    } cases[] = {
+        {"empty", "", 1000},
+        {"not zlib", "SCORE: 42", 1000},
+        {"flipped byte", flipped, data.size()},
+        {"wrong check", badCheck, data.size()},
+        {"cut short", good.substr(0, good.size() - 1), data.size()},
+        {"header only", good.substr(0, 2), data.size()},
+        {"bytes after it", good + "x", data.size()},
+        {"two streams", good + good, 2 * data.size()},
+        {"one byte past the cap", good, data.size() - 1},
+        {"far past the cap", good, 10},
+        {"zero cap", good, 0},
+    };
+    for (const Case& c : cases) {
+        std::string out = "old";
+        EXPECT_FALSE(engine::files::Inflate(c.stream, c.cap, out)) << c.what;
+        EXPECT_TRUE(out == "old") << c.what;
+    }
+}
+
+TEST(InflateTest, ASmallStreamOfManyMegabytesStopsAtTheCap) {
+    // 64 MiB of zeros deflates to some 64 KiB: a stream a thousand times its size.
+    z_stream zs{};
+    ASSERT_EQ(deflateInit(&zs, 9), Z_OK);
+    const std::vector<Bytef> zeros(1 << 20, 0);
+    std::string stream;
+    std::vector<Bytef> buf(1 << 16);
+    for (int i = 0; i <= 64; ++i) {
+        const bool last = i == 64;
+        zs.next_in = const_cast<Bytef*>(zeros.data());
+        zs.avail_in = last ? 0 : static_cast<uInt>(zeros.size());
+        do {
+            zs.next_out = buf.data();
+            zs.avail_out = static_cast<uInt>(buf.size());
+            ASSERT_NE(deflate(&zs, last ? Z_FINISH : Z_NO_FLUSH), Z_STREAM_ERROR);
+            stream.append(reinterpret_cast<const char*>(buf.data()), buf.size() - zs.avail_out);
+        } while (zs.avail_out == 0);
+    }
+    deflateEnd(&zs);
+    ASSERT_LT(stream.size(), 128u << 10);
+    std::string out;
+    EXPECT_FALSE(engine::files::Inflate(stream, 1 << 20, out));
+    EXPECT_TRUE(out.empty());
 }
 
 }  // namespace
