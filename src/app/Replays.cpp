@@ -116,6 +116,8 @@ void GameRecorder::OnSceneBuilding(const std::string& scene) {
     s.gameClock = e_.gameClock();
     s.frameIndex = e_.frame();
     s.timeScale = Time::timeScale;
+    s.deltaTime = Time::deltaTime;
+    s.unscaledDeltaTime = Time::unscaledDeltaTime;
     s.stepAccumulator = e_.physics().accumulator();
     s.day = Time::localDay();
     s.tickRate = tickRate_;
@@ -244,6 +246,8 @@ void ReplayPlayer::Start() {
     const replay::Start& s = r_.start;
     Random::Restore(s.seed, s.drawsAtBuild);
     Time::timeScale = s.timeScale;
+    Time::deltaTime = s.deltaTime;
+    Time::unscaledDeltaTime = s.unscaledDeltaTime;
     const std::int64_t day = s.day;
     Time::SetCalendar([day] { return day; });
     width_ = s.screenWidth;

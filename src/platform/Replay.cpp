@@ -136,6 +136,8 @@ std::string Body(const Replay& r) {
     w.F64(s.gameClock);
     w.Signed(s.frameIndex);
     w.F32(s.timeScale);
+    w.F32(s.deltaTime);
+    w.F32(s.unscaledDeltaTime);
     w.F32(s.stepAccumulator);
     w.Signed(s.day);
     w.Var(s.tickRate);
@@ -208,6 +210,8 @@ bool ParseBody(std::string_view body, Replay& r, std::string& why) {
     s.gameClock = in.F64();
     s.frameIndex = in.Signed();
     s.timeScale = in.F32();
+    s.deltaTime = in.F32();
+    s.unscaledDeltaTime = in.F32();
     s.stepAccumulator = in.F32();
     s.day = in.Signed();
     const std::uint64_t rate = in.Var();
@@ -224,6 +228,9 @@ bool ParseBody(std::string_view body, Replay& r, std::string& why) {
         return bad("its clocks are not times");
     if (s.frameIndex < 0 || s.frameIndex > (std::int64_t{1} << 48)) return bad("its frame count is out of range");
     if (!Finite(s.timeScale) || s.timeScale < 0 || s.timeScale > 100) return bad("its time scale is out of range");
+    if (!Finite(s.deltaTime) || !Finite(s.unscaledDeltaTime) || s.deltaTime < 0 || s.unscaledDeltaTime < 0 || s.deltaTime > 100 ||
+        s.unscaledDeltaTime > 1)
+        return bad("its frame time is out of range");
     if (!Finite(s.stepAccumulator) || s.stepAccumulator < 0 || s.stepAccumulator > 1) return bad("its physics step is out of range");
     if (s.day < -1000000 || s.day > 1000000) return bad("its calendar day is out of range");
     if (rate < 1 || rate > kMostTickRate) return bad("its tick rate is out of range");

@@ -63,6 +63,7 @@ struct Start {
     double gameClock = 0;
     std::int64_t frameIndex = 0;
     float timeScale = 1;
+    float deltaTime = 0, unscaledDeltaTime = 0;  // of the frame that built the scene
     float stepAccumulator = 0;
     std::int64_t day = 0;            // the local calendar day
     std::uint32_t tickRate = 60;     // ticks a second of the frame times
