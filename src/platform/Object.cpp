@@ -1,3 +1,4 @@
+#include "platform/DetMath.h"
 #include "platform/Object.h"
 
 #include <algorithm>
@@ -14,7 +15,8 @@ namespace engine {
 namespace {
 Vector3 rotateZ(Vector3 v, float degrees) {
     const float r = degrees * Mathf::Deg2Rad;
-    const float c = std::cos(r), s = std::sin(r);
+    float s, c;
+    dmath::SinCos(r, &s, &c);
     return {v.x * c - v.y * s, v.x * s + v.y * c, v.z};
 }
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/DetMath.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
 #include "platform/Registry.h"
@@ -14,8 +15,8 @@ namespace engine {
 
 float Canvas::scaleFactor() const {
     const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
-    const float lw = std::log2(w / referenceResolution.x), lh = std::log2(h / referenceResolution.y);
-    return std::exp2(lw + (lh - lw) * Mathf::Clamp01(matchWidthOrHeight));
+    const float lw = dmath::Log2(w / referenceResolution.x), lh = dmath::Log2(h / referenceResolution.y);
+    return dmath::Exp2(lw + (lh - lw) * Mathf::Clamp01(matchWidthOrHeight));
 }
 
 namespace {

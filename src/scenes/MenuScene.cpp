@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "layout/Effects.h"
+#include "platform/DetMath.h"
 #include "platform/Engine.h"
 #include "platform/Random.h"
 #include "platform/Render.h"
@@ -45,13 +46,13 @@ public:
         Vector3 p = t->position();
         p.y -= speed * Time::deltaTime;
         phase += Time::deltaTime;
-        p.x += std::sin(phase * 0.9f) * 0.25f * Time::deltaTime;
+        p.x += dmath::Sin(phase * 0.9f) * 0.25f * Time::deltaTime;
         if (p.y < -6) {
             p.y = 6;
             p.x = Random::Range(-2.4f, 2.4f);
         }
         t->SetPosition(p);
-        t->SetLocalEulerAngles({0, 0, std::sin(phase * 0.7f) * 20});
+        t->SetLocalEulerAngles({0, 0, dmath::Sin(phase * 0.7f) * 20});
     }
 };
 

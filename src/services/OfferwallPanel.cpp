@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/DetMath.h"
 #include "platform/Engine.h"
 #include "platform/Object.h"
 #include "platform/Time.h"
@@ -89,7 +90,7 @@ public:
         played_ += Time::unscaledDeltaTime;
         if (RectTransform* b = brain.get()) {
             const float t = played_ * 2.2f;
-            b->Place({0.5f + 0.3f * std::sin(t * 0.9f), 0.48f + 0.18f * std::fabs(std::sin(t * 1.7f))}, {220, 220});
+            b->Place({0.5f + 0.3f * dmath::Sin(t * 0.9f), 0.48f + 0.18f * std::fabs(dmath::Sin(t * 1.7f))}, {220, 220});
         }
         const int left = static_cast<int>(std::ceil(seconds - played_));
         if (Text* c = countdown.get()) c->text = std::to_string(left > 0 ? left : 0);

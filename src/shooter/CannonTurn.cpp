@@ -1,7 +1,6 @@
 #include "shooter/CannonTurn.h"
 
-#include <cmath>
-
+#include "platform/DetMath.h"
 #include "platform/Input.h"
 #include "platform/Render.h"
 
@@ -18,6 +17,6 @@ void CannonTurn::Drag() {
 
 void CannonTurn::AimAt(Vector3 world) {
     const Vector3 d = world - transform()->position();
-    const float a = std::atan2(d.y, d.x) * 57.29578f;
+    const float a = dmath::Atan2(d.y, d.x) * 57.29578f;
     transform()->SetEulerAngles({0, 0, a - 90});
 }

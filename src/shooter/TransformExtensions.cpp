@@ -1,6 +1,6 @@
 #include "shooter/TransformExtensions.h"
 
-#include <cmath>
+#include "platform/DetMath.h"
 
 using namespace engine;
 
@@ -9,7 +9,7 @@ void Turn(Transform* t, Vector3 target, float offset) {
     if (!t) return;
     t->SetEulerAngles({0, 0, 0});
     const Vector3 p = t->position();
-    const float a = std::atan2(p.y - target.y, p.x - target.x);
+    const float a = dmath::Atan2(p.y - target.y, p.x - target.x);
     t->Rotate({0, 0, a * 180 / Mathf::PI - offset});
 }
 }  // namespace
