@@ -872,7 +872,7 @@ const replayModes = [
 const replayRun = (scene) => ['--headless', '--scene', scene, '--autoplay', '--seed', '3', '--frames', '3000'];
 // What a playback says, as one line for a failure's message.
 function sameGame(r, what) {
-  check(r.replayOk === true, `${what}: ${'firstDifferentFrame' in r ? `differs from frame ${r.firstDifferentFrame}` : 'does not match'} ` +
+  check(r.replayOk === true, `${what} ${'firstDifferentFrame' in r ? `differs from frame ${r.firstDifferentFrame}` : 'does not match'} ` +
     `(${JSON.stringify(r)})`);
 }
 
@@ -888,12 +888,15 @@ for (const { mode, scene, stored } of replayModes) {
     check(r.record === 'saved', `the browser's recording was not saved: ${JSON.stringify(r)}`);
     const b64 = await game.page.evaluate(() => window.mindsmasherFile('/tmp/game.mmr'));
     check(typeof b64 === 'string' && b64.length > 0, 'the page hands back no recorded game');
+    // A recording in /tmp is scratch: the page's storage does not keep it.
+    const kept = await game.page.evaluate(() => Object.keys(localStorage).filter((k) => k.startsWith('mindsmasher:/tmp/')));
+    check(kept.length === 0, `the page's storage keeps ${kept.join(', ')}`);
     const dir = await mkdtemp(path.join(os.tmpdir(), 'mindsmasher-replay-'));
     try {
       const file = path.join(dir, `${mode}.mmr`);
       await writeFile(file, Buffer.from(b64, 'base64'));
       sameGame(nativeReport(await runNative(['--headless', '--replay', file]), 'the desktop playback'),
-        `the ${mode} mode, recorded in the browser and played on the desktop,`);
+        `the ${mode} mode recorded in the browser and played on the desktop`);
     } finally {
       await rm(dir, { recursive: true, force: true });
     }
@@ -915,7 +918,7 @@ for (const { mode, scene, stored } of replayModes) {
       await rm(dir, { recursive: true, force: true });
     }
     const game = await open([{ args: ['--headless', '--replay', '/tmp/game.mmr'], files: { '/tmp/game.mmr': { base64: bytes.toString('base64') } } }]);
-    sameGame(await ends(game, { ms: 2 * sign }), `the ${mode} mode, recorded on the desktop and played in the browser,`);
+    sameGame(await ends(game, { ms: 2 * sign }), `the ${mode} mode recorded on the desktop and played in the browser`);
   });
 }
 
