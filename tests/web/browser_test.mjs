@@ -9,6 +9,7 @@
 //
 // Screenshots go to MINDSMASHER_WEB_TEST_OUT (build/web-test/ by default).
 import { cp, mkdtemp, mkdir, readFile, rm, writeFile, access } from 'node:fs/promises';
+import { execFile } from 'node:child_process';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -840,6 +841,100 @@ test('installable; starts offline; a new build replaces the kept files', async (
     await rm(dir, { recursive: true, force: true });
   }
 }, { profile: true });
+
+// ---- replays across the builds ------------------------------------------------------------
+
+// A game recorded by one build plays back the same in the other: the bot
+// plays each mode with --record, and the other build's --replay must say
+// "replayOk". The desktop binary is the default build's (MINDSMASHER_NATIVE
+// names another).
+const native = path.resolve(process.env.MINDSMASHER_NATIVE ?? path.join(here, '..', '..', 'build', 'default', 'mindsmasher'));
+function runNative(args) {
+  return new Promise((resolve, reject) => {
+    execFile(native, args, { maxBuffer: 16 << 20 }, (e, stdout, stderr) => {
+      if (e && typeof e.code !== 'number') reject(new Error(`${native}: ${e.message}`));
+      else resolve({ code: e ? e.code : 0, stdout, stderr });
+    });
+  });
+}
+// The run's report line of a native run.
+function nativeReport({ code, stdout, stderr }, what) {
+  const line = stdout.split('\n').reverse().find((l) => l.startsWith('{"scene":'));
+  check(line, `${what}: the desktop build printed no report (code ${code}): ${stderr.trim().split('\n').slice(-3).join(' / ')}`);
+  return JSON.parse(line);
+}
+const replayModes = [
+  { mode: 'levels', scene: 'GameThree', stored: [['tutorialThree', 'completed']] },
+  { mode: 'easy', scene: 'GameTwo', stored: [['tutorialTwo', '1', '--int'], ['mode', 'easy']] },
+  { mode: 'hard', scene: 'GameTwo', stored: [['tutorialTwo', '1', '--int'], ['mode', 'hard']] },
+  { mode: 'tap', scene: 'Game', stored: [] },
+];
+const replayRun = (scene) => ['--headless', '--scene', scene, '--autoplay', '--seed', '3', '--frames', '3000'];
+// What a playback says, as one line for a failure's message.
+function sameGame(r, what) {
+  check(r.replayOk === true, `${what} ${'firstDifferentFrame' in r ? `differs from frame ${r.firstDifferentFrame}` : 'does not match'} ` +
+    `(${JSON.stringify(r)})`);
+}
+
+for (const { mode, scene, stored } of replayModes) {
+  const setStored = stored.map(([key, value, kind = '--text']) => settings('set', key, value, kind));
+  test(`the ${mode} mode recorded in the browser plays back the same on the desktop`, async ({ open }) => {
+    const game = await open([...setStored, { args: [...replayRun(scene), '--record', '/tmp/game.mmr'] }]);
+    for (let i = 0; i < setStored.length; i++) {
+      await ends(game, { report: false });
+      await game.reload(sign);
+    }
+    const r = await ends(game, { ms: 2 * sign });
+    check(r.record === 'saved', `the browser's recording was not saved: ${JSON.stringify(r)}`);
+    const b64 = await game.page.evaluate(() => window.mindsmasherFile('/tmp/game.mmr'));
+    check(typeof b64 === 'string' && b64.length > 0, 'the page hands back no recorded game');
+    // A recording in /tmp is scratch: the page's storage does not keep it.
+    const kept = await game.page.evaluate(() => Object.keys(localStorage).filter((k) => k.startsWith('mindsmasher:/tmp/')));
+    check(kept.length === 0, `the page's storage keeps ${kept.join(', ')}`);
+    const dir = await mkdtemp(path.join(os.tmpdir(), 'mindsmasher-replay-'));
+    try {
+      const file = path.join(dir, `${mode}.mmr`);
+      await writeFile(file, Buffer.from(b64, 'base64'));
+      sameGame(nativeReport(await runNative(['--headless', '--replay', file]), 'the desktop playback'),
+        `the ${mode} mode recorded in the browser and played on the desktop`);
+    } finally {
+      await rm(dir, { recursive: true, force: true });
+    }
+  });
+
+  test(`the ${mode} mode recorded on the desktop plays back the same in the browser`, async ({ open }) => {
+    const dir = await mkdtemp(path.join(os.tmpdir(), 'mindsmasher-replay-'));
+    let bytes;
+    try {
+      for (const step of setStored) {
+        const done = await runNative([...step.args, '--data-dir', dir]);
+        check(done.code === 0, `settings ${step.args.join(' ')} on the desktop ended with code ${done.code}`);
+      }
+      const file = path.join(dir, `${mode}.mmr`);
+      const rec = nativeReport(await runNative([...replayRun(scene), '--data-dir', dir, '--record', file]), 'the desktop recording');
+      check(rec.record === 'saved', `the desktop's recording was not saved: ${JSON.stringify(rec)}`);
+      bytes = await readFile(file);
+    } finally {
+      await rm(dir, { recursive: true, force: true });
+    }
+    const game = await open([{ args: ['--headless', '--replay', '/tmp/game.mmr'], files: { '/tmp/game.mmr': { base64: bytes.toString('base64') } } }]);
+    sameGame(await ends(game, { ms: 2 * sign }), `the ${mode} mode recorded on the desktop and played in the browser`);
+  });
+}
+
+// The page writes handed files to /tmp/ only: not over the packed
+// configuration, nor out of /tmp by a dot-dot.
+test('a handed file outside /tmp/ is refused', async ({ open }) => {
+  const bad = ['/mindsmasher.conf', '/tmp/../mindsmasher.conf'];
+  const game = await open([{ args: ['settings', 'list'], files: Object.fromEntries(bad.map((p) => [p, 'not the configuration\n'])) }]);
+  for (const p of bad) {
+    await game.waitForLine((e) => e.text === `a handed file must be /tmp/NAME, not ${JSON.stringify(p)}`, sign,
+      { about: `the refusal of ${p}` });
+  }
+  await ends(game, { report: false });
+  const conf = await game.page.evaluate(() => FS.readFile('/mindsmasher.conf', { encoding: 'utf8' }));
+  check(!conf.includes('not the configuration'), 'a handed file replaced the packed configuration');
+});
 
 // ---- the run --------------------------------------------------------------------------
 

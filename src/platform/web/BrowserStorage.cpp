@@ -60,6 +60,9 @@ namespace engine::web {
 
 bool KeepFile(const std::filesystem::path& file, std::string& why) {
     const std::string name = std::filesystem::absolute(file).lexically_normal().string();
+    // /tmp is scratch, as on a desktop: a recorded game or a handed file there
+    // must not fill the page's storage nor come back on the next visit.
+    if (name.rfind("/tmp/", 0) == 0) return true;
     switch (mm_keep_file(name.c_str())) {
         case 1: return true;
         case -1: why = "the browser's storage is full"; return false;
