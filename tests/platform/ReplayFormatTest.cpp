@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "platform/DataFiles.h"
 #include "platform/Replay.h"
 
 using namespace engine;
@@ -162,6 +163,48 @@ TEST(ReplayFormat, EachFrameCountRoundTripsItsChecks) {
         ASSERT_TRUE(Decode(Encode(r), back, why)) << why;
         ExpectSame(r, back);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The body of a file, and a file around a body: to write what Encode never would.
+std::string BodyOf(const std::string& file) {
+    std::string body;
+    EXPECT_TRUE(files::Inflate(std::string_view(file).substr(14), kMostBodyBytes, body));
+    return body;
+}
+std::string FileOf(const std::string& body) {
+    std::string f = Encode(Replay{}).substr(0, 10);  // magic and version
+    for (int i = 0; i < 4; ++i) f.push_back(static_cast<char>(body.size() >> (8 * i)));
+    return f + files::Deflate(body);
+}
+
+TEST(ReplayFormat, AnEventsStepThatWrapsPastTheFramesIsRefused) {
+    // Two events a frame apart; the second's step rewritten to 2^64 - 1, which
+    // wraps back to the frame before: events out of order, which playback
+    // would wait for for ever.
+    Replay r = Full();
+    r.events.clear();
+    for (std::uint32_t f : {5u, 6u}) {
+        Event e;
+        e.frame = f;
+        e.kind = EventKind::FocusLost;  // no payload: the step and the kind are the last bytes before the end
+        r.events.push_back(e);
+    }
+    r.end.score = 0;
+    r.end.result = "lost";
+    std::string body = BodyOf(Encode(r));
+    const std::size_t end = 1 + 1 + 4 + 8;  // score, the result's size and text, the digest
+    const std::size_t step = body.size() - end - 2;
+    ASSERT_EQ(body[step], 1);
+    ASSERT_EQ(body[step + 1], static_cast<char>(EventKind::FocusLost));
+    body.replace(step, 1, std::string(9, '\xff') + '\x01');
+    Replay back;
+    std::string why;
+    EXPECT_FALSE(Decode(FileOf(body), back, why));
+    EXPECT_EQ(why, "an input event falls after the last frame");
 }
 
 }  // namespace
