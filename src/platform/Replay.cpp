@@ -300,10 +300,12 @@ bool ParseBody(std::string_view body, Replay& r, std::string& why) {
     std::uint64_t frame = 0;
     for (std::uint64_t i = 0; i < events; ++i) {
         Event e;
-        frame += in.Var();
+        const std::uint64_t step = in.Var();
         const std::uint8_t kind = in.Byte();
         if (!in.ok()) return bad("its input is cut short");
-        if (frame >= frames) return bad("an input event falls after the last frame");
+        // Compared before adding: a step near 2^64 would wrap back to an earlier frame.
+        if (step >= frames - frame) return bad("an input event falls after the last frame");
+        frame += step;
         if (kind >= kEventKinds) return bad("an input event is of no kind this build knows");
         e.frame = static_cast<std::uint32_t>(frame);
         e.kind = static_cast<EventKind>(kind);

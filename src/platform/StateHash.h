@@ -28,7 +28,15 @@ public:
         std::memcpy(&b, &d, sizeof b);
         Add(b);
     }
-    std::uint64_t value() const { return h_; }
+    // The running digest carries a change upward and only a short way down:
+    // the last values added would barely reach the low bits a replay keeps
+    // each frame. splitmix64's finaliser lets every bit reach every bit.
+    std::uint64_t value() const {
+        std::uint64_t z = h_;
+        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+        z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+        return z ^ (z >> 31);
+    }
 
 private:
     std::uint64_t h_ = 0xcbf29ce484222325ull;
