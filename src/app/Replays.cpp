@@ -17,6 +17,7 @@
 #include "shooter/LevelScript.h"
 #include "shooter/LifeScript.h"
 #include "shooter/ScoreScript.h"
+#include "shooter/ShootScript.h"
 #include "tapmode/GameManager.h"
 
 using namespace engine;
@@ -42,6 +43,7 @@ void StateReader::Reset(const std::string& scene) {
     life_ = nullptr;
     energy_ = nullptr;
     tapManager_ = nullptr;
+    cannon_ = nullptr;
 }
 
 GameFigures StateReader::Figures() {
@@ -52,6 +54,7 @@ GameFigures StateReader::Figures() {
             tapManager_ = FindObjectOfType<GameManager>(true);
         } else {
             life_ = FindObjectOfType<LifeScript>(true);
+            cannon_ = FindObjectOfType<ShootScript>(true);
             if (CollectorScript* c = CollectorScript::collectorReference.get()) energy_ = c->energyBar.get();
         }
     }
@@ -64,6 +67,7 @@ GameFigures StateReader::Figures() {
     f.score = ScoreScript::score;
     if (LifeScript* l = life_.get()) f.lives = l->lives();
     if (ComboBar* b = energy_.get()) f.energy = b->value();
+    if (ShootScript* c = cannon_.get()) f.aim = c->transform()->localEulerAngles().z;
     f.result = ScoreScript::won ? "won" : CollectorScript::finalGameOver ? "lost" : "running";
     return f;
 }
@@ -79,6 +83,7 @@ std::uint64_t StateReader::Hash(Engine& e, GameFigures& figures) {
     h.Add(figures.score);
     h.Add(figures.lives);
     h.Add(figures.energy);
+    h.Add(figures.aim);
     h.Add(static_cast<std::uint64_t>(figures.result[0]));
     h.Add(e.input().held);
     return h.value();

@@ -13,6 +13,7 @@
 class LifeScript;
 class ComboBar;
 class GameManager;
+class ShootScript;
 
 namespace app {
 
@@ -27,6 +28,7 @@ struct GameFigures {
     std::int64_t score = 0;
     int lives = 0;
     float energy = 0;
+    float aim = 0;  // the cannon's turn
     const char* result = "running";
 };
 
@@ -45,6 +47,7 @@ private:
     engine::Ref<LifeScript> life_;
     engine::Ref<ComboBar> energy_;
     engine::Ref<GameManager> tapManager_;
+    engine::Ref<ShootScript> cannon_;
 };
 
 // Records each game of a recorded scene, from its build to the frame that

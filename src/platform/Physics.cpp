@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <deque>
 #include <new>
 
@@ -170,17 +171,25 @@ void PhysicsWorld::Advance(float scaledSeconds) {
 }
 
 void PhysicsWorld::HashInto(StateHash& h) const {
+    auto pair = [](float a, float b) {
+        std::uint32_t x, y;
+        std::memcpy(&x, &a, 4);
+        std::memcpy(&y, &b, 4);
+        return std::uint64_t{x} | (std::uint64_t{y} << 32);
+    };
+    std::uint64_t bodies = 0;
     for (const b2Body* b = impl_->world.GetBodyList(); b; b = b->GetNext()) {
+        ++bodies;
+        // A switched-off body stands still until the game moves it and
+        // switches it on, and then it counts: parked pools cost nothing here.
+        if (!b->IsEnabled()) continue;
         const b2Vec2 p = b->GetPosition(), v = b->GetLinearVelocity();
-        h.Add(p.x);
-        h.Add(p.y);
-        h.Add(b->GetAngle());
-        h.Add(v.x);
-        h.Add(v.y);
-        h.Add(b->GetAngularVelocity());
+        h.Add(pair(p.x, p.y));
+        h.Add(pair(v.x, v.y));
+        h.Add(pair(b->GetAngle(), b->GetAngularVelocity()));
         h.Add(b->IsAwake());
-        h.Add(b->IsEnabled());
     }
+    h.Add(bodies);
     h.Add(accumulator_);
 }
 
