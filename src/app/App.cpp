@@ -376,7 +376,6 @@ struct Watch {
     int width = 0, height = 0;
     float dpi = 0;
     RunReport::Fields report;
-    double realClock = 0;
     double startedAt = 0;  // the frontend's clock
     bool interstitial = false;  // one was showing
 };
@@ -424,6 +423,7 @@ private:
         if (watch_) EndWatch();
         replay::OfferWatching({});
         frontend::SetReplayMark(false);
+        Time::SetRealClock(nullptr);
         player_.reset();
         recorder_.reset();
         engine_.reset();
@@ -575,8 +575,9 @@ bool GameRun::Start() {
     engine_ = std::make_unique<Engine>(o_.headless ? EngineConfig{o_.width, o_.height} : EngineConfig{0, 0});
     if (!o_.replay.empty()) {
         player_ = std::make_unique<app::ReplayPlayer>(*engine_, replay_);
+        // The played game reads the clock as it was recorded, moved before each frame.
+        Time::SetRealClock([p = player_.get()] { return p->realClock(); });
         player_->Start();
-        realClock_ = player_->realClock();
         frontend::SetReplayMark(true);
         if (auto* w = dynamic_cast<WindowFrontend*>(f)) w->window->SetWatching(true);
     } else {
@@ -648,7 +649,6 @@ bool GameRun::StepReplay() {
     const auto from = std::chrono::steady_clock::now();
     for (int i = 0; i < frames && !player_->done(); ++i) {
         player_->Step();
-        realClock_ = player_->realClock();
         ++ran_;
     }
     if (o_.timing && !timedOutside_) frameMs_ += MillisecondsSince(from);
@@ -672,7 +672,6 @@ void GameRun::BeginWatch(const std::string& path) {
     w->height = Screen::height();
     w->dpi = Screen::dpi();
     w->report = RunReport::Snapshot();
-    w->realClock = realClock_;
     w->startedAt = f->Now();
     w->interstitial = packages::LocalAds::Instance().InterstitialShowing();
     w->statics = std::make_unique<GameStatics>();
@@ -682,9 +681,8 @@ void GameRun::BeginWatch(const std::string& path) {
     // Its own engine, current while it lives; the running one comes back when it goes.
     w->engine = std::make_unique<Engine>(o_.headless ? EngineConfig{o_.width, o_.height} : EngineConfig{0, 0});
     w->player = std::make_unique<app::ReplayPlayer>(*w->engine, w->replay);
-    realClock_ = w->replay.start.realClock;
+    Time::SetRealClock([p = w->player.get()] { return p->realClock(); });
     w->player->Start();
-    realClock_ = w->player->realClock();
     frontend::SetReplayMark(true);
     if (auto* win = dynamic_cast<WindowFrontend*>(f)) win->window->SetWatching(true);
     watch_ = std::move(w);
@@ -705,7 +703,6 @@ bool GameRun::StepWatch() {
     }
     for (int i = 0; i < frames && !w.player->done(); ++i) {
         w.player->Step();
-        realClock_ = w.player->realClock();
     }
     f->Show(*w.engine);
     if (leave || w.player->done()) EndWatch();
@@ -727,7 +724,6 @@ void GameRun::EndWatch() {
     Screen::SetSize(w->width, w->height);
     Screen::SetDpi(w->dpi);
     RunReport::Restore(std::move(w->report));
-    realClock_ = w->realClock;
     // An advert the watched game's end brought up is not the player's.
     auto& ads = packages::LocalAds::Instance();
     if (!w->interstitial && ads.InterstitialShowing()) ads.CloseInterstitial();
