@@ -28,7 +28,6 @@
 #include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/Audio.h"
-#include "platform/packages/LocalAds.h"
 #include "platform/Random.h"
 #include "platform/RunReport.h"
 #include "platform/Screen.h"
@@ -326,6 +325,8 @@ public:
         Keep(staticTapjoyAdsHelper::earnedT), Keep(staticTapjoyAdsHelper::coins), Keep(staticTapjoyAdsHelper::gemT);
         Keep(staticTapjoyAdsHelper::allTs);
         Keep(staticSoundScript::me), Keep(staticSoundScript::music), Keep(staticSoundScript::sfx);
+        // The watched game's end shows the player no advert (a recording holds none).
+        AdsScript::sUseInterstitialAds = false;
         // What the music played: the watched game puts its own loop on.
         if (AudioSource* m = staticSoundScript::music.get()) music_ = Music{m->clip, m->loop, m->isPlaying(), m->volume(), m->mute()};
     }
@@ -377,7 +378,6 @@ struct Watch {
     float dpi = 0;
     RunReport::Fields report;
     double startedAt = 0;  // the frontend's clock
-    bool interstitial = false;  // one was showing
 };
 
 // One run of the game, set up, stepped once per frame and finished: a native
@@ -673,7 +673,6 @@ void GameRun::BeginWatch(const std::string& path) {
     w->dpi = Screen::dpi();
     w->report = RunReport::Snapshot();
     w->startedAt = f->Now();
-    w->interstitial = packages::LocalAds::Instance().InterstitialShowing();
     w->statics = std::make_unique<GameStatics>();
     // The watched game plays on a copy of the values it was recorded with.
     w->store = StoreOf(w->replay);
@@ -724,9 +723,6 @@ void GameRun::EndWatch() {
     Screen::SetSize(w->width, w->height);
     Screen::SetDpi(w->dpi);
     RunReport::Restore(std::move(w->report));
-    // An advert the watched game's end brought up is not the player's.
-    auto& ads = packages::LocalAds::Instance();
-    if (!w->interstitial && ads.InterstitialShowing()) ads.CloseInterstitial();
     frontend::SetReplayMark(false);
     Frontend* f = fe_.get();
     if (auto* win = dynamic_cast<WindowFrontend*>(f)) win->window->SetWatching(false);

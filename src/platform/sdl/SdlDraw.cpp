@@ -815,11 +815,12 @@ SDL_Rect Part(const SDL_Rect& g, float x, float y, float w, float h) {
     return {g.x + static_cast<int>(static_cast<float>(g.w) * x), g.y + static_cast<int>(static_cast<float>(g.h) * y),
             std::max(1, static_cast<int>(static_cast<float>(g.w) * w)), std::max(1, static_cast<int>(static_cast<float>(g.h) * h))};
 }
-// Left, under the top bar's hearts and beside the level's name: nothing of the bar's figures is there.
-SDL_Rect ReplayTag(const SDL_Rect& g) { return Part(g, 0.04f, 0.092f, 0.27f, 0.04f); }
+// Left, under the top bar and the figures just below it (the tap mode's
+// gems): every mode keeps that corner clear.
+SDL_Rect ReplayTag(const SDL_Rect& g) { return Part(g, 0.04f, 0.128f, 0.27f, 0.04f); }
 }  // namespace
 
-SDL_Rect SceneRenderer::ReplaySpeedButton(const SDL_Rect& g) { return Part(g, 0.04f, 0.142f, 0.17f, 0.048f); }
+SDL_Rect SceneRenderer::ReplaySpeedButton(const SDL_Rect& g) { return Part(g, 0.04f, 0.178f, 0.17f, 0.048f); }
 
 void SceneRenderer::DrawReplayMark(const SDL_Rect& g, bool paused, bool fast) {
     SDL_RenderSetViewport(r_, nullptr);
