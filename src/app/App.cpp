@@ -280,8 +280,15 @@ struct Pacing {
 
     // The frames to play now (at most 64 at once).
     int Frames(const replay::Replay& r, std::int64_t played, double now, const frontend::WatchControls& c) {
-        if (c.pause) paused = !paused;
-        if (c.fast) fast = !fast;
+        // Said in the log, for whoever drives the window from outside.
+        if (c.pause) {
+            paused = !paused;
+            Debug::Log(paused ? "replay: paused" : "replay: going on");
+        }
+        if (c.fast) {
+            fast = !fast;
+            Debug::Log(fast ? "replay: four times as fast" : "replay: at its own pace");
+        }
         if (shown >= 0 && !paused) due += std::min(now - shown, 0.25) * (fast ? 4.0 : 1.0);
         const bool first = shown < 0;
         shown = now;
