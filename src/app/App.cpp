@@ -385,6 +385,7 @@ struct Watch {
     float dpi = 0;
     RunReport::Fields report;
     double startedAt = 0;  // the frontend's clock
+    bool leave = false;    // the browser's back was pressed
 };
 
 // One run of the game, set up, stepped once per frame and finished: a native
@@ -419,6 +420,11 @@ public:
     // The back key, pressed and released, as the window reports one.
     void PressBack() {
         if (!started_) return;
+        // While a game is watched, back leaves it, as ESC does.
+        if (watch_) {
+            watch_->leave = true;
+            return;
+        }
         engine_->input().QueueKey(KeyCode::Back, true);
         engine_->input().QueueKey(KeyCode::Back, false);
     }
@@ -700,10 +706,10 @@ bool GameRun::StepWatch() {
     Frontend* f = fe_.get();
     if (!f->Pump(*w.engine) || Application::quitRequested()) return false;
     int frames = 1;
-    bool leave = false;
+    bool leave = w.leave;
     if (auto* win = dynamic_cast<WindowFrontend*>(f)) {
         const frontend::WatchControls c = win->window->TakeWatchControls();
-        leave = c.leave;
+        leave = leave || c.leave;
         frames = leave ? 0 : w.pacing.Frames(w.replay, w.player->framesPlayed(), f->Now(), c);
         win->window->SetWatchState(w.pacing.paused, w.pacing.fast);
     }
