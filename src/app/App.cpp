@@ -727,6 +727,8 @@ void GameRun::EndWatch() {
     const bool same = whole && w->player->matches();
     const auto frames = static_cast<long long>(w->player->framesPlayed());
     const auto differs = static_cast<long long>(w->player->firstDifference());
+    // The clock stands where the game left it while its engine goes.
+    Time::SetRealClock([t = w->player->realClock()] { return t; });
     w->player.reset();
     w->engine.reset();
     w->statics.reset();
