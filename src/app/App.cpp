@@ -5,6 +5,7 @@
 #include <chrono>
 #include <ctime>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -26,6 +27,7 @@
 #include "platform/Replay.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
+#include "platform/Audio.h"
 #include "platform/Random.h"
 #include "platform/RunReport.h"
 #include "platform/Screen.h"
@@ -36,6 +38,16 @@
 #include "assets/Assets.h"
 #include "platform/sdl/Frontend.h"
 #include "scenes/Scenes.h"
+#include "services/AdsScript.h"
+#include "services/TapjoyAdsScript.h"
+#include "shell/PauseButtonScript.h"
+#include "shell/UI_Manager.h"
+#include "shell/staticSoundScript.h"
+#include "shell/staticTapjoyAdsHelper.h"
+#include "shooter/CollectorScript.h"
+#include "shooter/LevelScript.h"
+#include "shooter/ScoreScript.h"
+#include "tapmode/GameManager.h"
 #include "shell/StoredKeys.h"
 #include "shooter/AutoplayBot.h"
 #include "tapmode/TapAutoplayBot.h"
@@ -211,6 +223,8 @@ struct Frontend {
     virtual std::uint32_t tickRate() const = 0;
     virtual void Show(Engine& e) = 0;
     virtual bool Screenshot(Engine& e, const std::string& path, std::string& why) = 0;
+    // The time until now is not the next frame's (a watched replay took it).
+    virtual void SkipToNow() {}
 };
 
 struct HeadlessFrontend : Frontend {
@@ -241,8 +255,137 @@ struct WindowFrontend : Frontend {
         return static_cast<std::uint32_t>(ticks);
     }
     std::uint32_t tickRate() const override { return kTicks; }
+    void SkipToNow() override { last = std::llround(window->Now() * kTicks); }
     void Show(Engine& e) override { window->Present(e); }
     bool Screenshot(Engine&, const std::string& path, std::string& why) override { return window->Screenshot(path, why); }
+};
+
+// A replay's stored values in a store of their own that nothing saves.
+std::unique_ptr<SettingsStore> StoreOf(const replay::Replay& r) {
+    auto store = std::make_unique<SettingsStore>(std::filesystem::path{}, SettingsStore::Access::InMemory);
+    for (const auto& [key, v] : r.start.store) {
+        if (v.kind == SettingKind::Int) store->SetInt(key, v.i);
+        else if (v.kind == SettingKind::Float) store->SetFloat(key, v.f);
+        else store->SetString(key, v.s);
+    }
+    return store;
+}
+
+// A replay shown in a window at its recording's pace: how far it is behind
+// the screen, and the viewer's pause and speed.
+struct Pacing {
+    double due = 0;     // recorded seconds owed to the screen
+    double shown = -1;  // the window's clock at the last shown frame
+    bool paused = false, fast = false;
+
+    // The frames to play now (at most 64 at once).
+    int Frames(const replay::Replay& r, std::int64_t played, double now, const frontend::WatchControls& c) {
+        // Said in the log, for whoever drives the window from outside.
+        if (c.pause) {
+            paused = !paused;
+            Debug::Log(paused ? "replay: paused" : "replay: going on");
+        }
+        if (c.fast) {
+            fast = !fast;
+            Debug::Log(fast ? "replay: four times as fast" : "replay: at its own pace");
+        }
+        if (shown >= 0 && !paused) due += std::min(now - shown, 0.25) * (fast ? 4.0 : 1.0);
+        const bool first = shown < 0;
+        shown = now;
+        int frames = 0;
+        for (; played + frames < r.frames() && frames < 64; ++frames) {
+            const double s = static_cast<double>(r.ticks[static_cast<std::size_t>(played + frames)]) / r.start.tickRate;
+            if (due < s) break;
+            due -= s;
+        }
+        if (first && played == 0 && frames == 0) frames = 1;  // the first picture at once
+        return frames;
+    }
+};
+
+// The game's own state outside the scenes, copied before a watched replay
+// plays its game over it and put back afterwards, so the scene that waited
+// goes on as it was. The singletons stay: a recorded game found them made
+// by the menu, as the watched one does.
+class GameStatics {
+public:
+    GameStatics() {
+        Keep(LevelScript::gameThree), Keep(LevelScript::gN), Keep(LevelScript::level), Keep(LevelScript::brainsNeeded);
+        Keep(LevelScript::brainForce), Keep(LevelScript::brainMinSpawnTime), Keep(LevelScript::brainMaxSpawnTime);
+        Keep(LevelScript::shootForce), Keep(LevelScript::cannonTurnSpeed), Keep(LevelScript::shootWaitTime);
+        Keep(LevelScript::levelBonus), Keep(LevelScript::startTime), Keep(LevelScript::nextLevelTime), Keep(LevelScript::maxLevel);
+        Keep(LevelScript::minSpawnTime), Keep(LevelScript::maxCannonTurnSpeed), Keep(LevelScript::maxBrainForce);
+        Keep(LevelScript::maxShootForce);
+        Keep(ScoreScript::score), Keep(ScoreScript::neededBrains), Keep(ScoreScript::won), Keep(ScoreScript::ScoreText);
+        Keep(ScoreScript::YouWinScreen), Keep(ScoreScript::LevelBonus), Keep(ScoreScript::YourCoins), Keep(ScoreScript::EarnedCoins);
+        Keep(CollectorScript::gameOver), Keep(CollectorScript::collectorReference), Keep(CollectorScript::finalGameOver);
+        Keep(GameManager::finalGameOver);
+        Keep(PauseButtonScript::pause);
+        Keep(AdsScript::ads), Keep(AdsScript::sUseInterstitialAds), Keep(AdsScript::sUseShareScreen), Keep(AdsScript::sUseRateScreen);
+        Keep(AdsScript::gameCounter), Keep(AdsScript::showShareScreen), Keep(AdsScript::myTime), Keep(AdsScript::screenIntervalSeconds);
+        Keep(TapjoyAdsScript::me), Keep(TapjoyAdsScript::offerwall), Keep(TapjoyAdsScript::exitad), Keep(TapjoyAdsScript::pausead);
+        Keep(TapjoyAdsScript::shopad), Keep(TapjoyAdsScript::adIsRequested);
+        Keep(UI_Manager::staticShareScreen), Keep(UI_Manager::staticRateScreen), Keep(UI_Manager::musicName), Keep(UI_Manager::sfxName);
+        Keep(UI_Manager::on), Keep(UI_Manager::off);
+        Keep(staticTapjoyAdsHelper::errorS), Keep(staticTapjoyAdsHelper::earnedS), Keep(staticTapjoyAdsHelper::notEnoughGemsS);
+        Keep(staticTapjoyAdsHelper::negs), Keep(staticTapjoyAdsHelper::outOfAdsS), Keep(staticTapjoyAdsHelper::freeGemsS);
+        Keep(staticTapjoyAdsHelper::earnedT), Keep(staticTapjoyAdsHelper::coins), Keep(staticTapjoyAdsHelper::gemT);
+        Keep(staticTapjoyAdsHelper::allTs);
+        Keep(staticSoundScript::me), Keep(staticSoundScript::music), Keep(staticSoundScript::sfx);
+        // The watched game's end shows the player no advert (a recording holds none).
+        AdsScript::sUseInterstitialAds = false;
+        // What the music played: the watched game puts its own loop on.
+        if (AudioSource* m = staticSoundScript::music.get()) music_ = Music{m->clip, m->loop, m->isPlaying(), m->volume(), m->mute()};
+    }
+    GameStatics(const GameStatics&) = delete;
+    GameStatics& operator=(const GameStatics&) = delete;
+    ~GameStatics() {
+        for (auto& restore : restores_) restore();
+        AudioSource* m = staticSoundScript::music.get();
+        if (!m || !music_) return;
+        if (m->clip != music_->clip || m->isPlaying() != music_->playing) {
+            m->Stop();
+            m->clip = music_->clip;
+            m->loop = music_->loop;
+            if (music_->playing) m->Play();
+        }
+        m->SetVolume(music_->volume);
+        m->SetMute(music_->mute);
+    }
+
+private:
+    template <class T>
+    void Keep(T& v) {
+        restores_.push_back([&v, saved = v] { v = saved; });
+    }
+    struct Music {
+        AudioClipRef clip;
+        bool loop, playing;
+        float volume;
+        bool mute;
+    };
+    std::vector<std::function<void()>> restores_;
+    std::optional<Music> music_;
+};
+
+// A replay watched from inside the game (a board's WATCH): an engine of its
+// own over the running one, which waits untouched until it is over, and
+// everything the playback moves that is not the engine's, to put back.
+struct Watch {
+    replay::Replay replay;
+    std::unique_ptr<SettingsStore> store;
+    std::unique_ptr<GameStatics> statics;
+    std::unique_ptr<Engine> engine;
+    std::unique_ptr<app::ReplayPlayer> player;
+    Pacing pacing;
+    SettingsStore* playerStore = nullptr;
+    std::shared_ptr<const Random::Saved> random;
+    Time::Saved time{};
+    int width = 0, height = 0;
+    float dpi = 0;
+    RunReport::Fields report;
+    double startedAt = 0;  // the frontend's clock
+    bool leave = false;    // the browser's back was pressed
 };
 
 // One run of the game, set up, stepped once per frame and finished: a native
@@ -260,6 +403,9 @@ public:
     // One frame; false once the run is over.
     bool Step();
     bool StepReplay();
+    bool StepWatch();
+    void BeginWatch(const std::string& path);
+    void EndWatch();
     void AfterShow();
     void GameFinished(const replay::Replay& r);
     // The closing report and the clean-up; returns the exit code.
@@ -274,6 +420,11 @@ public:
     // The back key, pressed and released, as the window reports one.
     void PressBack() {
         if (!started_) return;
+        // While a game is watched, back leaves it, as ESC does.
+        if (watch_) {
+            watch_->leave = true;
+            return;
+        }
         engine_->input().QueueKey(KeyCode::Back, true);
         engine_->input().QueueKey(KeyCode::Back, false);
     }
@@ -282,6 +433,10 @@ private:
     void Release() {
         if (released_) return;
         released_ = true;
+        if (watch_) EndWatch();
+        replay::OfferWatching({});
+        frontend::SetReplayMark(false);
+        Time::SetRealClock(nullptr);
         player_.reset();
         recorder_.reset();
         engine_.reset();
@@ -306,9 +461,11 @@ private:
     // Playing a replay instead: its file, the player, and the window's pace.
     replay::Replay replay_;
     std::unique_ptr<app::ReplayPlayer> player_;
-    double replayDue_ = 0;     // recorded seconds owed to the screen
-    double replayShown_ = -1;  // the window's clock at the last shown frame
-    bool replayPaused_ = false, replayFast_ = false;
+    Pacing pacing_;
+    // A replay watched from inside the game, and the real seconds such
+    // watches took (a script's waits do not count them).
+    std::unique_ptr<Watch> watch_;
+    double watchedSeconds_ = 0;
     // The real clock the game reads: it moves once a frame, by the frame's ticks.
     double realClock_ = 0;
     bool lengthGiven_ = false;
@@ -369,12 +526,7 @@ bool GameRun::Start() {
         store_ = std::make_unique<SettingsStore>(o_.dataDir.empty() ? DefaultDataDir() : o_.dataDir);
     } else {
         // A replay plays on a copy of the values it was recorded with: the player's own store is never opened.
-        store_ = std::make_unique<SettingsStore>(std::filesystem::path{}, SettingsStore::Access::InMemory);
-        for (const auto& [key, v] : replay_.start.store) {
-            if (v.kind == SettingKind::Int) store_->SetInt(key, v.i);
-            else if (v.kind == SettingKind::Float) store_->SetFloat(key, v.f);
-            else store_->SetString(key, v.s);
-        }
+        store_ = StoreOf(replay_);
     }
     PlayerPrefs::Use(store_.get());
     Config::Load(Config::DefaultFile());
@@ -436,10 +588,14 @@ bool GameRun::Start() {
     engine_ = std::make_unique<Engine>(o_.headless ? EngineConfig{o_.width, o_.height} : EngineConfig{0, 0});
     if (!o_.replay.empty()) {
         player_ = std::make_unique<app::ReplayPlayer>(*engine_, replay_);
+        // The played game reads the clock as it was recorded, moved before each frame.
+        Time::SetRealClock([p = player_.get()] { return p->realClock(); });
         player_->Start();
-        realClock_ = player_->realClock();
+        frontend::SetReplayMark(true);
         if (auto* w = dynamic_cast<WindowFrontend*>(f)) w->window->SetWatching(true);
     } else {
+        // The best games are kept beside a store that saves.
+        if (!store_->file().empty() && store_->saving()) replay::OfferWatching(store_->file().parent_path().string());
         recorder_ = std::make_unique<app::GameRecorder>(*engine_, f->tickRate(), [this](const replay::Replay& r) { GameFinished(r); });
         engine_->LoadSceneNow(scene);  // a scene load starts the run report afresh
     }
@@ -455,13 +611,14 @@ bool GameRun::Start() {
 bool GameRun::Step() {
     if (!started_) return false;
     if (player_) return StepReplay();
+    if (watch_) return StepWatch();
     Engine& engine = *engine_;
     Frontend* f = fe_.get();
     if ((frames_ >= 0 && ran_ >= frames_) || Application::quitRequested()) return false;
     if (!f->Pump(engine)) return false;
     if (!o_.headless && o_.seconds >= 0 && f->Now() - windowStart_ >= o_.seconds) return false;
     if (script_ && !script_->done()) {
-        script_->Step(engine, f->Now(), out_);
+        script_->Step(engine, f->Now() - watchedSeconds_, out_);
         if (script_->failed()) return false;
         if (script_->done() && !lengthGiven_) return false;
     }
@@ -485,6 +642,8 @@ bool GameRun::Step() {
     f->Show(engine);
     ++ran_;
     AfterShow();
+    // Between frames: a board's WATCH plays its game in place of the scene.
+    if (const std::string watch = replay::TakeWatchRequest(); !watch.empty()) BeginWatch(watch);
     return true;
 }
 
@@ -494,34 +653,100 @@ bool GameRun::StepReplay() {
     if (!f->Pump(engine) || player_->done()) return false;
     int frames = 1;
     if (auto* w = dynamic_cast<WindowFrontend*>(f)) {
-        // At the recording's own pace: tap or SPACE pauses, ENTER goes four times as fast, the back key stops.
+        // At the recording's own pace: tap or SPACE pauses, ENTER or the x4 button goes four times as fast, the back key stops.
         const frontend::WatchControls c = w->window->TakeWatchControls();
         if (c.leave) return false;
-        if (c.pause) replayPaused_ = !replayPaused_;
-        if (c.fast) replayFast_ = !replayFast_;
-        const double now = f->Now();
-        if (replayShown_ >= 0 && !replayPaused_) replayDue_ += std::min(now - replayShown_, 0.25) * (replayFast_ ? 4.0 : 1.0);
-        replayShown_ = now;
-        frames = 0;
-        const std::uint32_t rate = replay_.start.tickRate;
-        for (std::int64_t next = player_->framesPlayed(); next + frames < replay_.frames() && frames < 64; ++frames) {
-            const double s = static_cast<double>(replay_.ticks[static_cast<std::size_t>(next + frames)]) / rate;
-            if (replayDue_ < s) break;
-            replayDue_ -= s;
-        }
-        if (replayShown_ == now && player_->framesPlayed() == 0 && frames == 0) frames = 1;  // the first picture at once
-        w->window->SetWatchState(replayPaused_, replayFast_);
+        frames = pacing_.Frames(replay_, player_->framesPlayed(), f->Now(), c);
+        w->window->SetWatchState(pacing_.paused, pacing_.fast);
     }
     const auto from = std::chrono::steady_clock::now();
     for (int i = 0; i < frames && !player_->done(); ++i) {
         player_->Step();
-        realClock_ = player_->realClock();
         ++ran_;
     }
     if (o_.timing && !timedOutside_) frameMs_ += MillisecondsSince(from);
     f->Show(engine);
     AfterShow();
     return true;
+}
+
+void GameRun::BeginWatch(const std::string& path) {
+    auto w = std::make_unique<Watch>();
+    std::string why;
+    if (!replay::Load(path, w->replay, why)) {
+        Debug::LogWarning("watch: " + RunReport::Quote(path) + " cannot be played: " + why);
+        return;
+    }
+    Frontend* f = fe_.get();
+    w->playerStore = PlayerPrefs::Store();
+    w->random = Random::Save();
+    w->time = Time::Save();
+    w->width = Screen::width();
+    w->height = Screen::height();
+    w->dpi = Screen::dpi();
+    w->report = RunReport::Snapshot();
+    w->startedAt = f->Now();
+    w->statics = std::make_unique<GameStatics>();
+    // The watched game plays on a copy of the values it was recorded with.
+    w->store = StoreOf(w->replay);
+    PlayerPrefs::Use(w->store.get());
+    // Its own engine, current while it lives; the running one comes back when it goes.
+    w->engine = std::make_unique<Engine>(o_.headless ? EngineConfig{o_.width, o_.height} : EngineConfig{0, 0});
+    w->player = std::make_unique<app::ReplayPlayer>(*w->engine, w->replay);
+    Time::SetRealClock([p = w->player.get()] { return p->realClock(); });
+    w->player->Start();
+    frontend::SetReplayMark(true);
+    if (auto* win = dynamic_cast<WindowFrontend*>(f)) win->window->SetWatching(true);
+    watch_ = std::move(w);
+    Debug::Log("watch: playing " + RunReport::Quote(path));
+}
+
+bool GameRun::StepWatch() {
+    Watch& w = *watch_;
+    Frontend* f = fe_.get();
+    if (!f->Pump(*w.engine) || Application::quitRequested()) return false;
+    int frames = 1;
+    bool leave = w.leave;
+    if (auto* win = dynamic_cast<WindowFrontend*>(f)) {
+        const frontend::WatchControls c = win->window->TakeWatchControls();
+        leave = leave || c.leave;
+        frames = leave ? 0 : w.pacing.Frames(w.replay, w.player->framesPlayed(), f->Now(), c);
+        win->window->SetWatchState(w.pacing.paused, w.pacing.fast);
+    }
+    for (int i = 0; i < frames && !w.player->done(); ++i) {
+        w.player->Step();
+    }
+    f->Show(*w.engine);
+    if (leave || w.player->done()) EndWatch();
+    return true;
+}
+
+void GameRun::EndWatch() {
+    std::unique_ptr<Watch> w = std::move(watch_);
+    const bool whole = w->player->done();
+    const bool same = whole && w->player->matches();
+    const auto frames = static_cast<long long>(w->player->framesPlayed());
+    const auto differs = static_cast<long long>(w->player->firstDifference());
+    // The clock stands where the game left it while its engine goes.
+    Time::SetRealClock([t = w->player->realClock()] { return t; });
+    w->player.reset();
+    w->engine.reset();
+    w->statics.reset();
+    PlayerPrefs::Use(w->playerStore);
+    Random::Restore(*w->random);
+    Time::Restore(w->time);
+    Screen::SetSize(w->width, w->height);
+    Screen::SetDpi(w->dpi);
+    RunReport::Restore(std::move(w->report));
+    frontend::SetReplayMark(false);
+    Frontend* f = fe_.get();
+    if (auto* win = dynamic_cast<WindowFrontend*>(f)) win->window->SetWatching(false);
+    f->SkipToNow();
+    watchedSeconds_ += f->Now() - w->startedAt;
+    RunReport::Set("watchedFrames", frames);
+    RunReport::SetFlag("watchSame", same);
+    Debug::Log("watch: back after " + std::to_string(frames) + " frames" +
+               (same ? "" : whole ? ", a game that went another way from frame " + std::to_string(differs) : ", left early"));
 }
 
 void GameRun::GameFinished(const replay::Replay& r) {

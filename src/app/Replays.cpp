@@ -359,7 +359,7 @@ std::string ModeOf(const Replay& r) {
 }
 
 std::filesystem::path BestReplayFile(const std::filesystem::path& dataDir, const std::string& mode) {
-    return dataDir / "replays" / ("best-" + mode + ".mmr");
+    return replay::BestGameFile(dataDir.string(), mode);
 }
 
 bool KeepIfBest(const std::filesystem::path& dataDir, const Replay& r, std::string& why) {

@@ -233,6 +233,8 @@ public:
     void SetActive(bool on);
     bool destroyed() const { return destroyed_; }  // marked for destruction this frame
     std::uint64_t id() const { return id_; }
+    // The engine the object lives in (one may wait under another: a watched replay's).
+    Engine* engine() const { return engine_; }
 
     Transform* transform() { return &transform_; }
     const Transform* transform() const { return &transform_; }

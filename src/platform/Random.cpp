@@ -34,6 +34,19 @@ std::uint32_t Random::Fingerprint() {
     return static_cast<std::uint32_t>((z ^ (z >> 31)) >> 32);
 }
 
+struct Random::Saved {
+    std::mt19937_64 source;
+    std::uint64_t seed, draws;
+};
+
+std::shared_ptr<const Random::Saved> Random::Save() { return std::make_shared<Saved>(Saved{source(), gSeed, gDraws}); }
+
+void Random::Restore(const Saved& s) {
+    source() = s.source;
+    gSeed = s.seed;
+    gDraws = s.draws;
+}
+
 void Random::Skip(std::uint64_t n) {
     source().discard(n);
     gDraws += n;

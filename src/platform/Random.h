@@ -1,6 +1,7 @@
 #pragma once
 // The game's random source: seedable so headless runs and tests repeat.
 #include <cstdint>
+#include <memory>
 
 namespace engine {
 
@@ -13,6 +14,11 @@ struct Random {
     // False (the source reseeded but short) when `draws` is past kMostRestoredDraws.
     static bool Restore(std::uint64_t seed, std::uint64_t draws);
     static void Skip(std::uint64_t draws);
+    // The source's whole state, to put it back exactly after something else
+    // has drawn (a watched replay plays its own game between two frames).
+    struct Saved;
+    static std::shared_ptr<const Saved> Save();
+    static void Restore(const Saved& saved);
     // A mix of the seed and the draws so far, without drawing: for what must
     // vary with the game's dice yet leave them alone (a bot's own dice).
     static std::uint32_t Fingerprint();

@@ -75,7 +75,8 @@ void Camera::OnDisable() { liveCameras().Remove(this); }
 Camera* Camera::main() {
     Camera* first = nullptr;
     for (Camera* c : liveCameras().items()) {
-        if (!c->isActiveAndEnabled()) continue;
+        // Only the running engine's: one waiting under it keeps its cameras.
+        if (!c->isActiveAndEnabled() || c->gameObject()->engine() != Engine::current()) continue;
         if (c->gameObject()->CompareTag("MainCamera")) return c;
         if (!first) first = c;
     }

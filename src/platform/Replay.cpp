@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <utility>
 
 #include "platform/DataFiles.h"
 #include "platform/Random.h"
@@ -405,5 +407,46 @@ bool Load(const std::string& path, Replay& out, std::string& why) {
 bool Save(const std::string& path, const Replay& r, std::string& why) {
     return files::ReplaceAtomically(path, Encode(r), why);
 }
+
+}  // namespace engine::replay
+
+namespace engine::replay {
+namespace {
+struct Watch {
+    std::string dataDir;
+    bool offered = false;
+    std::string request;
+};
+Watch& watch() {
+    static Watch w;
+    return w;
+}
+}  // namespace
+
+void OfferWatching(const std::string& dataDir) {
+    watch().dataDir = dataDir;
+    watch().offered = !dataDir.empty();
+    watch().request.clear();
+}
+
+bool WatchingOffered() { return watch().offered; }
+
+std::string BestGameFile(const std::string& dataDir, const std::string& mode) {
+    return (std::filesystem::path(dataDir) / "replays" / ("best-" + mode + ".mmr")).string();
+}
+
+std::string WatchableBestGame(const std::string& mode) {
+    if (!watch().offered) return {};
+    const std::string file = BestGameFile(watch().dataDir, mode);
+    Replay r;
+    std::string why;
+    return Load(file, r, why) ? file : std::string();
+}
+
+void RequestWatch(const std::string& path) {
+    if (watch().offered) watch().request = path;
+}
+
+std::string TakeWatchRequest() { return std::exchange(watch().request, {}); }
 
 }  // namespace engine::replay

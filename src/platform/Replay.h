@@ -104,4 +104,19 @@ bool Load(const std::string& path, Replay& out, std::string& why);
 // Writes atomically; false with the reason.
 bool Save(const std::string& path, const Replay& r, std::string& why);
 
+// Watching the player's best game of a mode from inside the game (the
+// board screen's WATCH): the application offers it with the data folder
+// the best games are kept in (empty: a build or harness that cannot), the
+// game asks, and the application takes the request between frames and
+// plays the file in place of the scene, which goes on afterwards.
+void OfferWatching(const std::string& dataDir);
+bool WatchingOffered();
+// The file of the best game of `mode` ("levels", "easy", "hard", "tap") in `dataDir`.
+std::string BestGameFile(const std::string& dataDir, const std::string& mode);
+// The offered folder's best game of `mode` when watching is offered and the file loads; empty otherwise.
+std::string WatchableBestGame(const std::string& mode);
+void RequestWatch(const std::string& path);
+// The request since the last take, or empty.
+std::string TakeWatchRequest();
+
 }  // namespace engine::replay

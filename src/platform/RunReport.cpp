@@ -18,6 +18,9 @@ void put(const std::string& key, std::string json) {
 }
 }  // namespace
 
+RunReport::Fields RunReport::Snapshot() { return fields(); }
+void RunReport::Restore(Fields f) { fields() = std::move(f); }
+
 // A JSON string literal. Bytes that are not UTF-8 become U+FFFD so a dump
 // stays valid JSON whatever a label was given (typed or stored text).
 std::string RunReport::Quote(const std::string& text) {

@@ -14,6 +14,10 @@ struct RunReport {
     static void Set(const std::string& key, const char* value) { Set(key, std::string(value)); }
     static void SetFlag(const std::string& key, bool value);  // JSON true / false
     static void Clear();
+    // Every field as it stands, and putting them back (a nested run borrows the report).
+    using Fields = std::vector<std::pair<std::string, std::string>>;
+    static Fields Snapshot();
+    static void Restore(Fields fields);
     // The raw JSON text of a key's value, or empty.
     static std::string Get(const std::string& key);
     // One JSON object of all fields.

@@ -51,6 +51,18 @@ std::int64_t Time::localDay() { return calendar()(); }
 
 void Time::SetCalendar(std::function<std::int64_t()> today) { calendar() = today ? std::move(today) : SystemLocalDay; }
 
+Time::Saved Time::Save() { return {time, deltaTime, unscaledDeltaTime, timeScale, frameCount, realClock(), calendar()}; }
+
+void Time::Restore(const Saved& s) {
+    time = s.time;
+    deltaTime = s.deltaTime;
+    unscaledDeltaTime = s.unscaledDeltaTime;
+    timeScale = s.timeScale;
+    frameCount = s.frameCount;
+    realClock() = s.realClock ? s.realClock : systemSeconds;
+    calendar() = s.calendar ? s.calendar : SystemLocalDay;
+}
+
 void Time::ResetForTests() {
     time = 0;
     deltaTime = 0;

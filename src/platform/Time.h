@@ -30,6 +30,16 @@ struct Time {
     static std::int64_t localDay();
     static void SetCalendar(std::function<std::int64_t()> today);
     static void ResetForTests();
+
+    // The clocks' whole state, to put back after a nested run has moved them.
+    struct Saved {
+        float time, deltaTime, unscaledDeltaTime, timeScale;
+        std::int64_t frameCount;
+        std::function<double()> realClock;
+        std::function<std::int64_t()> calendar;
+    };
+    static Saved Save();
+    static void Restore(const Saved& saved);
 };
 
 // A stopwatch of real milliseconds that its owner stops and resumes.

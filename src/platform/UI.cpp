@@ -320,7 +320,7 @@ void collect(GameObject* go, std::vector<Graphic*>& out) {
 std::vector<Graphic*> GraphicsInDrawOrder() {
     std::vector<Canvas*> tops;
     for (Canvas* c : canvases().items()) {
-        if (!c->isActiveAndEnabled()) continue;
+        if (!c->isActiveAndEnabled() || c->gameObject()->engine() != Engine::current()) continue;
         // Only top canvases; nested ones draw inside their parent's order.
         const Transform* p = c->transform()->parent();
         if (!p || !CanvasOf(p->gameObject())) tops.push_back(c);

@@ -5,6 +5,7 @@
 
 #include "platform/Engine.h"
 #include "platform/Object.h"
+#include "platform/Replay.h"
 #include "platform/UI.h"
 #include "scenes/SceneParts.h"
 #include "services/ModeBoards.h"
@@ -24,6 +25,7 @@ constexpr Color kLockedInk{0.18f, 0.10f, 0.28f, 0.5f};
 const W kLeaderboard{"LEADERBOARD", "BESTENLISTE", "CLASSIFICA"};
 const W kAchievements{"ACHIEVEMENTS", "ERFOLGE", "OBIETTIVI"};
 const W kClose{"CLOSE", "SCHLIESSEN", "CHIUDI"};
+const W kWatch{"WATCH", "ANSEHEN", "GUARDA"};
 const W kYou{"YOU", "DU", "TU"};
 const W kNoScores{"NO SCORES YET", "NOCH KEINE PUNKTE", "ANCORA NESSUN PUNTEGGIO"};
 const W kLocked{"LOCKED", "GESPERRT", "BLOCCATO"};
@@ -42,11 +44,19 @@ const W kAchievementNames[] = {
     {"MASTER OF MEMORY", "GEDÄCHTNISMEISTER", "MAESTRO DELLA MEMORIA"},
 };
 
-// The board's name, when the id is one of the game's boards on either path.
-W BoardName(const std::string& id) {
+// The mode each board's best game is kept under, in the order of ModeBoard.
+const char* const kBoardModes[] = {"tap", "easy", "hard", "levels"};
+
+// Which of the game's boards the id is, on either path; -1 for none.
+int BoardIndex(const std::string& id) {
     for (int b = 0; b < 4; ++b)
-        if (kGoogleBoardIds[b].value() == id || kGameCenterBoardIds[b].value() == id) return kBoardNames[b];
-    return {};
+        if (kGoogleBoardIds[b].value() == id || kGameCenterBoardIds[b].value() == id) return b;
+    return -1;
+}
+
+W BoardName(const std::string& id) {
+    const int b = BoardIndex(id);
+    return b >= 0 ? kBoardNames[b] : W{};
 }
 
 // Only one of the screens is open at a time.
@@ -131,6 +141,21 @@ void LeaderboardPanel::ShowBoard(const BoardView& view) {
     if (view.own && !listed) {
         scene::Label(panel, "Leaderboard Gap", "...", {0.5f, kTop - kStep * 10 + 0.01f}, {880, 50}, 44)->color = kInk;
         EntryRow(panel, "Leaderboard Own Row", kTop - kStep * 11, *view.own);
+    }
+
+    // The player's own best game of this board's mode, when there is one to play.
+    const int b = BoardIndex(view.board);
+    const std::string best = b >= 0 ? replay::WatchableBestGame(kBoardModes[b]) : std::string();
+    if (!best.empty()) {
+        Button* watch = scene::TextButton(panel, "Leaderboard Watch", kWatch, {0.27f, 112 / 1600.0f}, {400, 130}, 56);
+        watch->onClick.AddListener([best] {
+            staticSoundScript::PlayButtonSound();
+            replay::RequestWatch(best);
+        });
+        // Side by side with CLOSE, one caption size for both.
+        GameObject* close = panel->transform()->Find("Leaderboard Close")->gameObject();
+        close->GetComponent<RectTransform>()->Place({0.73f, 112 / 1600.0f}, {400, 130});
+        scene::SameSize(panel, {scene::CaptionOf(watch), scene::CaptionOf(close->GetComponent<Button>())}, 56);
     }
 }
 

@@ -268,4 +268,28 @@ printf 'wait-object Offers Panel within %s\nwait-text DONE within %s\nexpect-set
 # OFFERS sits at 42% across, 67% down from the top of a 540 x 960 window.
 click_run 13 "$(game_x 227)" "$(game_y 643)" "the offers run" --script "$work/offers.script" --data-dir "$work/challenge"
 
+# 14. WATCH on the level board plays the best game in the window: a real click
+# on its x4 button makes it four times as fast (and pauses nothing), one on
+# the field pauses it (so it cannot end by itself meanwhile), ESC brings the
+# board back, where the script goes on.
+"$bin" settings set tutorialThree completed --text --data-dir "$work/watch" >/dev/null || fail "could not store the tutorial"
+"$bin" --headless --scene GameThree --autoplay --seed 3 --frames 3000 --data-dir "$work/watch" >/dev/null 2>&1 || fail "the game to watch did not run"
+[[ -s $work/watch/replays/best-levels.mmr ]] || fail "the won game was not kept as the best"
+printf 'wait-scene Menu\nclick Level Board\nwait-object Leaderboard Watch within %s\nclick Leaderboard Watch\nwait-object Leaderboard Watch within %s\n' \
+  "$deadline" "$deadline" > "$work/watch.script"
+start_game 14 --script "$work/watch.script" --data-dir "$work/watch"
+wid=$(wait_ready 14) || exit 1
+timeout "$deadline" bash -c "until grep -q '^watch: playing' '$work/err14'; do sleep 0.1; done" || fail "WATCH played nothing"
+# The x4 button sits at 12.5% across, 20% down from the top of a 540 x 960 game screen.
+xdotool mousemove --window "$wid" "$(game_x 67)" "$(game_y 194)" click 1
+timeout "$deadline" bash -c "until grep -q '^replay: four times as fast$' '$work/err14'; do sleep 0.1; done" ||
+  fail "a click on x4 did not speed the replay up"
+grep -q '^replay: paused$' "$work/err14" && fail "a click on x4 paused the replay"
+xdotool mousemove --window "$wid" "$(game_x 270)" "$(game_y 600)" click 1
+timeout "$deadline" bash -c "until grep -q '^replay: paused$' '$work/err14'; do sleep 0.1; done" || fail "a click on the field did not pause the replay"
+xdotool key --window "$wid" Escape
+end_game 14 "the watching run"
+grep -q '^watch: back after .* frames, left early$' "$work/err14" || fail "ESC did not leave the watched game"
+tail -n 1 "$work/out14" | grep -q '"script":"passed"' || fail "the board did not come back: $(tail -n 1 "$work/out14")"
+
 echo "window test: ok ($colours colours on the screenshot; click cue peak $click; all eight cues heard)"

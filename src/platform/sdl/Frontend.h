@@ -13,7 +13,7 @@ namespace engine::frontend {
 // What the viewer of a replay asked for since the last look.
 struct WatchControls {
     bool pause = false;  // a tap or SPACE: pause or go on
-    bool fast = false;   // ENTER: four times as fast, or back to real speed
+    bool fast = false;   // ENTER or the x4 button: four times as fast, or back to real speed
     bool leave = false;  // the back key (ESC)
 };
 
@@ -41,6 +41,10 @@ public:
     virtual WatchControls TakeWatchControls() = 0;
     virtual void SetWatchState(bool paused, bool fast) = 0;
 };
+
+// The REPLAY mark (with PAUSED and the speed button's state) over every
+// picture drawn, on screen and in headless screenshots, while a replay plays.
+void SetReplayMark(bool shown, bool paused = false, bool fast = false);
 
 // A rectangle of pixels, x from the left and y from the top.
 struct PixelRect {

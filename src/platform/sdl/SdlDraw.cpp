@@ -809,6 +809,54 @@ void SceneRenderer::CentredLine(const std::string& line, const SDL_Rect& box, in
     SDL_RenderCopy(r_, tex, nullptr, &dst);
 }
 
+namespace {
+// A share of the game's screen, in pixels from its corner.
+SDL_Rect Part(const SDL_Rect& g, float x, float y, float w, float h) {
+    return {g.x + static_cast<int>(static_cast<float>(g.w) * x), g.y + static_cast<int>(static_cast<float>(g.h) * y),
+            std::max(1, static_cast<int>(static_cast<float>(g.w) * w)), std::max(1, static_cast<int>(static_cast<float>(g.h) * h))};
+}
+// Left, under the top bar and the figures just below it (the tap mode's
+// gems): every mode keeps that corner clear.
+SDL_Rect ReplayTag(const SDL_Rect& g) { return Part(g, 0.04f, 0.128f, 0.27f, 0.04f); }
+}  // namespace
+
+SDL_Rect SceneRenderer::ReplaySpeedButton(const SDL_Rect& g) { return Part(g, 0.04f, 0.178f, 0.17f, 0.048f); }
+
+void SceneRenderer::DrawReplayMark(const SDL_Rect& g, bool paused, bool fast) {
+    SDL_RenderSetViewport(r_, nullptr);
+    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+    const SDL_Color white{255, 255, 255, 255}, ink{46, 26, 71, 255}, gold{255, 217, 77, 255};
+    auto framed = [this](const SDL_Rect& r, SDL_Color fill, SDL_Color edge) {
+        SDL_SetRenderDrawColor(r_, edge.r, edge.g, edge.b, edge.a);
+        SDL_RenderFillRect(r_, &r);
+        const int e = std::max(1, r.h / 14);
+        const SDL_Rect in{r.x + e, r.y + e, r.w - 2 * e, r.h - 2 * e};
+        SDL_SetRenderDrawColor(r_, fill.r, fill.g, fill.b, fill.a);
+        SDL_RenderFillRect(r_, &in);
+    };
+    const SDL_Rect tag = ReplayTag(g);
+    framed(tag, {200, 30, 45, 235}, white);
+    // A dot as on a recorder, then the word.
+    const int dot = tag.h * 2 / 5;
+    const SDL_Rect dotBox{tag.x + tag.h / 3, tag.y + (tag.h - dot) / 2, dot, dot};
+    SDL_SetRenderDrawColor(r_, white.r, white.g, white.b, 255);
+    SDL_RenderFillRect(r_, &dotBox);
+    const int left = dotBox.x + dot + tag.h / 4;
+    CentredLine("REPLAY", {left, tag.y, tag.x + tag.w - left - tag.h / 4, tag.h}, tag.h * 7 / 10, true, white);
+
+    const SDL_Rect speed = ReplaySpeedButton(g);
+    if (fast) framed(speed, gold, white);
+    else framed(speed, {24, 12, 42, 190}, gold);
+    CentredLine("x4", {speed.x + speed.h / 6, speed.y, speed.w - speed.h / 3, speed.h}, speed.h * 7 / 10, true, fast ? ink : gold);
+
+    if (paused) {
+        const SDL_Rect band = Part(g, 0, 0.44f, 1, 0.1f);
+        SDL_SetRenderDrawColor(r_, 24, 12, 42, 200);
+        SDL_RenderFillRect(r_, &band);
+        CentredLine("PAUSED", band, band.h * 6 / 10, true, white);
+    }
+}
+
 SDL_Rect SceneRenderer::InterstitialClose(const SDL_Rect& box) {
     const int side = std::max(box.w / 8, 24);
     return {box.x + box.w - side - side / 4, box.y + side / 4, side, side};

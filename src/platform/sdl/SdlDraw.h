@@ -59,6 +59,12 @@ public:
     // framing the game's screen `game` at its sides, and a showing
     // interstitial over `box`, the whole window's play box.
     void DrawAdverts(const SDL_Rect& box, const SDL_Rect& game, const SDL_Rect& strip);
+    // While a replay is watched: the REPLAY tag in the top corner under the
+    // top bar, the speed button under it (lit at four times the speed) and
+    // PAUSED across the field, over the game's screen `game`.
+    void DrawReplayMark(const SDL_Rect& game, bool paused, bool fast);
+    // Where the speed button is on the game's screen `game`.
+    static SDL_Rect ReplaySpeedButton(const SDL_Rect& game);
     // Where an interstitial in `box` has its close control.
     static SDL_Rect InterstitialClose(const SDL_Rect& box);
     // The viewport's pixels as RGBA rows from the top; false (SDL_GetError() says why) when unreadable.

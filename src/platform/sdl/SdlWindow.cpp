@@ -40,6 +40,14 @@ bool BannerKept() {
     return &packages::Ads::Active() == &LocalAds::Instance() && LocalAds::Instance().BannerInView();
 }
 
+struct Mark {
+    bool shown = false, paused = false, fast = false;
+};
+Mark& mark() {
+    static Mark m;
+    return m;
+}
+
 SDL_Rect ToSdl(PixelRect r) { return {r.x, r.y, r.w, r.h}; }
 
 // SDL falls back to these when it finds no display; a window there shows nothing.
@@ -115,22 +123,33 @@ public:
         return true;
     }
 
-    void SetWatching(bool watching) override { watching_ = watching; }
+    void SetWatching(bool watching) override {
+        watching_ = watching;
+        controls_ = {};
+        SetReplayMark(watching);
+        // A resize while watching reached the replay's screen, not the game's.
+        if (!watching) UpdateViewport();
+    }
     WatchControls TakeWatchControls() override {
         const WatchControls c = controls_;
         controls_ = {};
         return c;
     }
     void SetWatchState(bool paused, bool fast) override {
-        watchPaused_ = paused;
-        watchFast_ = fast;
+        SetReplayMark(watching_, paused, fast);
     }
 
     // While a replay plays, the viewer's input steers the playback only.
     bool WatchEvent(const SDL_Event& ev) {
         switch (ev.type) {
             case SDL_MOUSEBUTTONDOWN:
-                if (ev.button.button == SDL_BUTTON_LEFT) controls_.pause = true;
+                if (ev.button.button == SDL_BUTTON_LEFT) {
+                    const SDL_Point p{static_cast<int>(static_cast<float>(ev.button.x) * scaleX_),
+                                      static_cast<int>(static_cast<float>(ev.button.y) * scaleY_)};
+                    const SDL_Rect speed = sdl::SceneRenderer::ReplaySpeedButton(view_);
+                    if (SDL_PointInRect(&p, &speed)) controls_.fast = true;
+                    else controls_.pause = true;
+                }
                 return true;
             case SDL_KEYDOWN: {
                 if (ev.key.repeat) return true;
@@ -211,6 +230,7 @@ public:
         if (BannerKept() != banner_) UpdateViewport();
         scene_->Draw(e, view_);
         scene_->DrawAdverts(box_, view_, strip_);
+        if (mark().shown) scene_->DrawReplayMark(view_, mark().paused, mark().fast);
         SDL_RenderPresent(renderer_);
         if (!shown_) {
             // The sign that the game takes input now, for whoever drives the window from outside.
@@ -290,7 +310,7 @@ private:
     bool banner_ = false;
     float scaleX_ = 1, scaleY_ = 1;
     bool vsync_ = false;
-    bool watching_ = false, watchPaused_ = false, watchFast_ = false;
+    bool watching_ = false;
     WatchControls controls_;
     bool shown_ = false;
     Uint64 origin_ = 0;
@@ -298,6 +318,8 @@ private:
 };
 
 }  // namespace
+
+void SetReplayMark(bool shown, bool paused, bool fast) { mark() = {shown, paused, fast}; }
 
 BannerSplit SplitForBanner(PixelRect box, bool banner) {
     if (!banner) return {box, {}};
@@ -353,6 +375,7 @@ bool OffscreenScreenshot(Engine& e, const std::string& path, std::string& why) {
             sdl::SceneRenderer scene(r);
             scene.Draw(e, game);
             scene.DrawAdverts(box, game, strip);
+            if (mark().shown) scene.DrawReplayMark(game, mark().paused, mark().fast);
             std::vector<std::uint8_t> rgba;
             if (scene.Read(box, rgba)) ok = WritePng(path, box.w, box.h, rgba, why);
             else why = std::string("cannot read the picture: ") + SDL_GetError();
