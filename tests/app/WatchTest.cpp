@@ -144,8 +144,8 @@ TEST_F(Watching, AReplaysPicturesCarryTheReplayMarkAndNothingElseChanges) {
     ASSERT_GT(played.w, 0);
     ASSERT_EQ(played.w, replayed.w);
     ASSERT_EQ(played.h, replayed.h);
-    // The mark sits in the top left, under the top bar and its figures: the REPLAY tag and the speed button.
-    const int x1 = played.w * 36 / 100, y0 = played.h * 11 / 100, y1 = played.h * 24 / 100;
+    // The mark sits in the top left, under the top bar and its figures: the REPLAY tag and the speed button beside it.
+    const int x1 = played.w * 50 / 100, y0 = played.h * 11 / 100, y1 = played.h * 19 / 100;
     EXPECT_FALSE(replayed.SameIn(played, 0, y0, x1, y1)) << "the mark is there";
     EXPECT_TRUE(replayed.SameIn(played, 0, 0, played.w, y0)) << "the top bar is left alone";
     EXPECT_TRUE(replayed.SameIn(played, x1, y0, played.w, played.h)) << "the game is left alone";

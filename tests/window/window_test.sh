@@ -280,8 +280,8 @@ printf 'wait-scene Menu\nclick Level Board\nwait-object Leaderboard Watch within
 start_game 14 --script "$work/watch.script" --data-dir "$work/watch"
 wid=$(wait_ready 14) || exit 1
 timeout "$deadline" bash -c "until grep -q '^watch: playing' '$work/err14'; do sleep 0.1; done" || fail "WATCH played nothing"
-# The x4 button sits at 12.5% across, 20% down from the top of a 540 x 960 game screen.
-xdotool mousemove --window "$wid" "$(game_x 67)" "$(game_y 194)" click 1
+# The x4 button sits beside the REPLAY mark: 40% across, 14.8% down from the top of a 540 x 960 game screen.
+xdotool mousemove --window "$wid" "$(game_x 216)" "$(game_y 142)" click 1
 timeout "$deadline" bash -c "until grep -q '^replay: four times as fast$' '$work/err14'; do sleep 0.1; done" ||
   fail "a click on x4 did not speed the replay up"
 grep -q '^replay: paused$' "$work/err14" && fail "a click on x4 paused the replay"

@@ -820,7 +820,8 @@ SDL_Rect Part(const SDL_Rect& g, float x, float y, float w, float h) {
 SDL_Rect ReplayTag(const SDL_Rect& g) { return Part(g, 0.04f, 0.128f, 0.27f, 0.04f); }
 }  // namespace
 
-SDL_Rect SceneRenderer::ReplaySpeedButton(const SDL_Rect& g) { return Part(g, 0.04f, 0.178f, 0.17f, 0.048f); }
+// Beside the mark, on its row: lower down it would lie over the end screens' panels.
+SDL_Rect SceneRenderer::ReplaySpeedButton(const SDL_Rect& g) { return Part(g, 0.33f, 0.128f, 0.14f, 0.04f); }
 
 void SceneRenderer::DrawReplayMark(const SDL_Rect& g, bool paused, bool fast) {
     SDL_RenderSetViewport(r_, nullptr);
