@@ -11,29 +11,12 @@
 
 #include "app/App.h"
 #include "support/FileBytes.h"
+#include "support/RunBinary.h"
 
 namespace {
 
-struct Result {
-    int code;
-    std::string out;
-};
-
-// Runs the real binary through /bin/sh with fixed, test-made arguments; `env`
-// stands before it (an `env ...` command, say). The log is dropped unless the
-// arguments send it somewhere.
-Result run(const std::string& args, const std::string& env = "") {
-    const bool withLog = args.find("2>") != std::string::npos;
-    const std::string cmd = env + std::string(MM_BINARY) + " " + args + (withLog ? "" : " 2>/dev/null");
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return {-1, ""};
-    std::string out;
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-    const int status = pclose(p);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-}
+using test_run::Result;
+using test_run::run;
 
 std::vector<std::string> linesOf(const std::string& s) {
     std::vector<std::string> out;

@@ -12,28 +12,14 @@
 #include <vector>
 
 #include "support/FileBytes.h"
+#include "support/RunBinary.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Result {
-    int code;
-    std::string out;
-};
-
-// The real binary with fixed, test-made arguments; the log is dropped.
-Result run(const std::string& args) {
-    const std::string cmd = std::string(MM_BINARY) + " " + args + " 2>/dev/null";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return {-1, ""};
-    std::string out;
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-    const int status = pclose(p);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-}
+using test_run::Result;
+using test_run::run;
 
 // Every file of a folder and its bytes.
 std::map<std::string, std::string> Contents(const fs::path& dir) {
