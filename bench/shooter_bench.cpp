@@ -8,6 +8,13 @@
 // steps of 0.02 s (5 in 6 frames): the mean covers both kinds, p50 and p95
 // are frames with a step.
 //
+// BM_GameTwoFrame: the same field in the difficulty mode ("GameTwo", at its
+// fixed level), the screen pressed and released now and then, so bullets
+// crush while it is held and the energy bar drains and refills.
+//
+// heapPerFrame counts the heap requests made inside Engine::Frame alone (the
+// upkeep between frames allocates as it pleases): budget 0.
+//
 // BM_SpawnFromWarmPool / BM_SpawnCrushCollect: heap allocations per brain
 // once the pools are warm, counted by replacement allocation functions
 // (operator new, and malloc/calloc/realloc, which also catches Box2D's own
@@ -28,6 +35,7 @@
 #include "assets/Assets.h"
 #include "platform/Audio.h"
 #include "platform/Engine.h"
+#include "platform/Input.h"
 #include "platform/Physics.h"
 #include "platform/Random.h"
 #include "platform/Settings.h"
@@ -76,7 +84,7 @@ public:
 // the generated assets, so sprites have their real sizes.
 class GameThree {
 public:
-    GameThree() {
+    explicit GameThree(const char* scene = "GameThree") {
         char tmpl[] = "/tmp/mm-bench-XXXXXX";
         if (!mkdtemp(tmpl)) std::abort();
         dir_ = tmpl;
@@ -84,6 +92,8 @@ public:
         PlayerPrefs::Use(store_.get());
         store_->SetInt("level", kLevel);
         store_->SetString("tutorialThree", "completed");  // a player past the first start
+        store_->SetInt("tutorialTwo", 1);
+        store_->SetString("mode", "hard");
         Random::InitState(kSeed);
         Time::timeScale = 1;
         Time::SetRealClock([this] { return realNow_; });
@@ -93,7 +103,7 @@ public:
         GameObject* probe = GameObject::Create("Update Stamp");
         stamp_ = probe->AddComponent<UpdateStamp>();
         DontDestroyOnLoad(probe);
-        if (!engine_->LoadSceneNow("GameThree")) std::abort();
+        if (!engine_->LoadSceneNow(scene)) std::abort();
         Frame();  // the Starts: the level is read, the spawner makes its first brain
 
         // The level mode's spawner comes on after a short warm-up of play.
@@ -259,36 +269,50 @@ double Percentile(std::vector<double> v, double p) {
     return v[i];
 }
 
-void BM_GameThreeFrame(benchmark::State& state) {
-    GameThree game;
-    Upkeep upkeep(game, state.range(0) != 0);
+// `press`: every so many frames the screen is pressed, and released as many
+// frames later (0: never touched).
+void TimeBusyFrames(benchmark::State& state, GameThree& game, bool countCrushed, int press) {
+    Upkeep upkeep(game, countCrushed);
+    const Vector2 field{540, 1100};
+    long long frames = 0;
+    auto touch = [&] {
+        if (press > 0 && ++frames % press == 0)
+            game.engine().input().QueuePointer((frames / press) % 2 ? InputSystem::Phase::Down : InputSystem::Phase::Up, field);
+    };
     // Half a minute of play: every brain has been through the bottom or a
     // bullet many times, the bullets have been fired again, and the pools have
     // grown to the most brains they had out at once, as in a long game.
     for (int i = 0; i < 1800; ++i) {
         upkeep.Run();
+        touch();
         game.Frame();
     }
     upkeep.ResetTally();
+    AllocCount inFrames;
 
     std::vector<double> frameUs, physicsUs;
     frameUs.reserve(static_cast<size_t>(state.max_iterations));
     physicsUs.reserve(static_cast<size_t>(state.max_iterations));
     const int stepsBefore = game.engine().physics().stepsTaken();
-    StartTrace();
     const AllocCount allocsBefore = AllocCount::Now();
     for (auto _ : state) {
         upkeep.Run();
+        touch();
+        StartTrace();
+        const AllocCount frameBefore = AllocCount::Now();
         const Clock::time_point start = Clock::now();
         game.Frame();
         const Clock::time_point end = Clock::now();
+        const AllocCount one = AllocCount::Now() - frameBefore;
+        StopTrace();
+        inFrames.news += one.news;
+        inFrames.mallocs += one.mallocs;
         const double seconds = std::chrono::duration<double>(end - start).count();
         state.SetIterationTime(seconds);
         frameUs.push_back(seconds * 1e6);
         physicsUs.push_back(std::chrono::duration<double, std::micro>(game.stamp().at - start).count());
     }
     const AllocCount allocs = AllocCount::Now() - allocsBefore;
-    StopTrace();
 
     double sum = 0, sumSq = 0, physics = 0;
     for (double t : frameUs) sum += t, sumSq += t * t;
@@ -304,6 +328,8 @@ void BM_GameThreeFrame(benchmark::State& state) {
     state.counters["physicsShare"] = physics / sum;
     // Frames and upkeep together: the shots fired again, the combo label, the score.
     state.counters["newPerFrame"] = static_cast<double>(allocs.news) / n;
+    // Engine::Frame alone.
+    state.counters["heapPerFrame"] = static_cast<double>(inFrames.mallocs) / n;
     state.counters["steps"] = static_cast<double>(game.engine().physics().stepsTaken() - stepsBefore) / n;
     // What the field held at the start of a frame and what the upkeep did, per frame.
     state.counters["brains"] = upkeep.PerRun(upkeep.outOfPools());
@@ -321,7 +347,18 @@ void BM_GameThreeFrame(benchmark::State& state) {
 }
 // countCrushed 1: 200 brains out of the pools, crushed ones included.
 // countCrushed 0: 200 falling brains, the crushed ones on top.
+void BM_GameThreeFrame(benchmark::State& state) {
+    GameThree game;
+    TimeBusyFrames(state, game, state.range(0) != 0, 0);
+}
 BENCHMARK(BM_GameThreeFrame)->ArgName("countCrushed")->Arg(1)->Arg(0)->UseManualTime()->Iterations(6000)->Unit(benchmark::kMicrosecond);
+
+// Pressed for 40 frames, released for 40.
+void BM_GameTwoFrame(benchmark::State& state) {
+    GameThree game("GameTwo");
+    TimeBusyFrames(state, game, false, 40);
+}
+BENCHMARK(BM_GameTwoFrame)->UseManualTime()->Iterations(6000)->Unit(benchmark::kMicrosecond);
 
 // ---------------------------------------------------------------- allocations per spawn
 

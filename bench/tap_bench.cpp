@@ -192,6 +192,7 @@ void BM_TapSpawnCrushAllocs(benchmark::State& state) {
     state.counters["crushes"] = crushes;
     state.counters["newPerCrush"] = static_cast<double>(d.news) / crushes;
     state.counters["heapPerCrush"] = static_cast<double>(d.mallocs) / crushes;
+    state.counters["heapPerFrame"] = static_cast<double>(d.mallocs) / static_cast<double>(state.iterations());
     state.counters["poolGrowth"] = static_cast<double>(game.Parked() + static_cast<std::size_t>(game.OnScreen()) - made);
 }
 BENCHMARK(BM_TapSpawnCrushAllocs)->Iterations(1200)->Unit(benchmark::kMicrosecond);
