@@ -89,6 +89,7 @@ void Engine::EndBuild() {
 }
 
 void Engine::OnComponentAdded(Component* c) {
+    c->order_ = nextOrder_++;
     components_.push_back(c);
     GameObject* go = c->owner_;
     if (go->live_ && go->activeInHierarchy()) {
@@ -135,11 +136,32 @@ void Engine::RunLifecycleOnDeactivation(GameObject* go) {
     }
 }
 
+void Engine::Relist(Component* c) {
+    const bool live = c->started_ && c->enabled_ && !c->destroyed_ && c->owner_->activeInHierarchy();
+    auto place = [&](std::vector<Component*>& list, unsigned char phase) {
+        const bool want = live && (c->phases_ & phase);
+        if (want == ((c->listed_ & phase) != 0)) return;
+        const auto at = std::lower_bound(list.begin(), list.end(), c->order_,
+                                         [](const Component* x, std::uint64_t order) { return x->order_ < order; });
+        if (want) list.insert(at, c);
+        else list.erase(at);
+        c->listed_ = static_cast<unsigned char>(c->listed_ ^ phase);
+        ++listEdits_;
+    };
+    place(updates_, Component::kUpdate);
+    place(lateUpdates_, Component::kLateUpdate);
+}
+
+void Engine::RelistObject(GameObject* go) {
+    for (auto& c : go->components_) Relist(c.get());
+}
+
 void Engine::RecomputeActive(GameObject* go, bool parentActive, std::vector<GameObject*>& turnedOn,
                              std::vector<GameObject*>& turnedOff) {
     const bool now = parentActive && go->activeSelf_;
     if (now != go->activeInHierarchy_) {
         go->activeInHierarchy_ = now;
+        RelistObject(go);
         if (go->live_ && !go->destroyed_) (now ? turnedOn : turnedOff).push_back(go);
     }
     for (Transform* ch : go->transform_.children_) RecomputeActive(ch->owner_, now, turnedOn, turnedOff);
@@ -153,19 +175,28 @@ void Engine::OnActiveChanged(GameObject* root) {
         const bool now = parentActive && root->activeSelf_;
         if (now == root->activeInHierarchy_) return;
         root->activeInHierarchy_ = now;
+        RelistObject(root);
         if (!root->live_ || root->destroyed_) return;
         if (now) RunLifecycleOnActivation(root);
         else RunLifecycleOnDeactivation(root);
         return;
     }
-    std::vector<GameObject*> on, off;
+    // Kept lists, one pair per nesting level: a handler below may toggle more.
+    if (activeBuffers_.size() < 2 * (activeDepth_ + 1)) activeBuffers_.resize(2 * (activeDepth_ + 1));
+    std::vector<GameObject*>& on = activeBuffers_[2 * activeDepth_];
+    std::vector<GameObject*>& off = activeBuffers_[2 * activeDepth_ + 1];
+    ++activeDepth_;
     RecomputeActive(root, parentActive, on, off);
     for (GameObject* go : off) RunLifecycleOnDeactivation(go);
     for (GameObject* go : on)
         if (go->activeInHierarchy()) RunLifecycleOnActivation(go);
+    on.clear();
+    off.clear();
+    --activeDepth_;
 }
 
 void Engine::OnComponentEnabledChanged(Component* c) {
+    Relist(c);
     if (!c->owner_->live_ || !c->awoken_ || c->destroyed_) return;
     if (c->enabled_ && c->owner_->activeInHierarchy()) EnableComponent(c);
     else if (!c->enabled_) DisableComponent(c);
@@ -230,10 +261,11 @@ void Engine::Post(std::function<void()> callback) { posted_.push_back(std::move(
 
 void Engine::RunPosted() {
     if (posted_.empty()) return;
-    // A callback may post again; that one waits for the next frame.
-    std::vector<std::function<void()>> now;
-    now.swap(posted_);
-    for (auto& f : now) f();
+    // A callback may post again; that one waits for the next frame. Both
+    // buffers are kept.
+    postedRunning_.swap(posted_);
+    for (auto& f : postedRunning_) f();
+    postedRunning_.clear();
 }
 
 void Engine::RunStarts() {
@@ -244,39 +276,79 @@ void Engine::RunStarts() {
         c->startQueued_ = false;
         if (c->started_ || !c->isActiveAndEnabled()) continue;
         c->started_ = true;
+        Relist(c);
         c->Start();
     }
     starts.clear();
 }
 
 void Engine::RunUpdates() {
-    const size_t n = components_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (c->started_ && c->isActiveAndEnabled()) c->Update();
-    }
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (c->started_ && c->isActiveAndEnabled()) c->LateUpdate();
+    // Components made from here on wait for the next frame (they have not started anyway).
+    const std::uint64_t limit = nextOrder_;
+    RunPhase(updates_, &Component::Update, limit);
+    RunPhase(lateUpdates_, &Component::LateUpdate, limit);
+}
+
+void Engine::RunPhase(std::vector<Component*>& list, void (Component::*call)(), std::uint64_t orderLimit) {
+    // In creation order, each one's state read when its turn comes: one switched
+    // on by an earlier call runs if its turn is still ahead, one switched off
+    // does not. A call that changes the list sends us to the next in order.
+    std::size_t i = 0;
+    while (i < list.size()) {
+        Component* c = list[i];
+        const std::uint64_t order = c->order_;
+        if (order >= orderLimit) break;
+        const std::uint64_t edits = listEdits_;
+        if (c->started_ && c->isActiveAndEnabled()) (c->*call)();
+        if (listEdits_ == edits) {
+            ++i;
+        } else {
+            i = static_cast<std::size_t>(std::upper_bound(list.begin(), list.end(), order,
+                                                          [](std::uint64_t o, const Component* x) { return o < x->order_; }) -
+                                         list.begin());
+        }
     }
 }
 
 // ---------------------------------------------------------------- scheduled calls
 
+namespace {
+// std's heaps put the greatest first: the latest call is the greatest.
+template <class Invocation>
+bool laterCall(const Invocation& a, const Invocation& b) { return a.due > b.due || (a.due == b.due && a.seq > b.seq); }
+}  // namespace
+
+bool Engine::Cancelled(const Invocation& i) const {
+    const Component* c = i.key;
+    return i.seq < c->cancelledBelow_ || i.seq < c->exposed_[static_cast<size_t>(i.slot)].cancelledBelow;
+}
+
+void Engine::PushInvocation(const Invocation& inv) {
+    auto later = [](const Invocation& a, const Invocation& b) { return laterCall(a, b); };
+    if (invocations_.size() >= compactAt_) {
+        // Cancelled calls wait for their time in the heap; drop them once they are many.
+        invocations_.erase(std::remove_if(invocations_.begin(), invocations_.end(), [this](const Invocation& i) { return Cancelled(i); }),
+                           invocations_.end());
+        std::make_heap(invocations_.begin(), invocations_.end(), later);
+        compactAt_ = std::max<std::size_t>(64, 2 * invocations_.size());
+    }
+    invocations_.push_back(inv);
+    std::push_heap(invocations_.begin(), invocations_.end(), later);
+}
+
 void Engine::Schedule(Component* c, int slot, float delay, float repeat) {
-    invocations_.push_back({c->weak_from_this(), c, slot, clock_ + std::max(0.0f, delay), std::max(0.0f, repeat), nextSeq_++});
+    PushInvocation({c->weak_from_this(), c, slot, clock_ + std::max(0.0f, delay), std::max(0.0f, repeat), nextSeq_++});
 }
 
 void Engine::Cancel(const Component* c, const int* slot) {
-    auto match = [&](const Invocation& i) { return i.key == c && (!slot || i.slot == *slot); };
-    invocations_.erase(std::remove_if(invocations_.begin(), invocations_.end(), match), invocations_.end());
-    for (auto& i : dueNow_)
-        if (match(i)) i.key = nullptr;  // due this frame but not yet run: drop it
+    // Every call of c (of that operation) made so far, pending or due this frame but not yet run.
+    if (!slot) c->cancelledBelow_ = nextSeq_;
+    else if (*slot >= 0 && static_cast<size_t>(*slot) < c->exposed_.size()) c->exposed_[static_cast<size_t>(*slot)].cancelledBelow = nextSeq_;
 }
 
 bool Engine::IsScheduled(const Component* c, const int* slot) const {
     for (auto& i : invocations_)
-        if (i.key == c && (!slot || i.slot == *slot)) return true;
+        if (i.key == c && (!slot || i.slot == *slot) && !Cancelled(i)) return true;
     return false;
 }
 
@@ -296,28 +368,28 @@ void Engine::RunScheduled() {
         }
     }
 
-    const std::uint64_t seqLimit = nextSeq_;  // calls scheduled while running wait for the next frame
-    auto due = [&](const Invocation& i) { return i.due <= clock_ && i.seq < seqLimit; };
+    // Every call due now, earliest first (by seq among equal times); those
+    // scheduled while they run (repeats too) get seqs past these and wait for the next frame.
+    auto later = [](const Invocation& a, const Invocation& b) { return laterCall(a, b); };
     dueNow_.clear();
-    for (auto& i : invocations_)
-        if (due(i)) dueNow_.push_back(i);
+    while (!invocations_.empty() && invocations_.front().due <= clock_) {
+        std::pop_heap(invocations_.begin(), invocations_.end(), later);
+        if (!Cancelled(invocations_.back())) dueNow_.push_back(std::move(invocations_.back()));
+        invocations_.pop_back();
+    }
     if (dueNow_.empty()) return;
-    invocations_.erase(std::remove_if(invocations_.begin(), invocations_.end(), due), invocations_.end());
-    // seq is unique, so a plain sort is stable enough and needs no buffer.
-    std::sort(dueNow_.begin(), dueNow_.end(),
-                     [](const Invocation& a, const Invocation& b) { return a.due < b.due || (a.due == b.due && a.seq < b.seq); });
 
     for (size_t k = 0; k < dueNow_.size(); ++k) {
-        if (!dueNow_[k].key) continue;  // cancelled by an earlier call of this pass
+        if (Cancelled(dueNow_[k])) continue;  // by an earlier call of this pass
         Invocation inv = dueNow_[k];
         auto target = inv.target.lock();
         if (!target || target->destroyed_ || !target->owner_->activeInHierarchy()) continue;  // dropped
         if (inv.repeat > 0) {
             inv.due += inv.repeat;
             inv.seq = nextSeq_++;
-            invocations_.push_back(inv);
+            PushInvocation(inv);
         }
-        target->exposed_[static_cast<size_t>(inv.slot)].second();
+        target->exposed_[static_cast<size_t>(inv.slot)].op();
     }
     dueNow_.clear();
 }
@@ -392,6 +464,7 @@ void Engine::RunRoutines(bool endOfFrame) {
 void Engine::MarkDestroyed(GameObject* go) {
     if (go->destroyed_) return;  // already listed, with everything below it
     go->destroyed_ = true;
+    RelistObject(go);
     // Each object is listed on its own, children before their parent: a child
     // taken off its parent before the end of the frame still goes, and
     // OnDestroy runs bottom-up.
@@ -404,6 +477,7 @@ void Engine::MarkDestroyed(Component* c) {
     // Stops its events and updates at once; callbacks run at the end of the frame.
     pendingComponentDestroy_.push_back(c);
     c->destroyed_ = true;
+    Relist(c);
 }
 
 void Engine::TearDown(Component* c) {
@@ -423,26 +497,37 @@ void Engine::DestroyNow(GameObject* go) {
 
 void Engine::DestroyPending() {
     if (pendingDestroy_.empty() && pendingComponentDestroy_.empty()) return;
+    // The kept buffers serve the outermost call; one from an OnDestroy (a scene
+    // loaded at once) takes its own.
+    std::vector<std::shared_ptr<GameObject>> nestedDoomed;
+    std::vector<GameObject*> nestedGos;
+    std::vector<Component*> nestedComps;
+    const bool outer = destroyDepth_++ == 0;
+    auto& doomed = outer ? doomed_ : nestedDoomed;
+    auto& gos = outer ? destroyingObjects_ : nestedGos;
+    auto& comps = outer ? destroyingComponents_ : nestedComps;
     // OnDestroy may destroy more: loop until quiet.
-    std::vector<std::shared_ptr<GameObject>> doomed;
     while (!pendingDestroy_.empty() || !pendingComponentDestroy_.empty()) {
-        std::vector<GameObject*> gos;
         gos.swap(pendingDestroy_);
         for (GameObject* go : gos) {
             doomed.push_back(go->SharedSelf());
             DestroyNow(go);
         }
-        std::vector<Component*> comps;
+        gos.clear();
         comps.swap(pendingComponentDestroy_);
         for (Component* c : comps) TearDown(c);
+        comps.clear();
     }
     // Drop every reference to destroyed components before they are freed.
     auto dead = [](Component* c) { return c->destroyed_; };
     components_.erase(std::remove_if(components_.begin(), components_.end(), dead), components_.end());
     pendingStarts_.erase(std::remove_if(pendingStarts_.begin(), pendingStarts_.end(), dead), pendingStarts_.end());
     // Calls of components about to be freed go too: a new component could get the same address.
+    const size_t pending = invocations_.size();
     invocations_.erase(std::remove_if(invocations_.begin(), invocations_.end(), [](const Invocation& i) { return i.key->destroyed_; }),
                        invocations_.end());
+    if (invocations_.size() != pending)
+        std::make_heap(invocations_.begin(), invocations_.end(), [](const Invocation& a, const Invocation& b) { return laterCall(a, b); });
     for (auto& r : routines_)
         if (r.handle && r.key->destroyed_) { r.handle.destroy(); r.handle = {}; }
     routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](const RoutineEntry& r) { return !r.handle; }),
@@ -465,6 +550,7 @@ void Engine::DestroyPending() {
     // Children go before parents so no transform points at a freed parent.
     for (auto& d : doomed) d->transform_.children_.clear();
     doomed.clear();
+    --destroyDepth_;
 }
 
 // ---------------------------------------------------------------- scenes

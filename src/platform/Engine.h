@@ -7,6 +7,7 @@
 // scheduled calls and routines -> deferred destruction -> scene load.
 // The backend draws after Frame() returns.
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -139,6 +140,13 @@ private:
     void RunPosted();
     void RunStarts();
     void RunUpdates();
+    void RunPhase(std::vector<Component*>& list, void (Component::*call)(), std::uint64_t orderLimit);
+    // Puts c on or takes it off the update lists, after a change of its
+    // started, enabled, destroyed or active-in-hierarchy state.
+    void Relist(Component* c);
+    void RelistObject(GameObject* go);
+    bool Cancelled(const Invocation& i) const;
+    void PushInvocation(const Invocation& i);
     void RunScheduled();
     void RunRoutines(bool endOfFrame);
     bool ResumeRoutine(RoutineEntry& r);  // false once finished
@@ -155,12 +163,22 @@ private:
 
     std::vector<std::shared_ptr<GameObject>> objects_;
     std::vector<Component*> components_;  // every live component, creation order
+    // Started, enabled components on active objects whose type declares
+    // Update (LateUpdate), in creation order.
+    std::vector<Component*> updates_;
+    std::vector<Component*> lateUpdates_;
+    std::uint64_t listEdits_ = 0;  // moves with every change to either list
+    std::uint64_t nextOrder_ = 1;
     std::vector<Component*> pendingStarts_;
     std::vector<Component*> startsRunning_;
     std::vector<GameObject*> pendingDestroy_;
     std::vector<Component*> pendingComponentDestroy_;
     std::vector<GameObject*> builtInScope_;
+    // Pending calls, a min-heap on (due, seq). A cancel only raises the
+    // component's (or the operation's) cancelledBelow; the dead entries leave
+    // when they come due, or at a compaction once they pile up.
     std::vector<Invocation> invocations_;
+    std::size_t compactAt_ = 64;
     std::vector<RoutineEntry> routines_;
     std::vector<DelayedDestroy> delayedDestroys_;
     std::uint64_t nextSeq_ = 1;
@@ -182,6 +200,14 @@ private:
     std::uint64_t sceneLoads_ = 0;
     std::string pendingScene_;
     std::vector<std::function<void()>> posted_;
+    std::vector<std::function<void()>> postedRunning_;
+    // Kept buffers, so a frame that destroys or toggles objects takes no heap memory.
+    std::vector<std::shared_ptr<GameObject>> doomed_;
+    std::vector<GameObject*> destroyingObjects_;
+    std::vector<Component*> destroyingComponents_;
+    int destroyDepth_ = 0;
+    std::deque<std::vector<GameObject*>> activeBuffers_;  // two per nesting level (a deque: they stay put)
+    std::size_t activeDepth_ = 0;
 
     std::unique_ptr<PhysicsWorld> physics_;
     std::unique_ptr<InputSystem> input_;

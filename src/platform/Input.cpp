@@ -30,7 +30,8 @@ void InputSystem::QueueKey(KeyCode key, bool down) { queue_.push_back({Queued::K
 void InputSystem::QueueText(const std::string& utf8) { queue_.push_back({Queued::Kind::Text, Phase::Down, {}, KeyCode::Back, false, utf8}); }
 
 void InputSystem::Dispatch() {
-    std::vector<Queued> events;
+    // Events queued by the handlers wait for the next frame.
+    std::vector<Queued>& events = dispatching_;
     events.swap(queue_);
     for (const Queued& q : events) {
         switch (q.kind) {
@@ -54,6 +55,7 @@ void InputSystem::Dispatch() {
                 break;
         }
     }
+    events.clear();
 }
 
 void InputSystem::EndFrame() {

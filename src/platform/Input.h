@@ -77,6 +77,7 @@ private:
     void Release(Vector2 p);
 
     std::vector<Queued> queue_;
+    std::vector<Queued> dispatching_;  // kept: a frame with events takes no heap memory
     Ref<GameObject> uiTarget_;     // UI element that took the press
     Ref<GameObject> sceneTarget_;  // scene object that took the press
     Ref<InputField> focused_;

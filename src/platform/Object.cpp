@@ -139,21 +139,21 @@ bool Component::isActiveAndEnabled() const {
 }
 
 void Component::Expose(std::string method, std::function<void()> op) {
-    for (auto& [n, f] : exposed_)
-        if (n == method) { f = std::move(op); return; }
-    exposed_.emplace_back(std::move(method), std::move(op));
+    for (auto& e : exposed_)
+        if (e.name == method) { e.op = std::move(op); return; }
+    exposed_.push_back({std::move(method), std::move(op), 0});
 }
 
 int Component::FindExposed(std::string_view method) const {
     for (size_t i = 0; i < exposed_.size(); ++i)
-        if (exposed_[i].first == method) return static_cast<int>(i);
+        if (exposed_[i].name == method) return static_cast<int>(i);
     return -1;
 }
 
 bool Component::SendMessage(std::string_view method) {
     const int found = FindExposed(method);
     if (found < 0) return false;
-    const std::function<void()> op = exposed_[static_cast<size_t>(found)].second;  // it may expose itself anew
+    const std::function<void()> op = exposed_[static_cast<size_t>(found)].op;  // it may expose itself anew
     op();
     return true;
 }

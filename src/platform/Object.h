@@ -10,6 +10,7 @@
 // Destruction is deferred to the end of the frame; a destroyed object stops
 // getting updates and events at once. Ref<T> is a handle that turns empty
 // once its target has been destroyed.
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -146,7 +147,8 @@ public:
     void StopCoroutine(RoutineId id);
     void StopAllCoroutines();
 
-    // Lifecycle.
+    // Lifecycle. The engine calls Update and LateUpdate only on types that
+    // declare their own (see AddComponent), so overrides need not call these.
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
@@ -198,16 +200,46 @@ private:
     // The operation's place in exposed_, or -1.
     int FindExposed(std::string_view method) const;
 
+    // The per-frame calls a type declares, for the engine's update lists.
+    enum Phases : unsigned char { kUpdate = 1, kLateUpdate = 2 };
+
     GameObject* owner_ = nullptr;
+    std::uint64_t order_ = 0;  // creation order, the order of the per-frame calls
+    unsigned char phases_ = kUpdate | kLateUpdate;
+    unsigned char listed_ = 0;  // the update lists it is on now
+    // Scheduled calls with a lower sequence number are cancelled (all of them;
+    // per operation, in exposed_).
+    mutable std::uint64_t cancelledBelow_ = 0;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
     bool startQueued_ = false;
     bool enableInEffect_ = false;  // OnEnable ran and OnDisable has not
     bool destroyed_ = false;
+    struct Exposed {
+        std::string name;
+        std::function<void()> op;
+        mutable std::uint64_t cancelledBelow = 0;
+    };
     // A deque keeps an operation in place while a running one exposes more.
-    std::deque<std::pair<std::string, std::function<void()>>> exposed_;
+    std::deque<Exposed> exposed_;
 };
+
+namespace detail {
+// Whether T (or a class between it and Component) declares Update / LateUpdate:
+// &T::Update names the class that declares it. One it cannot see (not
+// public, overloaded) counts as declared, which only costs a call.
+template <class T, class = void>
+struct DeclaresUpdate : std::true_type {};
+template <class T>
+struct DeclaresUpdate<T, std::void_t<decltype(&T::Update)>>
+    : std::bool_constant<!std::is_same_v<decltype(&T::Update), void (Component::*)()>> {};
+template <class T, class = void>
+struct DeclaresLateUpdate : std::true_type {};
+template <class T>
+struct DeclaresLateUpdate<T, std::void_t<decltype(&T::LateUpdate)>>
+    : std::bool_constant<!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>> {};
+}  // namespace detail
 
 class GameObject : public std::enable_shared_from_this<GameObject> {
 public:
@@ -243,6 +275,8 @@ public:
     T* AddComponent(Args&&... args) {
         auto c = std::make_shared<T>(std::forward<Args>(args)...);
         T* raw = c.get();
+        static_cast<Component*>(raw)->phases_ = static_cast<unsigned char>((detail::DeclaresUpdate<T>::value ? Component::kUpdate : 0) |
+                                                  (detail::DeclaresLateUpdate<T>::value ? Component::kLateUpdate : 0));
         Attach(std::move(c));
         return raw;
     }

@@ -1,5 +1,6 @@
 #include "platform/RunReport.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -11,10 +12,21 @@ std::vector<std::pair<std::string, std::string>>& fields() {
     static std::vector<std::pair<std::string, std::string>> f;
     return f;
 }
-void put(const std::string& key, std::string json) {
+// An unchanged value is left as it is; a changed one reuses its text's room.
+void put(const std::string& key, std::string_view json) {
     for (auto& [k, v] : fields())
-        if (k == key) { v = std::move(json); return; }
-    fields().emplace_back(key, std::move(json));
+        if (k == key) {
+            if (v != json) v.assign(json.data(), json.size());
+            return;
+        }
+    fields().emplace_back(key, std::string(json));
+}
+void quoteInto(std::string& out, std::string_view s);
+// Quoted text is built here, not in a fresh string each time.
+std::string& scratch() {
+    static std::string s;
+    s.clear();
+    return s;
 }
 }  // namespace
 
@@ -24,8 +36,14 @@ void RunReport::Restore(Fields f) { fields() = std::move(f); }
 // A JSON string literal. Bytes that are not UTF-8 become U+FFFD so a dump
 // stays valid JSON whatever a label was given (typed or stored text).
 std::string RunReport::Quote(const std::string& text) {
-    const std::string_view s = text;
-    std::string out = "\"";
+    std::string out;
+    quoteInto(out, text);
+    return out;
+}
+
+namespace {
+void quoteInto(std::string& out, std::string_view s) {
+    out += '"';
     for (std::size_t i = 0; i < s.size();) {
         const auto c = static_cast<unsigned char>(s[i]);
         if (c < 0x80) {
@@ -69,17 +87,31 @@ std::string RunReport::Quote(const std::string& text) {
             ++i;
         }
     }
-    return out + "\"";
+    out += '"';
 }
+}  // namespace
 
-void RunReport::Set(const std::string& key, long long value) { put(key, std::to_string(value)); }
+void RunReport::Set(const std::string& key, long long value) {
+    char buf[24];
+    const auto end = std::to_chars(buf, buf + sizeof buf, value).ptr;
+    put(key, std::string_view(buf, static_cast<size_t>(end - buf)));
+}
 void RunReport::Set(const std::string& key, double value) {
     if (!std::isfinite(value)) { put(key, "null"); return; }
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.6g", value);
     put(key, buf);
 }
-void RunReport::Set(const std::string& key, const std::string& value) { put(key, Quote(value)); }
+void RunReport::Set(const std::string& key, const std::string& value) {
+    std::string& q = scratch();
+    quoteInto(q, value);
+    put(key, q);
+}
+void RunReport::Set(const std::string& key, const char* value) {
+    std::string& q = scratch();
+    quoteInto(q, value ? std::string_view(value) : std::string_view());
+    put(key, q);
+}
 void RunReport::SetFlag(const std::string& key, bool value) { put(key, value ? "true" : "false"); }
 void RunReport::Clear() { fields().clear(); }
 std::string RunReport::Get(const std::string& key) {

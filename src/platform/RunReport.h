@@ -1,6 +1,8 @@
 #pragma once
 // Figures a run reports in its closing JSON line: the scene and frame count,
 // plus whatever the game adds (score, result, ...). Keys keep their first order.
+// Setting a value a key already has takes no heap memory, so the game may
+// report as often as its figures move.
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,7 +13,7 @@ struct RunReport {
     static void Set(const std::string& key, long long value);
     static void Set(const std::string& key, double value);
     static void Set(const std::string& key, const std::string& value);
-    static void Set(const std::string& key, const char* value) { Set(key, std::string(value)); }
+    static void Set(const std::string& key, const char* value);
     static void SetFlag(const std::string& key, bool value);  // JSON true / false
     static void Clear();
     // Every field as it stands, and putting them back (a nested run borrows the report).
