@@ -34,7 +34,8 @@ int SameBestFit::CommonSize(const std::vector<int>& bestPixels, float scaleFacto
 
 void SameBestFit::Fit() {
     if (linkedTexts.empty()) return;
-    std::vector<int> bests;
+    std::vector<int>& bests = bests_;
+    bests.clear();
     bests.reserve(linkedTexts.size());
     float scale = 1;
     for (const Ref<Text>& ref : linkedTexts) {

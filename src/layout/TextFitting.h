@@ -29,6 +29,9 @@ public:
 
     // The font size every label gets from the best fits in layout pixels.
     static int CommonSize(const std::vector<int>& bestPixels, float scaleFactor);
+
+private:
+    std::vector<int> bests_;  // kept: Fit runs every frame
 };
 
 // Sets its label's font size to the screen width in pixels over DivideBy.

@@ -126,6 +126,9 @@ void ParticleSystem::Clear() { particles_.clear(); }
 void ParticleSystem::Emit(int count) {
     const Vector3 origin = transform()->position();
     const float baseAngle = transform()->eulerAngles().z + 90;
+    // Room for the whole burst at once, not a doubling per few particles.
+    const std::size_t need = particles_.size() + static_cast<std::size_t>(std::max(0, count));
+    if (need > particles_.capacity()) particles_.reserve(std::max(need, 2 * particles_.capacity()));
     for (int i = 0; i < count; ++i) {
         const float a = (baseAngle + (Rand01() - 0.5f) * spreadDegrees) * Mathf::Deg2Rad;
         const float speed = startSpeed * (0.5f + Rand01() * 0.5f);
@@ -165,11 +168,16 @@ void ParticleSystem::Update() {
 
 // ---------------------------------------------------------------- trails
 
-void TrailRenderer::OnEnable() { points_.clear(); }
+void TrailRenderer::OnEnable() {
+    points_.clear();
+    points_.reserve(32);  // a trail of 0.3 s at 60 frames a second, made with its object
+}
 
 void TrailRenderer::LateUpdate() {
     clock_ += Time::deltaTime;
-    while (!points_.empty() && clock_ - points_.front().birth > time) points_.pop_front();
+    std::size_t old = 0;
+    while (old < points_.size() && clock_ - points_[old].birth > time) ++old;
+    points_.erase(points_.begin(), points_.begin() + static_cast<std::ptrdiff_t>(old));
     if (!emitting) return;
     const Vector2 p = transform()->position();
     if (points_.empty() || Vector2::Distance(points_.back().position, p) >= minVertexDistance) points_.push_back({p, clock_});

@@ -150,14 +150,16 @@ public:
     int sortingOrder = 0;
 
     void Clear() { points_.clear(); }
-    const std::deque<Point>& points() const { return points_; }
+    const std::vector<Point>& points() const { return points_; }  // oldest first
     float age() const { return clock_; }
 
     void OnEnable() override;
     void LateUpdate() override;
 
 private:
-    std::deque<Point> points_;
+    // A short list (time / frame time points at most): dropping the oldest
+    // moves a few, where a deque took and gave back heap blocks as it went.
+    std::vector<Point> points_;
     float clock_ = 0;
 };
 
