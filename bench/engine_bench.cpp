@@ -11,10 +11,14 @@
 // every fixture with its shape, density, friction, bounciness, sensor flag
 // and layer filter (brains ignore brains, bullets bullets), the walls, the
 // collector and the other sensors included. The floor then takes the same
-// steps the game took in that round (0.02 s, 8 velocity and 3 position
-// iterations) with a listener that only counts, so it starts from exactly the
-// bodies the game had, and its cost is what stepping them costs with nothing
-// around it. Rounds alternate which side goes first.
+// number of steps the game took in that round (0.02 s, 8 velocity and 3
+// position iterations), with the level mode's rules written against Box2D
+// directly (see FloorWorld): bullets crush the brains they touch, new brains
+// come in at the top, bullets are fired again. So it starts from exactly the
+// bodies the game had, and its cost is what stepping them and keeping the
+// field going costs with nothing else around it. Rounds alternate which side
+// goes first. The last lines say how much churn (new brains per step) each
+// side had: the floor's is lighter, so its ratio errs against the engine.
 //
 // Printed per round and summarised (median, quartiles, min-max):
 //   frame: the game's Engine::Frame time over the round / the floor's time for
