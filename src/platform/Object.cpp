@@ -42,6 +42,7 @@ Vector3 Transform::position() const { return parent_ ? parent_->TransformPoint(l
 
 void Transform::SetPosition(Vector3 world) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
+    ++changes_;
 }
 
 Vector3 Transform::eulerAngles() const {
@@ -53,6 +54,7 @@ Vector3 Transform::eulerAngles() const {
 void Transform::SetEulerAngles(Vector3 world) {
     Vector3 parentE = parent_ ? parent_->eulerAngles() : Vector3{};
     localEuler_ = world - parentE;
+    ++changes_;
 }
 
 Vector3 Transform::lossyScale() const {
@@ -77,6 +79,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
     }
     parent_ = parent;
+    ++changes_;
     if (parent_) parent_->children_.push_back(this);
     if (worldPositionStays) {
         SetPosition(pos);

@@ -67,11 +67,11 @@ public:
     GameObject* gameObject() const { return owner_; }
 
     Vector3 localPosition() const { return localPosition_; }
-    void SetLocalPosition(Vector3 p) { localPosition_ = p; }
+    void SetLocalPosition(Vector3 p) { localPosition_ = p; ++changes_; }
     Vector3 localEulerAngles() const { return localEuler_; }
-    void SetLocalEulerAngles(Vector3 e) { localEuler_ = e; }
+    void SetLocalEulerAngles(Vector3 e) { localEuler_ = e; ++changes_; }
     Vector3 localScale() const { return localScale_; }
-    void SetLocalScale(Vector3 s) { localScale_ = s; }
+    void SetLocalScale(Vector3 s) { localScale_ = s; ++changes_; }
 
     Vector3 position() const;
     void SetPosition(Vector3 world);
@@ -86,7 +86,7 @@ public:
     Vector3 right() const;  // the object's local +x in world space
 
     void Translate(Vector3 worldDelta) { SetPosition(position() + worldDelta); }
-    void Rotate(Vector3 euler) { localEuler_ += euler; }
+    void Rotate(Vector3 euler) { localEuler_ += euler; ++changes_; }
 
     Transform* parent() const { return parent_; }
     // worldPositionStays keeps the world position, rotation and scale.
@@ -100,11 +100,17 @@ public:
     void SetAsLastSibling();
     bool IsChildOf(const Transform* other) const;
 
+    // Goes up with every change of this transform's own place, turn, scale or
+    // parent (not its parent's): the physics skips a resting body whose
+    // transform has not changed since it last looked.
+    std::uint32_t changes() const { return changes_; }
+
 private:
     friend class GameObject;
     friend class Engine;
     GameObject* owner_;
     Transform* parent_ = nullptr;
+    std::uint32_t changes_ = 0;  // wraps: only compared for equality
     std::vector<Transform*> children_;
     Vector3 localPosition_{};
     Vector3 localEuler_{};

@@ -24,6 +24,9 @@ struct BodyRec {
     b2Vec2 lastPos;
     float lastAngle;
     b2Vec2 prevPos;  // where the last step began, for drawing between steps
+    // The transform's change count when its place, turn and scale last matched
+    // the body's: a resting body whose transform has not changed since needs nothing.
+    std::uint32_t seen;
 };
 
 BodyRec* recOf(b2Body* b) { return reinterpret_cast<BodyRec*>(b->GetUserData().pointer); }
@@ -68,7 +71,7 @@ struct PhysicsWorld::Impl : b2ContactListener {
         Collider2D* a = colliderOf(c->GetFixtureA());
         Collider2D* b = colliderOf(c->GetFixtureB());
         ContactEvent e{enter, c->GetFixtureA()->IsSensor() || c->GetFixtureB()->IsSensor(), a, b, {}, {}, {}, {}};
-        if (enter) {
+        if (enter && !e.trigger) {  // a trigger's side hears only the other collider
             b2WorldManifold m;
             c->GetWorldManifold(&m);
             e.normal = fromB2(m.normal);
@@ -195,9 +198,6 @@ void PhysicsWorld::HashInto(StateHash& h) const {
 
 void PhysicsWorld::Step() {
     SyncTransformsToBodies();
-    // Where this step begins, after any jump made by the game (not smoothed):
-    // drawing between steps starts here.
-    for (b2Body* b = impl_->world.GetBodyList(); b; b = b->GetNext()) recOf(b)->prevPos = b->GetPosition();
     impl_->inStep = true;
     impl_->world.Step(Time::fixedDeltaTime, 8, 3);
     impl_->inStep = false;
@@ -206,11 +206,23 @@ void PhysicsWorld::Step() {
     Deliver();
 }
 
+// Also notes where each body begins the step, after any jump made by the game
+// (not smoothed): drawing between steps starts there.
 void PhysicsWorld::SyncTransformsToBodies() {
     for (b2Body* b = impl_->world.GetBodyList(); b; b = b->GetNext()) {
-        if (!b->IsEnabled()) continue;
         BodyRec* rec = recOf(b);
+        if (!b->IsEnabled()) {
+            rec->prevPos = b->GetPosition();
+            continue;
+        }
         Transform* t = rec->go->transform();
+        // At rest (asleep, or static) and its transform untouched since it last
+        // matched: nothing to push. A child follows its parent's changes too,
+        // which its own count does not see, so children are always compared.
+        if (!b->IsAwake() && !t->parent() && t->changes() == rec->seen) {
+            rec->prevPos = b->GetPosition();
+            continue;
+        }
         bool reshaped = false;
         for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
             Collider2D* c = colliderOf(f);
@@ -231,6 +243,8 @@ void PhysicsWorld::SyncTransformsToBodies() {
             if (reshaped)
                 if (auto* rb = rec->go->GetComponent<Rigidbody2D>()) rb->ApplyMass();
         }
+        rec->seen = t->changes();
+        rec->prevPos = b->GetPosition();
     }
 }
 
@@ -251,6 +265,7 @@ void PhysicsWorld::SyncBodiesToTransforms() {
         // round trip through degrees would look like a move by the game every step.
         rec->lastPos = pos;
         rec->lastAngle = t->eulerAngles().z * Mathf::Deg2Rad;
+        rec->seen = t->changes();
     }
 }
 
@@ -325,7 +340,8 @@ b2Body* makeBody(GameObject* go, b2BodyType type) {
     def.type = type;
     def.position = {p.x, p.y};
     def.angle = go->transform()->eulerAngles().z * Mathf::Deg2Rad;
-    def.userData.pointer = reinterpret_cast<uintptr_t>(new BodyRec{go, def.position, def.angle, def.position});
+    def.userData.pointer =
+        reinterpret_cast<uintptr_t>(new BodyRec{go, def.position, def.angle, def.position, go->transform()->changes()});
     return static_cast<b2World*>(world().world())->CreateBody(&def);
 }
 void destroyBody(b2Body* b) {

@@ -2,6 +2,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "platform/Physics.h"
 #include "platform/Time.h"
 #include "support/SceneHarness.h"
@@ -239,4 +242,82 @@ TEST_F(Physics, DrawPositionRunsBetweenTheLastTwoSteps) {
     b->transform()->SetPosition({1, 1, 0});
     EXPECT_EQ(rb->drawPosition(), (Vector2{1, 1})) << "a jump by the game is drawn at once";
 }
+}  // namespace
+
+namespace {
+
+// A resting body is left alone by the physics until its transform changes:
+// every way the game can change it must still reach the world.
+struct RestingMove {
+    const char* how;
+    std::function<void(GameObject* body, GameObject* parent)> move;
+    Vector2 inside, outside;  // world points the moved shape covers and no longer covers
+    bool child = false;       // the body hangs under the parent from the start
+};
+
+void PrintTo(const RestingMove& m, std::ostream* os) { *os << m.how; }
+
+class RestingBody : public ::testing::TestWithParam<RestingMove> {
+protected:
+    SceneHarness h;
+};
+
+TEST_P(RestingBody, MovedByTheGameIsMovedInTheWorld) {
+    GameObject* parent = GameObject::Create("holder");
+    GameObject* go = GameObject::Create("plank", GetParam().child ? parent->transform() : nullptr);
+    auto* rb = go->AddComponent<Rigidbody2D>();
+    rb->SetGravityScale(0);
+    go->AddComponent<BoxCollider2D>()->SetSize({2, 0.2f});
+    h.Frames(2);
+    rb->Sleep();
+    h.Frames(2);
+    ASSERT_TRUE(rb->IsSleeping());
+    GetParam().move(go, parent);
+    h.Frames(2);
+    EXPECT_TRUE(rb->IsSleeping()) << "moved, not woken";
+    EXPECT_TRUE(go->GetComponent<Collider2D>()->OverlapPoint(GetParam().inside));
+    EXPECT_FALSE(go->GetComponent<Collider2D>()->OverlapPoint(GetParam().outside));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Physics, RestingBody,
+    ::testing::Values(
+        RestingMove{"SetPosition", [](GameObject* b, GameObject*) { b->transform()->SetPosition({3, 0, 0}); }, {3, 0}, {0, 0}},
+        RestingMove{"SetLocalPosition", [](GameObject* b, GameObject*) { b->transform()->SetLocalPosition({0, 3, 0}); }, {0, 3}, {0, 0}},
+        RestingMove{"Translate", [](GameObject* b, GameObject*) { b->transform()->Translate({-3, 0, 0}); }, {-3, 0}, {0, 0}},
+        RestingMove{"Turn", [](GameObject* b, GameObject*) { b->transform()->SetEulerAngles({0, 0, 90}); }, {0, 0.8f}, {0.8f, 0}},
+        RestingMove{"Rotate", [](GameObject* b, GameObject*) { b->transform()->Rotate({0, 0, 90}); }, {0, 0.8f}, {0.8f, 0}},
+        RestingMove{"Scale", [](GameObject* b, GameObject*) { b->transform()->SetLocalScale({2, 1, 1}); }, {1.8f, 0}, {0, 0.3f}},
+        RestingMove{"ParentMoved", [](GameObject*, GameObject* p) { p->transform()->SetPosition({0, -3, 0}); }, {0, -3}, {0, 0}, true},
+        RestingMove{"ParentTurned", [](GameObject*, GameObject* p) { p->transform()->SetEulerAngles({0, 0, 90}); }, {0, 0.8f}, {0.8f, 0}, true},
+        RestingMove{"Reparented", [](GameObject* b, GameObject* p) {
+                        p->transform()->SetPosition({0, 3, 0});
+                        b->transform()->SetParent(p->transform(), false);  // its local place, now under the holder
+                    }, {0, 3}, {0, 0}}),
+    [](const ::testing::TestParamInfo<RestingMove>& i) { return std::string(i.param.how); });
+
+TEST(PhysicsRest, AWokenBodyIsFollowedByItsTransformAgain) {
+    SceneHarness h;
+    GameObject* go = body("brain", {0, 0, 0});
+    auto* rb = go->GetComponent<Rigidbody2D>();
+    h.Frames(2);
+    rb->Sleep();
+    h.Frames(3);
+    go->transform()->SetPosition({1, 0, 0});  // moved while asleep
+    h.Frames(2);
+    rb->WakeUp();
+    rb->SetVelocity({0, 2});
+    h.Seconds(0.5f);
+    EXPECT_NEAR(go->transform()->position().x, 1, 1e-5f);
+    EXPECT_GT(go->transform()->position().y, 0.5f) << "the transform follows the moving body";
+    EXPECT_EQ(Vector2(go->transform()->position()), rb->position());
+    rb->Sleep();
+    h.Frames(2);
+    const Vector2 rest = rb->position();
+    go->transform()->SetPosition({-1, -1, 0});
+    h.Frames(2);
+    EXPECT_EQ(rb->position(), (Vector2{-1, -1})) << "asleep again, a move by the game still reaches it";
+    EXPECT_NE(rb->position(), rest);
+}
+
 }  // namespace
