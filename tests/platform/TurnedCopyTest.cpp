@@ -2,6 +2,7 @@
 // must be reused, stay within their budget and look like a turn done by SDL.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -114,9 +115,11 @@ TEST(TurnedCopy, MatchesTheDirectTurn) {
         float angle;
         bool flipX, flipY;
         Vector2 pivot;
+        float scale = 1, alpha = 1;
     };
     for (const Case c : {Case{30, false, false, {0.5f, 0.5f}}, Case{135, true, false, {0.5f, 0.5f}},
-                         Case{-70, false, true, {0.5f, 0.5f}}, Case{200, false, false, {0.2f, 0.7f}}}) {
+                         Case{-70, false, true, {0.5f, 0.5f}}, Case{200, false, false, {0.2f, 0.7f}},
+                         Case{15, false, false, {0.5f, 0.5f}, 0.8f, 0.55f}, Case{-12, false, false, {0.5f, 0.5f}, 1.1f}}) {
         SceneHarness h(1, kW, kH);
         h.AddCameraAndCanvas();
         Sprite s = *Quarters("turnedCompared", 48);
@@ -124,6 +127,8 @@ TEST(TurnedCopy, MatchesTheDirectTurn) {
         SpriteRenderer* sr = Turned(SpriteLibrary::Add(s), c.angle);
         sr->flipX = c.flipX;
         sr->flipY = c.flipY;
+        sr->color = {1, 1, 1, c.alpha};
+        sr->transform()->SetLocalScale({c.scale, c.scale, 1});
         SoftwareView v;
         const std::vector<std::uint8_t> kept = v.Draw(h);
         ASSERT_EQ(v.scene->turnedCopies(), 1u);
@@ -138,8 +143,10 @@ TEST(TurnedCopy, MatchesTheDirectTurn) {
         SDL_UpdateTexture(tex, nullptr, t.rgba.data(), t.width * 4);
         SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
-        const SDL_FPoint pivot{c.pivot.x * 48, (1 - c.pivot.y) * 48};
-        const SDL_FRect dst{kW / 2.0f - pivot.x, kH / 2.0f - pivot.y, 48, 48};
+        SDL_SetTextureAlphaMod(tex, static_cast<Uint8>(std::lround(c.alpha * 255)));
+        const float size = 48 * c.scale;
+        const SDL_FPoint pivot{c.pivot.x * size, (1 - c.pivot.y) * size};
+        const SDL_FRect dst{kW / 2.0f - pivot.x, kH / 2.0f - pivot.y, size, size};
         const int flip = (c.flipX ? SDL_FLIP_HORIZONTAL : 0) | (c.flipY ? SDL_FLIP_VERTICAL : 0);
         SDL_RenderCopyExF(direct.r, tex, nullptr, &dst, -c.angle, &pivot, static_cast<SDL_RendererFlip>(flip));
         std::vector<std::uint8_t> want;
