@@ -71,8 +71,8 @@ std::string NoGpuReason() {
         return "LIBGL_ALWAYS_SOFTWARE is set";
     std::error_code ec;
     if (std::filesystem::exists("/dev/nvidia0", ec)) return {};
-    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
-        const std::string name = entry.path().filename().string();
+    for (std::filesystem::directory_iterator it("/dev/dri", ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
         if (name.rfind("renderD", 0) == 0 || name.rfind("card", 0) == 0) return {};
     }
     return "no GPU device";
@@ -117,13 +117,14 @@ public:
         // driver after all). A renderer named in SDL_RENDER_DRIVER wins.
         std::string why;
         const char* named = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-        if (!(named && *named) && std::strcmp(driver, "x11") == 0) why = NoGpuReason();
+        const bool x11 = driver && std::strcmp(driver, "x11") == 0;
+        if (!(named && *named) && x11) why = NoGpuReason();
         if (!why.empty()) {
             SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
             renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
             if (!renderer_) why.clear();
         }
-        if (named && std::strcmp(named, "software") == 0 && std::strcmp(driver, "x11") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        if (named && std::strcmp(named, "software") == 0 && x11) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
         if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
         if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
