@@ -155,6 +155,10 @@ public:
 #else
         Application::SetClipboardWriter([](const std::string& text) {
             if (SDL_SetClipboardText(text.c_str()) != 0) Debug::LogWarning(std::string("cannot use the clipboard: ") + SDL_GetError());
+            // On X11 the claim on the clipboard waits in the connection's
+            // buffer until the next pump: a reader asking before then (a
+            // slow frame drawn in software) would find it unowned.
+            SDL_PumpEvents();
         });
 #endif
         return true;
