@@ -22,14 +22,33 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "assets/Canvas.h"
+#include "platform/Compat.h"
 #include "platform/Render.h"
 
 namespace assets {
 namespace {
+
+// What one drawing step made, while steps run side by side: added to the
+// libraries afterwards in the steps' own order, so the libraries end as if
+// drawn one after the other.
+struct Drawn {
+    std::vector<engine::Texture> textures;
+    std::vector<engine::Sprite> sprites;
+};
+thread_local Drawn* drawing = nullptr;
+
+void AddTexture(engine::Texture t) {
+    if (drawing) drawing->textures.push_back(std::move(t));
+    else engine::TextureLibrary::Add(std::move(t));
+}
 
 constexpr Rgba kInk = Hex(0x2E1A47);
 constexpr Rgba kWhite = Hex(0xFFFFFF);
@@ -66,12 +85,13 @@ void AddSprite(const std::string& name, int width, int height, float ppu, P pivo
     s.pixelsPerUnit = ppu;
     s.pivot = {pivot.x, pivot.y};
     for (std::size_t i = 0; i < 4; ++i) s.border[i] = border[i];
-    engine::SpriteLibrary::Add(s);
+    if (drawing) drawing->sprites.push_back(std::move(s));
+    else engine::SpriteLibrary::Add(s);
 }
 
 void Add(const Canvas& c, const std::string& name, float ppu, P pivot = {0.5f, 0.5f},
          std::array<float, 4> border = {0, 0, 0, 0}, bool repeat = false) {
-    engine::TextureLibrary::Add(c.ToTexture(name, repeat));
+    AddTexture(c.ToTexture(name, repeat));
     AddSprite(name, c.width(), c.height(), ppu, pivot, border);
 }
 
@@ -828,7 +848,7 @@ void DrawBackground() {
     const std::size_t half = t.rgba.size();
     t.rgba.resize(2 * half);
     std::copy_n(t.rgba.begin(), half, t.rgba.begin() + static_cast<std::ptrdiff_t>(half));
-    engine::TextureLibrary::Add(std::move(t));
+    AddTexture(std::move(t));
     AddSprite("background", W, 2 * H, 48);
 }
 
@@ -852,26 +872,42 @@ engine::Texture MenuBrainPicture(int pixels) {
 }
 
 void GenerateArt() {
-    DrawBrains();
-    DrawCrushedBrain();
-    DrawCannons();
-    DrawCannonBase();
-    DrawBullets();
-    DrawBulletLooks();
-    DrawWornItems();
-    DrawHearts();
-    DrawBomb();
-    DrawHourglass();
-    DrawCoin();
-    DrawGem();
-    DrawCross();
-    DrawButtons();
-    DrawPanel();
-    DrawBars();
-    DrawIcons();
-    DrawPlainPieces();
-    DrawBackground();
-    DrawWall();
+    // The steps share nothing but the libraries, so they run on a few
+    // threads: the pictures are most of the start-up's work.
+    static constexpr void (*kSteps[])() = {DrawBrains, DrawCrushedBrain, DrawCannons, DrawCannonBase, DrawBullets,
+                                          DrawBulletLooks, DrawWornItems, DrawHearts, DrawBomb, DrawHourglass,
+                                          DrawCoin, DrawGem, DrawCross, DrawButtons, DrawPanel,
+                                          DrawBars, DrawIcons, DrawPlainPieces, DrawBackground, DrawWall};
+    constexpr std::size_t kCount = std::size(kSteps);
+    const unsigned cores = engine::compat::kThreads ? std::thread::hardware_concurrency() : 1;
+    const std::size_t helpers = std::min<std::size_t>(cores > 1 ? cores - 1 : 0, 3);
+    if (helpers == 0) {
+        for (auto step : kSteps) step();
+        return;
+    }
+    std::vector<Drawn> drawn(kCount);
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i; (i = next.fetch_add(1)) < kCount;) {
+            drawing = &drawn[i];
+            kSteps[i]();
+            drawing = nullptr;
+        }
+    };
+    {
+        std::vector<std::thread> threads;
+        try {
+            for (std::size_t k = 0; k < helpers; ++k) threads.emplace_back(work);
+        } catch (const std::system_error&) {
+            // No more threads to be had: those made and this one share the steps.
+        }
+        work();
+        for (auto& t : threads) t.join();
+    }
+    for (Drawn& d : drawn) {
+        for (auto& t : d.textures) engine::TextureLibrary::Add(std::move(t));
+        for (auto& sp : d.sprites) engine::SpriteLibrary::Add(std::move(sp));
+    }
 }
 
 }  // namespace assets

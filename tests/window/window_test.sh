@@ -292,4 +292,14 @@ end_game 14 "the watching run"
 grep -q '^watch: back after .* frames, left early$' "$work/err14" || fail "ESC did not leave the watched game"
 tail -n 1 "$work/out14" | grep -q '"script":"passed"' || fail "the board did not come back: $(tail -n 1 "$work/out14")"
 
+# 15. A window drawn in software is held at the frame rate: SDL's software
+# renderer says it waits for vsync but does not, so without the game's own
+# pacing 60 frames would flash past in a fraction of a second. (A slow
+# machine only makes the run longer.)
+"$bin" --scene Menu --frames 60 >"$work/out15" 2>"$work/err15" || fail "the paced run failed"
+if grep -q '^window: software renderer' "$work/err15"; then
+  secs=$(tail -n 1 "$work/out15" | sed -n 's/.*"seconds":\([0-9.e+-]*\).*/\1/p')
+  awk -v s="$secs" 'BEGIN { exit !(s >= 0.9) }' || fail "60 frames in software took $secs s: the frame rate is not held"
+fi
+
 echo "window test: ok ($colours colours on the screenshot; click cue peak $click; all eight cues heard)"

@@ -141,6 +141,7 @@ SceneRenderer::~SceneRenderer() {
         if (c.owned) SDL_DestroyTexture(c.tex);
     for (auto& [k, c] : texts_) SDL_DestroyTexture(c.tex);
     for (auto& [k, c] : scaled_) SDL_DestroyTexture(c.tex);
+    for (auto& [k, c] : turned_) SDL_DestroyTexture(c.tex);
     if (white_) SDL_DestroyTexture(white_);
 }
 
@@ -294,9 +295,107 @@ SDL_Texture* SceneRenderer::Scaled(SDL_Texture* tex, int w, int h) {
     return t;
 }
 
+namespace {
+// The picture turned clockwise by angleDeg about `pivot` (flipped first),
+// sampled bilinearly with premultiplied alpha into the box `x, y, w, h`
+// (from the pivot). Straight alpha out, as the textures take it.
+std::vector<std::uint8_t> turn(const std::vector<std::uint8_t>& in, int iw, int ih, float angleDeg, SDL_FPoint pivot, int flip,
+                               int x, int y, int w, int h) {
+    std::vector<float> pre(in.size());
+    for (size_t i = 0; i < in.size(); i += 4) {
+        const float a = in[i + 3] / 255.0f;
+        pre[i] = in[i] * a;
+        pre[i + 1] = in[i + 1] * a;
+        pre[i + 2] = in[i + 2] * a;
+        pre[i + 3] = a;
+    }
+    auto texel = [&](int tx, int ty, int k) {
+        if (tx < 0 || ty < 0 || tx >= iw || ty >= ih) return 0.0f;
+        return pre[(static_cast<size_t>(ty) * iw + tx) * 4 + k];
+    };
+    const float rad = angleDeg * Mathf::Deg2Rad, cs = std::cos(rad), sn = std::sin(rad);
+    std::vector<std::uint8_t> out(static_cast<size_t>(w) * h * 4, 0);
+    for (int j = 0; j < h; ++j)
+        for (int i = 0; i < w; ++i) {
+            // Back from the turned box into the picture's own.
+            const float rx = static_cast<float>(x + i) + 0.5f, ry = static_cast<float>(y + j) + 0.5f;
+            float sx = pivot.x + rx * cs + ry * sn, sy = pivot.y - rx * sn + ry * cs;
+            if (flip & SDL_FLIP_HORIZONTAL) sx = static_cast<float>(iw) - sx;
+            if (flip & SDL_FLIP_VERTICAL) sy = static_cast<float>(ih) - sy;
+            sx -= 0.5f;
+            sy -= 0.5f;
+            const float fx = std::floor(sx), fy = std::floor(sy);
+            if (fx < -1 || fy < -1 || fx >= static_cast<float>(iw) || fy >= static_cast<float>(ih)) continue;
+            const int tx = static_cast<int>(fx), ty = static_cast<int>(fy);
+            const float ax = sx - fx, ay = sy - fy;
+            float v[4];
+            for (int k = 0; k < 4; ++k)
+                v[k] = (texel(tx, ty, k) * (1 - ax) + texel(tx + 1, ty, k) * ax) * (1 - ay) +
+                       (texel(tx, ty + 1, k) * (1 - ax) + texel(tx + 1, ty + 1, k) * ax) * ay;
+            if (v[3] <= 0) continue;
+            std::uint8_t* o = &out[(static_cast<size_t>(j) * w + i) * 4];
+            for (int k = 0; k < 3; ++k) o[k] = static_cast<std::uint8_t>(std::clamp(v[k] / v[3] + 0.5f, 0.0f, 255.0f));
+            o[3] = static_cast<std::uint8_t>(std::clamp(v[3] * 255.0f + 0.5f, 0.0f, 255.0f));
+        }
+    return out;
+}
+}  // namespace
+
+const SceneRenderer::TurnedCopy* SceneRenderer::Turned(SDL_Texture* tex, int w, int h, float angleDeg, SDL_FPoint pivot, int flip) {
+    auto src = sources_.find(tex);
+    if (src == sources_.end() || w <= 0 || h <= 0 || static_cast<long long>(w) * h > 256 * 256) return nullptr;
+    if (!std::isfinite(angleDeg) || !std::isfinite(pivot.x) || !std::isfinite(pivot.y)) return nullptr;
+    constexpr int kSteps = static_cast<int>(360 / kTurnStep);
+    const double turns = std::fmod(static_cast<double>(angleDeg) / kTurnStep, kSteps);
+    const int step = (static_cast<int>(std::lround(turns)) % kSteps + kSteps) % kSteps;
+    // The pivot to an eighth of a pixel; one far outside the picture is not kept.
+    if (std::fabs(pivot.x) > 4.0f * static_cast<float>(w) || std::fabs(pivot.y) > 4.0f * static_cast<float>(h)) return nullptr;
+    const TurnedKey key{tex, w, h, step, static_cast<int>(std::lround(pivot.x * 8)), static_cast<int>(std::lround(pivot.y * 8)), flip};
+    if (auto it = turned_.find(key); it != turned_.end()) {
+        it->second.lastUsed = frame_;
+        return &it->second;
+    }
+    const float angle = static_cast<float>(step) * kTurnStep;
+    const SDL_FPoint p{static_cast<float>(key.pivotX) / 8, static_cast<float>(key.pivotY) / 8};
+    const float rad = angle * Mathf::Deg2Rad, cs = std::cos(rad), sn = std::sin(rad);
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (const SDL_FPoint k : {SDL_FPoint{0, 0}, SDL_FPoint{static_cast<float>(w), 0}, SDL_FPoint{0, static_cast<float>(h)},
+                               SDL_FPoint{static_cast<float>(w), static_cast<float>(h)}}) {
+        const float lx = k.x - p.x, ly = k.y - p.y;
+        const float tx = lx * cs - ly * sn, ty = lx * sn + ly * cs;
+        x0 = std::min(x0, tx);
+        y0 = std::min(y0, ty);
+        x1 = std::max(x1, tx);
+        y1 = std::max(y1, ty);
+    }
+    // A pixel of margin all round for the smoothed edge.
+    const int bx = static_cast<int>(std::floor(x0)) - 1, by = static_cast<int>(std::floor(y0)) - 1;
+    const int bw = static_cast<int>(std::ceil(x1)) + 1 - bx, bh = static_cast<int>(std::ceil(y1)) + 1 - by;
+    const long long px = static_cast<long long>(bw) * bh;
+    if (turnedPixels_ + px > kTurnedPixels) return nullptr;
+    const Texture& t = *src->second;
+    const std::vector<std::uint8_t> sized = (w == t.width && h == t.height) ? t.rgba : resize(t, w, h);
+    const auto pixels = turn(sized, w, h, angle, p, flip, bx, by, bw, bh);
+    SDL_Texture* out = SDL_CreateTexture(r_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, bw, bh);
+    if (!out) return nullptr;
+    SDL_UpdateTexture(out, nullptr, pixels.data(), bw * 4);
+    SDL_SetTextureBlendMode(out, SDL_BLENDMODE_BLEND);
+    turnedPixels_ += px;
+    return &(turned_[key] = {out, bx, by, bw, bh, frame_});
+}
+
 void SceneRenderer::SweepCaches() {
     // Texts not drawn for a few seconds go; a changing score label makes many.
     if (frame_ % 120 != 0) return;
+    for (auto it = turned_.begin(); it != turned_.end();) {
+        if (frame_ - it->second.lastUsed > 240) {
+            SDL_DestroyTexture(it->second.tex);
+            turnedPixels_ -= static_cast<long long>(it->second.w) * it->second.h;
+            it = turned_.erase(it);
+        } else {
+            ++it;
+        }
+    }
     for (auto it = scaled_.begin(); it != scaled_.end();) {
         if (frame_ - it->second.lastUsed > 240) {
             opaque_.erase(it->second.tex);
@@ -379,6 +478,18 @@ void SceneRenderer::Quad(SDL_Texture* tex, const SDL_FRect& d, float u0, float v
             // Turn a copy scaled to size: far fewer pixels for the software path to turn.
             const int w = static_cast<int>(std::lround(d.w)), h = static_cast<int>(std::lround(d.h));
             // In 64 bits: a turned picture is not cut to the screen, so it can be huge.
+            if (static_cast<long long>(w) * h <= 256 * 256 && d.w > 0 && d.h > 0) {
+                // Best: a copy already turned, drawn straight (a plain blit).
+                const SDL_FPoint p{pivot.x * static_cast<float>(w) / d.w, pivot.y * static_cast<float>(h) / d.h};
+                if (const TurnedCopy* tc = Turned(tex, w, h, angleDeg, p, flip)) {
+                    SDL_SetTextureColorMod(tc->tex, c.r, c.g, c.b);
+                    SDL_SetTextureAlphaMod(tc->tex, c.a);
+                    const SDL_Rect at{static_cast<int>(std::lround(d.x + pivot.x)) + tc->x, static_cast<int>(std::lround(d.y + pivot.y)) + tc->y,
+                                      tc->w, tc->h};
+                    SDL_RenderCopy(r_, tc->tex, nullptr, &at);
+                    return;
+                }
+            }
             if (static_cast<long long>(w) * h <= 256 * 256)
                 if (SDL_Texture* small = Scaled(tex, w, h)) {
                     SDL_SetTextureColorMod(small, c.r, c.g, c.b);

@@ -135,6 +135,41 @@ private:
     };
     std::unordered_map<ScaledKey, Cached, ScaledHash> scaled_;
     SDL_Texture* Scaled(SDL_Texture* tex, int w, int h);
+
+public:
+    // Turned copies: the software renderer turns a picture pixel by pixel on
+    // every copy (and allocates for it), so a picture drawn turned is turned
+    // once per size, angle (in steps of kTurnStep degrees, too fine to see at
+    // the sizes turned here) and flip, and kept while in use, within
+    // kTurnedPixels pixels in all; past that it is turned on every copy again.
+    static constexpr float kTurnStep = 0.5f;
+    static constexpr long long kTurnedPixels = 2 * 1024 * 1024;  // 8 MiB of RGBA
+    size_t turnedCopies() const { return turned_.size(); }
+    long long turnedPixels() const { return turnedPixels_; }
+
+private:
+    struct TurnedKey {
+        SDL_Texture* tex;
+        int w, h, step, pivotX, pivotY, flip;
+        bool operator==(const TurnedKey&) const = default;
+    };
+    struct TurnedHash {
+        size_t operator()(const TurnedKey& k) const {
+            size_t v = std::hash<const void*>()(k.tex);
+            for (int x : {k.w, k.h, k.step, k.pivotX, k.pivotY, k.flip}) v = v * 1000003u ^ static_cast<size_t>(x);
+            return v;
+        }
+    };
+    struct TurnedCopy {
+        SDL_Texture* tex;
+        int x, y, w, h;  // the copy's box, from the pivot
+        std::uint64_t lastUsed;
+    };
+    std::unordered_map<TurnedKey, TurnedCopy, TurnedHash> turned_;
+    long long turnedPixels_ = 0;
+    // The picture scaled to w x h, flipped, then turned clockwise by angleDeg
+    // about `pivot` (pixels of the w x h box); null when it is not kept.
+    const TurnedCopy* Turned(SDL_Texture* tex, int w, int h, float angleDeg, SDL_FPoint pivot, int flip);
 };
 
 SDL_Color ToSdl(const Color& c);

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "platform/Engine.h"
 #include "platform/Render.h"
@@ -57,6 +59,26 @@ bool ShowsNothing(const char* driver) {
     return false;
 }
 
+// Why the GL driver here could only draw on the processor (empty: it may
+// have a GPU). Mesa then rasterises in software through LLVM, which costs a
+// large compiler in memory and time at start-up for nothing SDL's own
+// software renderer does not do as fast for this game's pictures.
+std::string NoGpuReason() {
+#ifdef __EMSCRIPTEN__
+    return {};  // the browser's WebGL is the only way to draw
+#else
+    if (const char* sw = std::getenv("LIBGL_ALWAYS_SOFTWARE"); sw && *sw && std::strcmp(sw, "0") != 0)
+        return "LIBGL_ALWAYS_SOFTWARE is set";
+    std::error_code ec;
+    if (std::filesystem::exists("/dev/nvidia0", ec)) return {};
+    for (std::filesystem::directory_iterator it("/dev/dri", ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.rfind("renderD", 0) == 0 || name.rfind("card", 0) == 0) return {};
+    }
+    return "no GPU device";
+#endif
+}
+
 class SdlWindow : public Window {
 public:
     ~SdlWindow() override {
@@ -90,7 +112,20 @@ public:
             return false;
         }
         SDL_SetWindowMinimumSize(window_, 180, 320);
-        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        // Without a GPU, draw with SDL's software renderer straight into the
+        // X11 window (not through a GL texture, which would load the GL
+        // driver after all). A renderer named in SDL_RENDER_DRIVER wins.
+        std::string why;
+        const char* named = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+        const bool x11 = driver && std::strcmp(driver, "x11") == 0;
+        if (!(named && *named) && x11) why = NoGpuReason();
+        if (!why.empty()) {
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+            renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+            if (!renderer_) why.clear();
+        }
+        if (named && std::strcmp(named, "software") == 0 && x11) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
         if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
         if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         if (!renderer_) {
@@ -99,8 +134,10 @@ public:
         }
         SDL_RendererInfo info;
         SDL_GetRendererInfo(renderer_, &info);
-        vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-        Debug::Log(std::string("window: ") + info.name + " renderer" + (vsync_ ? ", vsync" : ""));
+        // SDL's software renderer says vsync but shows its frames as they come: it is paced here.
+        vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && (info.flags & SDL_RENDERER_SOFTWARE) == 0;
+        Debug::Log(std::string("window: ") + info.name + " renderer" + (vsync_ ? ", vsync" : "") +
+                   (why.empty() ? "" : " (" + why + ": the GL driver would draw in software too)"));
         scene_ = std::make_unique<sdl::SceneRenderer>(renderer_);
         ScreenEffects::SetEnabled(true);  // a player sees this run
         origin_ = SDL_GetPerformanceCounter();
@@ -118,6 +155,10 @@ public:
 #else
         Application::SetClipboardWriter([](const std::string& text) {
             if (SDL_SetClipboardText(text.c_str()) != 0) Debug::LogWarning(std::string("cannot use the clipboard: ") + SDL_GetError());
+            // On X11 the claim on the clipboard waits in the connection's
+            // buffer until the next pump: a reader asking before then (a
+            // slow frame drawn in software) would find it unowned.
+            SDL_PumpEvents();
         });
 #endif
         return true;
