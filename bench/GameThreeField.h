@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -55,10 +56,12 @@ public:
 
 // A headless engine on the real scene, set up as the scene tests do it: a
 // temporary data folder, a seeded random source, a virtual real clock and
-// the generated assets, so sprites have their real sizes.
+// the generated assets, so sprites have their real sizes. `scene` may be the
+// difficulty mode ("GameTwo", hard); `beforeLoad` sees the engine before the
+// scene is built (an observer that must hear the build, say).
 class GameThree {
 public:
-    GameThree() {
+    explicit GameThree(const char* scene = "GameThree", const std::function<void(Engine&)>& beforeLoad = {}) {
         char tmpl[] = "/tmp/mm-bench-XXXXXX";
         if (!mkdtemp(tmpl)) std::abort();
         dir_ = tmpl;
@@ -66,6 +69,8 @@ public:
         PlayerPrefs::Use(store_.get());
         store_->SetInt("level", kLevel);
         store_->SetString("tutorialThree", "completed");  // a player past the first start
+        store_->SetInt("tutorialTwo", 1);
+        store_->SetString("mode", "hard");
         Random::InitState(kSeed);
         Time::timeScale = 1;
         Time::SetRealClock([this] { return realNow_; });
@@ -75,7 +80,8 @@ public:
         GameObject* probe = GameObject::Create("Update Stamp");
         stamp_ = probe->AddComponent<UpdateStamp>();
         DontDestroyOnLoad(probe);
-        if (!engine_->LoadSceneNow("GameThree")) std::abort();
+        if (beforeLoad) beforeLoad(*engine_);
+        if (!engine_->LoadSceneNow(scene)) std::abort();
         Frame();  // the Starts: the level is read, the spawner makes its first brain
 
         // The level mode's spawner comes on after a short warm-up of play.

@@ -37,15 +37,9 @@
 #include "platform/Settings.h"
 #include "platform/Time.h"
 #include "scenes/Scenes.h"
-#include "scenes/ShooterLayout.h"
-#include "shooter/BrainScript.h"
-#include "shooter/CreatePrefabsByTime.h"
-#include "shooter/PrefabScript.h"
-#include "shooter/ScoreScript.h"
-#include "shooter/ShootScript.h"
-#include "shooter/SimpleObjectPool.h"
 
 #include "CountingAllocator.h"
+#include "GameThreeField.h"
 
 extern char** environ;
 
@@ -157,12 +151,6 @@ Playback MeasurePlayback(const fs::path& work) {
 
 // ---------------------------------------------------------------- a busy frame
 
-constexpr float kFrame = 1.0f / 60.0f;
-constexpr int kBrains = 200;
-constexpr int kBullets = 10;
-constexpr float kNever = 1e9f;
-constexpr float kCollectAtY = shooter_layout::kCollectorTop + shooter_layout::kBrainRadius + 0.25f;
-
 // Forwards the engine's calls to the recorder, timing them and counting what they allocate.
 class Measured : public EngineObserver {
 public:
@@ -191,114 +179,45 @@ private:
     app::GameRecorder& r_;
 };
 
-// The real scene at level 100 with the field held at 200 brains and 10
-// bullets between frames, as shooter_bench's frame benchmark holds it.
+// The busy level-mode field of the frame benchmarks, with the recorder
+// (timed through Measured) hearing the scene's build.
 class BusyField {
 public:
-    BusyField() {
-        char tmpl[] = "/tmp/mm-replay-bench-XXXXXX";
-        if (!mkdtemp(tmpl)) std::abort();
-        dir_ = tmpl;
-        store_ = std::make_unique<SettingsStore>(dir_);
-        PlayerPrefs::Use(store_.get());
-        store_->SetInt("level", 100);
-        store_->SetString("tutorialThree", "completed");
-        Random::InitState(0x6d6d3100u);
-        Time::timeScale = 1;
-        Time::SetRealClock([this] { return realNow_; });
-        GenerateAssets();
-        RegisterScenes();
-        engine_ = std::make_unique<Engine>(EngineConfig{1080, 1920});
-        recorder_ = std::make_unique<app::GameRecorder>(*engine_, 60, nullptr);
-        measured_ = std::make_unique<Measured>(*recorder_);
-        engine_->SetObserver(measured_.get());
-        if (!engine_->LoadSceneNow("GameThree")) std::abort();
-        Frame(true);
-        for (int i = 0; i < 600 && !(spawner_ = FindObjectOfType<CreatePrefabsByTime>()); ++i) Frame(true);
-        Frame(true);
-        shoot_ = FindObjectOfType<ShootScript>();
-        if (!spawner_ || !shoot_ || spawner_->allPools.empty() || !recorder_->recording()) std::abort();
-        spawner_->minSpawnTime = spawner_->maxSpawnTime = kNever;
-        spawner_->ResetValues();
-        ScoreScript::neededBrains = INT_MAX;
-        for (auto& o : engine_->objects())
-            if (!o->destroyed() && o->CompareTag("brain") && o->GetComponent<PrefabScript>()) brains_.emplace_back(o.get());
-        for (int i = static_cast<int>(brains_.size()); i < kBrains; ++i) Spawn();
-        Frame(true);
-        const float half = shooter_layout::kHalfWidth - shooter_layout::kBrainRadius - 0.2f;
-        for (auto& b : brains_)
-            if (GameObject* go = b.get(); go && go->activeSelf())
-                go->transform()->SetPosition({Random::Range(-half, half), Random::Range(kCollectAtY + 0.5f, 5.0f), 0});
-        bullets_.resize(kBullets);
-        for (auto& b : bullets_) b = Fire();
+    BusyField()
+        : game_("GameThree",
+                [this](Engine& e) {
+                    recorder_ = std::make_unique<app::GameRecorder>(e, 60, nullptr);
+                    measured_ = std::make_unique<Measured>(*recorder_);
+                    e.SetObserver(measured_.get());
+                }),
+          upkeep_(game_, false) {
+        if (!recorder_->recording()) std::abort();
     }
     ~BusyField() {
-        engine_->SetObserver(nullptr);
+        // The recorder lets go of the engine while there is one.
+        game_.engine().SetObserver(nullptr);
         recorder_.reset();
-        engine_.reset();
-        PlayerPrefs::Use(nullptr);
-        Time::SetRealClock(nullptr);
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
     }
+    BusyField(const BusyField&) = delete;
+    BusyField& operator=(const BusyField&) = delete;
 
     // One frame, the upkeep off the clock; its seconds.
     double Frame(bool recorded) {
-        Upkeep();
-        realNow_ += kFrame;
-        engine_->SetObserver(recorded ? measured_.get() : nullptr);
+        upkeep_.Run();
+        game_.engine().SetObserver(recorded ? measured_.get() : nullptr);
         const auto from = Clock::now();
         if (recorded) measured_->BeforeFrame(1);
-        engine_->Frame(kFrame);
+        game_.Frame();
         return std::chrono::duration<double>(Clock::now() - from).count();
     }
     Measured& measured() { return *measured_; }
-    std::size_t bodies() const { return brains_.size() + bullets_.size(); }
 
 private:
-    void Upkeep() {
-        if (!spawner_) return;
-        int crushed = 0;
-        for (auto& b : brains_) {
-            GameObject* go = b.get();
-            if (!go || !go->activeSelf()) continue;
-            auto* brain = go->GetComponent<BrainScript>();
-            if (brain && brain->crushed()) {
-                ++crushed;
-                continue;
-            }
-            if (go->transform()->position().y < kCollectAtY) go->GetComponent<PrefabScript>()->CollectMe();
-        }
-        std::size_t parked = 0;
-        for (const auto& pool : spawner_->allPools)
-            if (pool) parked += pool->inactiveInstances.size();
-        for (int out = static_cast<int>(brains_.size() - parked); out - crushed < kBrains; ++out) Spawn();
-        for (auto& b : bullets_)
-            if (!b) b = Fire();
-    }
-    void Spawn() {
-        const std::size_t objects = engine_->objects().size();
-        spawner_->CreateClone();
-        if (engine_->objects().size() != objects) brains_.emplace_back(engine_->objects().back().get());
-    }
-    Ref<ProjectileScript> Fire() {
-        shot_ += 0.6180339887;
-        shoot_->transform()->SetLocalEulerAngles({0, 0, static_cast<float>(-60.0 + 120.0 * (shot_ - std::floor(shot_)))});
-        shoot_->ShootThe(shoot_->normalObject);
-        return shoot_->ps;
-    }
-
-    fs::path dir_;
-    std::unique_ptr<SettingsStore> store_;
-    std::unique_ptr<Engine> engine_;
+    // Made before the game, which fills them in as it builds its scene.
     std::unique_ptr<app::GameRecorder> recorder_;
     std::unique_ptr<Measured> measured_;
-    double realNow_ = 0;
-    CreatePrefabsByTime* spawner_ = nullptr;
-    ShootScript* shoot_ = nullptr;
-    std::vector<Ref<GameObject>> brains_;
-    std::vector<Ref<ProjectileScript>> bullets_;
-    double shot_ = 0;
+    busy_field::GameThree game_;
+    busy_field::Upkeep upkeep_;
 };
 
 struct Recording {
