@@ -404,6 +404,8 @@ public:
     bool Step();
     bool StepReplay();
     bool StepWatch();
+    // The recorded frames to play before the next picture; `leave` comes true when the viewer leaves.
+    int ReplayFramesDue(Pacing& pacing, const replay::Replay& r, const app::ReplayPlayer& player, bool& leave);
     void BeginWatch(const std::string& path);
     void EndWatch();
     void AfterShow();
@@ -651,14 +653,9 @@ bool GameRun::StepReplay() {
     Engine& engine = *engine_;
     Frontend* f = fe_.get();
     if (!f->Pump(engine) || player_->done()) return false;
-    int frames = 1;
-    if (auto* w = dynamic_cast<WindowFrontend*>(f)) {
-        // At the recording's own pace: tap or SPACE pauses, ENTER or the x4 button goes four times as fast, the back key stops.
-        const frontend::WatchControls c = w->window->TakeWatchControls();
-        if (c.leave) return false;
-        frames = pacing_.Frames(replay_, player_->framesPlayed(), f->Now(), c);
-        w->window->SetWatchState(pacing_.paused, pacing_.fast);
-    }
+    bool leave = false;
+    const int frames = ReplayFramesDue(pacing_, replay_, *player_, leave);
+    if (leave) return false;
     const auto from = std::chrono::steady_clock::now();
     for (int i = 0; i < frames && !player_->done(); ++i) {
         player_->Step();
@@ -668,6 +665,17 @@ bool GameRun::StepReplay() {
     f->Show(engine);
     AfterShow();
     return true;
+}
+
+int GameRun::ReplayFramesDue(Pacing& pacing, const replay::Replay& r, const app::ReplayPlayer& player, bool& leave) {
+    auto* w = dynamic_cast<WindowFrontend*>(fe_.get());
+    if (!w) return leave ? 0 : 1;  // headless: one a step, as fast as it goes
+    // At the recording's own pace: tap or SPACE pauses, ENTER or the x4 button goes four times as fast, the back key stops.
+    const frontend::WatchControls c = w->window->TakeWatchControls();
+    leave = leave || c.leave;
+    const int frames = leave ? 0 : pacing.Frames(r, player.framesPlayed(), fe_->Now(), c);
+    w->window->SetWatchState(pacing.paused, pacing.fast);
+    return frames;
 }
 
 void GameRun::BeginWatch(const std::string& path) {
@@ -705,14 +713,8 @@ bool GameRun::StepWatch() {
     Watch& w = *watch_;
     Frontend* f = fe_.get();
     if (!f->Pump(*w.engine) || Application::quitRequested()) return false;
-    int frames = 1;
     bool leave = w.leave;
-    if (auto* win = dynamic_cast<WindowFrontend*>(f)) {
-        const frontend::WatchControls c = win->window->TakeWatchControls();
-        leave = leave || c.leave;
-        frames = leave ? 0 : w.pacing.Frames(w.replay, w.player->framesPlayed(), f->Now(), c);
-        win->window->SetWatchState(w.pacing.paused, w.pacing.fast);
-    }
+    const int frames = ReplayFramesDue(w.pacing, w.replay, *w.player, leave);
     for (int i = 0; i < frames && !w.player->done(); ++i) {
         w.player->Step();
     }

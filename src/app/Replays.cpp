@@ -38,7 +38,7 @@ const char* GameVersion() { return MM_GAME_VERSION; }
 // ---------------------------------------------------------------- state
 
 void StateReader::Reset(const std::string& scene) {
-    scene_ = scene;
+    tapMode_ = scene == "Game";
     looked_ = false;
     life_ = nullptr;
     energy_ = nullptr;
@@ -50,7 +50,7 @@ GameFigures StateReader::Figures() {
     // The scripts are looked up once a game: a search every frame would cost more than the rest.
     if (!looked_) {
         looked_ = true;
-        if (scene_ == "Game") {
+        if (tapMode_) {
             tapManager_ = FindObjectOfType<GameManager>(true);
         } else {
             life_ = FindObjectOfType<LifeScript>(true);
@@ -59,7 +59,7 @@ GameFigures StateReader::Figures() {
         }
     }
     GameFigures f;
-    if (scene_ == "Game") {
+    if (tapMode_) {
         if (GameManager* gm = tapManager_.get()) f.score = gm->score;
         f.result = GameManager::finalGameOver ? "lost" : "running";
         return f;

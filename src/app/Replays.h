@@ -42,7 +42,7 @@ public:
 
 private:
     GameFigures Figures();
-    std::string scene_;
+    bool tapMode_ = false;  // the tap mode's figures, else the cannon modes'
     bool looked_ = false;
     engine::Ref<LifeScript> life_;
     engine::Ref<ComboBar> energy_;
@@ -112,7 +112,6 @@ public:
     // frame (from 0) whose check differed, -1 when none did.
     bool matches() const;
     std::int64_t firstDifference() const { return firstDiff_; }
-    const GameFigures& figures() const { return figures_; }
 
     void OnFrameEnd() override;
 

@@ -122,7 +122,7 @@ private:
 bool IsPointer(EventKind k) { return k == EventKind::PointerDown || k == EventKind::PointerMove || k == EventKind::PointerUp; }
 bool IsKey(EventKind k) { return k == EventKind::KeyDown || k == EventKind::KeyUp; }
 bool Finite(float f) { return std::isfinite(f); }
-bool ScreenSizeOk(std::int64_t w, std::int64_t h) { return w >= 16 && h >= 16 && w <= 16384 && h <= 16384; }
+bool ScreenSizeOk(std::uint64_t w, std::uint64_t h) { return w >= 16 && h >= 16 && w <= 16384 && h <= 16384; }
 
 std::string Body(const Replay& r) {
     std::string out;
@@ -237,9 +237,7 @@ bool ParseBody(std::string_view body, Replay& r, std::string& why) {
     if (s.day < -1000000 || s.day > 1000000) return bad("its calendar day is out of range");
     if (rate < 1 || rate > kMostTickRate) return bad("its tick rate is out of range");
     s.tickRate = static_cast<std::uint32_t>(rate);
-    if (!ScreenSizeOk(static_cast<std::int64_t>(std::min<std::uint64_t>(width, 1u << 20)),
-                      static_cast<std::int64_t>(std::min<std::uint64_t>(height, 1u << 20))))
-        return bad("its screen size is out of range");
+    if (!ScreenSizeOk(width, height)) return bad("its screen size is out of range");
     s.screenWidth = static_cast<std::int32_t>(width);
     s.screenHeight = static_cast<std::int32_t>(height);
     if (!Finite(s.dpi) || s.dpi <= 0 || s.dpi > 10000) return bad("its screen density is out of range");
@@ -326,8 +324,7 @@ bool ParseBody(std::string_view body, Replay& r, std::string& why) {
         } else if (e.kind == EventKind::Screen) {
             const std::uint64_t w = in.Var(), h = in.Var();
             e.x = in.F32();
-            if (!ScreenSizeOk(static_cast<std::int64_t>(std::min<std::uint64_t>(w, 1u << 20)),
-                              static_cast<std::int64_t>(std::min<std::uint64_t>(h, 1u << 20))) ||
+            if (!ScreenSizeOk(w, h) ||
                 !Finite(e.x) || e.x <= 0 || e.x > 10000)
                 return bad("a screen change is out of range");
             e.width = static_cast<std::int32_t>(w);
