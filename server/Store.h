@@ -66,8 +66,9 @@ public:
     virtual std::vector<Entry> Top(const std::string& board, int n) = 0;
     // The account's entry with its rank; none when it has no score there.
     virtual std::optional<Entry> EntryOf(const std::string& board, const std::string& accountId) = 0;
-    // The entries ranked from `firstRank` to `lastRank` (inclusive), best first.
-    virtual std::vector<Entry> Ranks(const std::string& board, std::int64_t firstRank, std::int64_t lastRank) = 0;
+    // The account's entry with the `n` ranked just above and the `n` just
+    // below it, best first, each with its rank; empty when it has no score there.
+    virtual std::vector<Entry> Around(const std::string& board, const std::string& accountId, int n) = 0;
     virtual std::int64_t Count(const std::string& board) = 0;
     // The replay of an accepted submission; none when there is no such submission.
     virtual std::optional<std::string> Replay(std::int64_t submissionId) = 0;
