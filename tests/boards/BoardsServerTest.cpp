@@ -175,7 +175,7 @@ TEST_F(BoardsServerTest, AnAccountIsMadeAndOnlyItsTokensHashIsKeptOrLogged) {
     EXPECT_EQ(SetName({id, token}, "Zoë Quinn").status, 200);
     EXPECT_EQ(Sql("SELECT token_hash FROM accounts WHERE id = '" + id + "'"), boards::Sha256Hex(token));
     EXPECT_EQ(Sql("SELECT COUNT(*) FROM accounts WHERE token_hash = '" + token + "' OR name = '" + token + "'"), "0");
-    server_->Stop(SIGTERM);
+    EXPECT_EQ(server_->Stop(SIGTERM), 0);
     const std::string log = test_files::ReadAll(server_->errLog());
     EXPECT_NE(log.find("PUT /v1/accounts/" + id + "/name 200"), std::string::npos) << log;
     EXPECT_EQ(log.find(token), std::string::npos) << log;
@@ -323,6 +323,8 @@ TEST_F(BoardsServerTest, AForgedOrMisplacedScoreIsRefusedWithItsReasonAndNothing
     Start();
     const Who w = NewAccount();
     const Game& g = games_->tapLow;
+    std::string nextVersion = g.bytes;
+    nextVersion[8] = static_cast<char>(nextVersion[8] + 1);  // the format version, after the magic
     struct Case {
         std::string board;
         std::string body;
@@ -333,6 +335,7 @@ TEST_F(BoardsServerTest, AForgedOrMisplacedScoreIsRefusedWithItsReasonAndNothing
         {kEasy, json{{"reportId", "forged-0002"}, {"score", g.score}, {"replay", boards::EncodeBase64(g.bytes)}}.dump(), 422, "wrong_board"},
         {kLevels, json{{"reportId", "forged-0003"}, {"score", 2}, {"replay", boards::EncodeBase64(g.bytes)}}.dump(), 422, "wrong_board"},
         {kTap, json{{"reportId", "forged-0004"}, {"score", 10}, {"replay", boards::EncodeBase64("not a replay at all")}}.dump(), 422, "bad_replay"},
+        {kTap, json{{"reportId", "forged-0013"}, {"score", g.score}, {"replay", boards::EncodeBase64(nextVersion)}}.dump(), 422, "wrong_version"},
         {kTap, json{{"reportId", "forged-0005"}, {"score", 10}, {"replay", boards::EncodeBase64(g.bytes.substr(0, g.bytes.size() / 2))}}.dump(), 422, "bad_replay"},
         {kTap, json{{"reportId", "forged-0006"}, {"score", g.score}, {"replay", "!!!not base64"}}.dump(), 400, "bad_request"},
         {kTap, json{{"reportId", "forged-0007"}, {"score", g.score}, {"replay", boards::EncodeBase64(g.bytes) + "="}}.dump(), 400, "bad_request"},
