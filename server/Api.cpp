@@ -187,6 +187,8 @@ int Buckets::Take(const std::string& key, double perMinute, double now) {
         // Forget the buckets that have filled up again: they hold nothing a fresh one would not.
         for (auto it = buckets_.begin(); it != buckets_.end();)
             it = (it->second.tokens + (now - it->second.at) * rate >= perMinute) ? buckets_.erase(it) : std::next(it);
+        // Still full: a flood from that many addresses. Start afresh rather than sweep at every request.
+        if (buckets_.size() >= kMostBuckets) buckets_.clear();
     }
     auto [it, fresh] = buckets_.try_emplace(key, Bucket{perMinute, now});
     Bucket& b = it->second;
@@ -239,10 +241,12 @@ Api::Api(Store& store, Verifier& verifier, ApiOptions options)
 }
 
 void Api::AddCrossOrigin(const Request& r, Response& out, bool preflight) const {
+    if (options_.origins.empty()) return;
+    // The answer depends on the caller's origin: caches must keep them apart.
+    out.headers.emplace_back("Vary", "Origin");
     const std::string origin = r.Header("Origin");
     if (origin.empty() || std::find(options_.origins.begin(), options_.origins.end(), origin) == options_.origins.end()) return;
     out.headers.emplace_back("Access-Control-Allow-Origin", origin);
-    out.headers.emplace_back("Vary", "Origin");
     if (preflight) {
         out.headers.emplace_back("Access-Control-Allow-Headers", "Authorization, Content-Type");
         out.headers.emplace_back("Access-Control-Allow-Methods", "GET, POST, PUT");
