@@ -1,10 +1,13 @@
 // The PostgreSQL store: several board servers over one database.
 //
-// Ranks come from score_counts (how many entries hold each score on a board),
-// kept in the same transaction as the entries, plus score_buckets (the same
-// counts summed over bands of scores), so a rank is a sum over at most a few
-// hundred small rows and a count of the ties ahead, never a count of the whole
-// board. Neighbours are index seeks from the account's own entry.
+// Ranks come from counts kept in the same transaction as the entries:
+// score_counts (how many entries hold each score on a board), score_buckets
+// (the same summed over bands of 128 scores) and tie_counts (the entries of
+// one score by bands of 1024 submission ids). A rank is then a sum over a few
+// hundred small rows and a count of at most one band of ties, never a count
+// over the board: on a board of a million where 8 % share the lowest score,
+// counting the ties ahead alone took 80 ms at p99. Neighbours are index seeks
+// from the account's own entry.
 //
 // Writes of one account are serialised by a row lock on the account, and the
 // counts are always locked lowest score first, so two servers writing at once
@@ -33,6 +36,11 @@ constexpr int kBandShift = 7;
 
 std::int64_t BandOf(std::int64_t score) { return score >> kBandShift; }
 
+// Ties are ordered by submission id; a band of ids holds at most this many of them.
+constexpr int kTieShift = 10;
+
+std::int64_t TieBandOf(std::int64_t submission) { return submission >> kTieShift; }
+
 std::string Scrubbed(std::string text, const std::string& url);
 
 // Every statement the store runs, prepared once per connection.
@@ -60,39 +68,54 @@ const std::pair<const char*, const char*> kStatements[] = {
     {"band_up",
      "INSERT INTO score_buckets(board, bucket, n) VALUES ($1, $2, 1) "
      "ON CONFLICT (board, bucket) DO UPDATE SET n = score_buckets.n + 1"},
+    {"tie_down", "UPDATE tie_counts SET n = n - 1 WHERE board = $1 AND score = $2 AND band = $3"},
+    {"tie_drop", "DELETE FROM tie_counts WHERE board = $1 AND score = $2 AND band = $3 AND n <= 0"},
+    {"tie_up",
+     "INSERT INTO tie_counts(board, score, band, n) VALUES ($1, $2, $3, 1) "
+     "ON CONFLICT (board, score, band) DO UPDATE SET n = tie_counts.n + 1"},
     {"raise_level", "UPDATE accounts SET level_reached = GREATEST(level_reached, $2) WHERE id = $1"},
+    // Entries are picked on the rank index alone and named afterwards: with
+    // the joins inside the seek, the planner merge-joined a large tie group
+    // with the submissions in id order (100 ms on a board of a million).
     {"top",
-     "SELECT e.account, a.name, e.score, e.submission, s.verified_at FROM entries e "
+     "SELECT e.account, a.name, e.score, e.submission, s.verified_at FROM "
+     "(SELECT account, score, submission FROM entries WHERE board = $1 ORDER BY score DESC, submission ASC LIMIT $2) e "
      "JOIN accounts a ON a.id = e.account JOIN submissions s ON s.id = e.submission "
-     "WHERE e.board = $1 ORDER BY e.score DESC, e.submission ASC LIMIT $2"},
+     "ORDER BY e.score DESC, e.submission ASC"},
     {"own_entry",
      "SELECT e.account, a.name, e.score, e.submission, s.verified_at FROM entries e "
      "JOIN accounts a ON a.id = e.account JOIN submissions s ON s.id = e.submission "
      "WHERE e.board = $1 AND e.account = $2"},
-    // How many entries stand ahead of (score $2, submission $3): whole bands
-    // above its band, the scores above it inside its band, the ties before it.
+    // How many entries stand ahead of (score $2, submission $3): whole score
+    // bands above its band ($4), the scores above it inside its band (up to
+    // $5), the ties in earlier bands of ids ($6), the ties before it in its own
+    // band (from $7).
     {"ahead",
      "SELECT (SELECT COALESCE(SUM(n), 0) FROM score_buckets WHERE board = $1 AND bucket > $4)"
      " + (SELECT COALESCE(SUM(n), 0) FROM score_counts WHERE board = $1 AND score > $2 AND score <= $5)"
-     " + (SELECT COUNT(*) FROM entries WHERE board = $1 AND score = $2 AND submission < $3)"},
+     " + (SELECT COALESCE(SUM(n), 0) FROM tie_counts WHERE board = $1 AND score = $2 AND band < $6)"
+     " + (SELECT COUNT(*) FROM entries WHERE board = $1 AND score = $2 AND submission >= $7 AND submission < $3)"},
     // The n just above, nearest first: ties that came earlier, then higher
     // scores; each half a seek on the rank index.
     {"above",
-     "(SELECT e.account, a.name, e.score, e.submission, s.verified_at FROM entries e "
-     " JOIN accounts a ON a.id = e.account JOIN submissions s ON s.id = e.submission "
-     " WHERE e.board = $1 AND e.score = $2 AND e.submission < $3 ORDER BY e.submission DESC LIMIT $4)"
+     "SELECT e.account, a.name, e.score, e.submission, s.verified_at FROM "
+     "((SELECT account, score, submission FROM entries WHERE board = $1 AND score = $2 AND submission < $3"
+     "  ORDER BY submission DESC LIMIT $4)"
      " UNION ALL "
-     "(SELECT e.account, a.name, e.score, e.submission, s.verified_at FROM entries e "
-     " JOIN accounts a ON a.id = e.account JOIN submissions s ON s.id = e.submission "
-     " WHERE e.board = $1 AND e.score > $2 ORDER BY e.score ASC, e.submission DESC LIMIT $4)"},
+     " (SELECT account, score, submission FROM entries WHERE board = $1 AND score > $2"
+     "  ORDER BY score ASC, submission DESC LIMIT $4)) e "
+     "JOIN accounts a ON a.id = e.account JOIN submissions s ON s.id = e.submission "
+     "ORDER BY e.score ASC, e.submission DESC LIMIT $4"},
+    // The n just below, nearest first.
     {"below",
-     "(SELECT e.account, a.name, e.score, e.submission, s.verified_at FROM entries e "
-     " JOIN accounts a ON a.id = e.account JOIN submissions s ON s.id = e.submission "
-     " WHERE e.board = $1 AND e.score = $2 AND e.submission > $3 ORDER BY e.submission ASC LIMIT $4)"
+     "SELECT e.account, a.name, e.score, e.submission, s.verified_at FROM "
+     "((SELECT account, score, submission FROM entries WHERE board = $1 AND score = $2 AND submission > $3"
+     "  ORDER BY submission ASC LIMIT $4)"
      " UNION ALL "
-     "(SELECT e.account, a.name, e.score, e.submission, s.verified_at FROM entries e "
-     " JOIN accounts a ON a.id = e.account JOIN submissions s ON s.id = e.submission "
-     " WHERE e.board = $1 AND e.score < $2 ORDER BY e.score DESC, e.submission ASC LIMIT $4)"},
+     " (SELECT account, score, submission FROM entries WHERE board = $1 AND score < $2"
+     "  ORDER BY score DESC, submission ASC LIMIT $4)) e "
+     "JOIN accounts a ON a.id = e.account JOIN submissions s ON s.id = e.submission "
+     "ORDER BY e.score DESC, e.submission ASC LIMIT $4"},
     {"count", "SELECT COALESCE(SUM(n), 0) FROM score_buckets WHERE board = $1"},
     {"replay", "SELECT replay FROM submissions WHERE id = $1"},
     {"submission",
@@ -118,6 +141,9 @@ const char* const kSchema[] = {
     " board text NOT NULL, score bigint NOT NULL, n bigint NOT NULL, PRIMARY KEY (board, score))",
     "CREATE TABLE IF NOT EXISTS score_buckets("
     " board text NOT NULL, bucket bigint NOT NULL, n bigint NOT NULL, PRIMARY KEY (board, bucket))",
+    "CREATE TABLE IF NOT EXISTS tie_counts("
+    " board text NOT NULL, score bigint NOT NULL, band bigint NOT NULL, n bigint NOT NULL,"
+    " PRIMARY KEY (board, score, band))",
 };
 constexpr long kMigrationLock = 0x6d6d626f61726473;  // "mmboards"
 
@@ -201,15 +227,18 @@ public:
             const auto entry = tx.exec_prepared("entry_for_update", v.board, v.accountId);
             if (entry.empty()) {
                 tx.exec_prepared("insert_entry", v.board, v.accountId, v.score, out.submissionId);
-                CountUp(tx, v.board, v.score);
+                tx.exec_prepared("count_up", v.board, v.score);
+                tx.exec_prepared("band_up", v.board, BandOf(v.score));
+                tx.exec_prepared("tie_up", v.board, v.score, TieBandOf(out.submissionId));
                 out.newBest = true;
                 out.best = v.score;
             } else {
                 const auto old = entry[0][0].as<std::int64_t>();
+                const auto oldSubmission = entry[0][1].as<std::int64_t>();
                 out.best = old;
                 if (v.score > old) {
                     tx.exec_prepared("update_entry", v.board, v.accountId, v.score, out.submissionId);
-                    // Lower score first, as every writer does.
+                    // Table by table, lower score first, as every writer does.
                     tx.exec_prepared("count_down", v.board, old);
                     tx.exec_prepared("count_drop", v.board, old);
                     tx.exec_prepared("count_up", v.board, v.score);
@@ -217,6 +246,9 @@ public:
                         tx.exec_prepared("band_down", v.board, BandOf(old));
                         tx.exec_prepared("band_up", v.board, BandOf(v.score));
                     }
+                    tx.exec_prepared("tie_down", v.board, old, TieBandOf(oldSubmission));
+                    tx.exec_prepared("tie_drop", v.board, old, TieBandOf(oldSubmission));
+                    tx.exec_prepared("tie_up", v.board, v.score, TieBandOf(out.submissionId));
                     out.newBest = true;
                     out.best = v.score;
                 }
@@ -256,11 +288,8 @@ public:
             const auto own = Own(tx, board, accountId);
             if (!own) return out;
             if (n > 0) {
-                // The union's halves come nearest first; the first n of them are the neighbours.
-                auto above = tx.exec_prepared("above", board, own->score, own->submissionId, n);
-                std::vector<Entry> up;
-                for (const auto& r : above) {
-                    if (static_cast<int>(up.size()) == n) break;
+                std::vector<Entry> up;  // nearest first
+                for (const auto& r : tx.exec_prepared("above", board, own->score, own->submissionId, n)) {
                     up.push_back(EntryFrom(r));
                     up.back().rank = own->rank - static_cast<std::int64_t>(up.size());
                 }
@@ -268,12 +297,10 @@ public:
             }
             out.push_back(*own);
             if (n > 0) {
-                int taken = 0;
+                std::int64_t below = 0;
                 for (const auto& r : tx.exec_prepared("below", board, own->score, own->submissionId, n)) {
-                    if (taken == n) break;
-                    ++taken;
                     out.push_back(EntryFrom(r));
-                    out.back().rank = own->rank + taken;
+                    out.back().rank = own->rank + ++below;
                 }
             }
             return out;
@@ -313,18 +340,15 @@ public:
     }
 
 private:
-    void CountUp(pqxx::work& tx, const std::string& board, std::int64_t score) {
-        tx.exec_prepared("count_up", board, score);
-        tx.exec_prepared("band_up", board, BandOf(score));
-    }
-
     template <typename Tx>
     std::optional<Entry> Own(Tx& tx, const std::string& board, const std::string& accountId) {
         const auto r = tx.exec_prepared("own_entry", board, accountId);
         if (r.empty()) return std::nullopt;
         Entry e = EntryFrom(r[0]);
         const std::int64_t bandLast = e.score | ((std::int64_t{1} << kBandShift) - 1);
-        e.rank = 1 + tx.exec_prepared1("ahead", board, e.score, e.submissionId, BandOf(e.score), bandLast)[0]
+        const std::int64_t tieBand = TieBandOf(e.submissionId);
+        e.rank = 1 + tx.exec_prepared1("ahead", board, e.score, e.submissionId, BandOf(e.score), bandLast, tieBand,
+                                       tieBand << kTieShift)[0]
                          .template as<std::int64_t>();
         return e;
     }

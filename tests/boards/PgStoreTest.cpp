@@ -57,6 +57,10 @@ void ExpectCountsAgree(const std::string& url) {
         " EXCEPT (SELECT board, bucket, n FROM score_buckets WHERE n > 0)) d",
         "SELECT count(*) FROM ((SELECT board, bucket, n FROM score_buckets WHERE n > 0)"
         " EXCEPT (SELECT board, score >> 7, count(*) FROM entries GROUP BY board, score >> 7)) d",
+        "SELECT count(*) FROM ((SELECT board, score, submission >> 10, count(*) FROM entries"
+        " GROUP BY board, score, submission >> 10) EXCEPT (SELECT board, score, band, n FROM tie_counts)) d",
+        "SELECT count(*) FROM ((SELECT board, score, band, n FROM tie_counts) EXCEPT (SELECT board, score,"
+        " submission >> 10, count(*) FROM entries GROUP BY board, score, submission >> 10)) d",
         // Every entry names a submission of its own account, board and score.
         "SELECT count(*) FROM entries e LEFT JOIN submissions s ON s.id = e.submission"
         " WHERE s.id IS NULL OR s.account <> e.account OR s.board <> e.board OR s.score <> e.score",

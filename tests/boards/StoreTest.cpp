@@ -219,6 +219,11 @@ TEST_P(StoreTest, RanksAndNeighboursMatchTheOrderOfTheWholeBoard) {
     Model model;
     std::map<int, std::size_t> lineOf;
     for (int round = 0; round < 3; ++round) {
+        if (round > 0) {
+            // Many submissions that change no rank, so later ties stand far
+            // from earlier ones in submission order.
+            for (int i = 0; i < 1100; ++i) store_->RecordVerified(Report(n, "tap", "filler-" + std::to_string(round) + "-" + std::to_string(i), i));
+        }
         for (int a = 1; a <= n; ++a) {
             if (round > 0 && rng() % 3 != 0) continue;
             const std::int64_t score = scores[rng() % scores.size()];
