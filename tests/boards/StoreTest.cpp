@@ -14,6 +14,8 @@
 #include <tuple>
 #include <vector>
 
+#include <unistd.h>
+
 #include "Store.h"
 #include "Stores.h"
 #include "support/Postgres.h"
