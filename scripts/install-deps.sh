@@ -12,6 +12,7 @@ packages=(
   desktop-file-utils dpkg-dev
   clang libclang-rt-dev llvm
   libcpp-httplib-dev nlohmann-json3-dev libssl-dev libsqlite3-dev
+  libpqxx-dev postgresql
 )
 
 exec "$(dirname "$0")/apt-install.sh" "${packages[@]}"

@@ -318,7 +318,9 @@ public:
                      "JOIN accounts a ON a.id = s.account WHERE s.id = ?1");
         s.Bind(1, submissionId);
         if (!s.Step()) return std::nullopt;
-        return ReadEntry(s);
+        Entry e = ReadEntry(s);
+        e.board = s.Text(5);
+        return e;
     }
 
 private:
