@@ -260,17 +260,6 @@ struct WindowFrontend : Frontend {
     bool Screenshot(Engine&, const std::string& path, std::string& why) override { return window->Screenshot(path, why); }
 };
 
-// A replay's stored values in a store of their own that nothing saves.
-std::unique_ptr<SettingsStore> StoreOf(const replay::Replay& r) {
-    auto store = std::make_unique<SettingsStore>(std::filesystem::path{}, SettingsStore::Access::InMemory);
-    for (const auto& [key, v] : r.start.store) {
-        if (v.kind == SettingKind::Int) store->SetInt(key, v.i);
-        else if (v.kind == SettingKind::Float) store->SetFloat(key, v.f);
-        else store->SetString(key, v.s);
-    }
-    return store;
-}
-
 // A replay shown in a window at its recording's pace: how far it is behind
 // the screen, and the viewer's pause and speed.
 struct Pacing {
@@ -499,8 +488,8 @@ bool GameRun::Start() {
             code_ = 2;
             return false;
         }
-        if (!app::IsRecordedScene(replay_.start.scene) || !SceneManager::Has(replay_.start.scene)) {
-            err_ << "mindsmasher: replay " << Shown(o_.replay) << ": it is of a scene this build does not record (" << Shown(replay_.start.scene) << ")\n";
+        if (!app::PlayableScene(replay_, why)) {
+            err_ << "mindsmasher: replay " << Shown(o_.replay) << ": " << why << "\n";
             code_ = 2;
             return false;
         }
@@ -528,7 +517,7 @@ bool GameRun::Start() {
         store_ = std::make_unique<SettingsStore>(o_.dataDir.empty() ? DefaultDataDir() : o_.dataDir);
     } else {
         // A replay plays on a copy of the values it was recorded with: the player's own store is never opened.
-        store_ = StoreOf(replay_);
+        store_ = app::StoreOf(replay_);
     }
     PlayerPrefs::Use(store_.get());
     Config::Load(Config::DefaultFile());
@@ -696,7 +685,7 @@ void GameRun::BeginWatch(const std::string& path) {
     w->startedAt = f->Now();
     w->statics = std::make_unique<GameStatics>();
     // The watched game plays on a copy of the values it was recorded with.
-    w->store = StoreOf(w->replay);
+    w->store = app::StoreOf(w->replay);
     PlayerPrefs::Use(w->store.get());
     // Its own engine, current while it lives; the running one comes back when it goes.
     w->engine = std::make_unique<Engine>(o_.headless ? EngineConfig{o_.width, o_.height} : EngineConfig{0, 0});

@@ -352,6 +352,25 @@ std::optional<std::pair<std::int64_t, std::int64_t>> Worth(const Replay& r) {
 }
 }  // namespace
 
+std::unique_ptr<SettingsStore> StoreOf(const Replay& r) {
+    auto store = std::make_unique<SettingsStore>(std::filesystem::path{}, SettingsStore::Access::InMemory);
+    for (const auto& [key, v] : r.start.store) {
+        if (v.kind == SettingKind::Int) store->SetInt(key, v.i);
+        else if (v.kind == SettingKind::Float) store->SetFloat(key, v.f);
+        else store->SetString(key, v.s);
+    }
+    return store;
+}
+
+bool PlayableScene(const Replay& r, std::string& why) {
+    if (IsRecordedScene(r.start.scene) && SceneManager::Has(r.start.scene)) return true;
+    // A name from a file is shown on one line, and not all of a long one.
+    const std::string_view scene(r.start.scene);
+    why = "it is of a scene this build does not record (" + files::Printable(scene.substr(0, 60), true) +
+          (scene.size() > 60 ? "..." : "") + ")";
+    return false;
+}
+
 std::string ModeOf(const Replay& r) {
     if (r.start.scene == "GameThree") return "levels";
     if (r.start.scene == "Game") return "tap";

@@ -4,11 +4,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "platform/Engine.h"
 #include "platform/Replay.h"
+#include "platform/Settings.h"
 
 class LifeScript;
 class ComboBar;
@@ -112,6 +114,8 @@ public:
     // frame (from 0) whose check differed, -1 when none did.
     bool matches() const;
     std::int64_t firstDifference() const { return firstDiff_; }
+    // The game's figures after the last frame played.
+    const GameFigures& figures() const { return figures_; }
 
     void OnFrameEnd() override;
 
@@ -132,6 +136,12 @@ private:
     GameFigures figures_;
     std::uint64_t hash_ = 0;
 };
+
+// A replay's stored values in a store of their own that nothing saves: the
+// store a played game runs on.
+std::unique_ptr<engine::SettingsStore> StoreOf(const engine::replay::Replay& r);
+// Whether this build can play the replay's scene; false with the reason.
+bool PlayableScene(const engine::replay::Replay& r, std::string& why);
 
 // The mode a recorded game belongs to: "levels", "easy", "hard" or "tap".
 std::string ModeOf(const engine::replay::Replay& r);
