@@ -11,6 +11,7 @@ packages=(
   xvfb xauth xdotool xclip imagemagick libx11-dev
   desktop-file-utils dpkg-dev
   clang libclang-rt-dev llvm
+  nlohmann-json3-dev
 )
 
 exec "$(dirname "$0")/apt-install.sh" "${packages[@]}"
