@@ -50,6 +50,8 @@ Playback PlayHeadless(const Replay& r) {
         out.firstDifference = player.firstDifference();
         out.score = player.figures().score;
         out.result = player.figures().result;
+        // The clock stands where the game left it while the scene is taken down.
+        Time::SetRealClock([t = player.realClock()] { return t; });
     }
     Time::SetRealClock(nullptr);
     Time::SetCalendar(nullptr);
