@@ -56,12 +56,7 @@ using namespace engine;
 
 namespace {
 
-// A bad value as a message shows it: on one line, and not all of a huge one.
-std::string Shown(std::string_view v) {
-    constexpr std::size_t kMost = 60;
-    if (v.size() <= kMost) return engine::files::Printable(v, true);
-    return engine::files::Printable(v.substr(0, kMost), true) + "... (" + std::to_string(v.size()) + " bytes)";
-}
+using app::Shown;
 
 constexpr const char* kUsage =
     "usage: mindsmasher [--headless] [--scene NAME] [--frames N | --seconds S] [--seed N] [--data-dir DIR] [--size WxH]\n"

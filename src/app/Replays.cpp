@@ -352,6 +352,12 @@ std::optional<std::pair<std::int64_t, std::int64_t>> Worth(const Replay& r) {
 }
 }  // namespace
 
+std::string Shown(std::string_view v) {
+    constexpr std::size_t kMost = 60;
+    if (v.size() <= kMost) return files::Printable(v, true);
+    return files::Printable(v.substr(0, kMost), true) + "... (" + std::to_string(v.size()) + " bytes)";
+}
+
 std::unique_ptr<SettingsStore> StoreOf(const Replay& r) {
     auto store = std::make_unique<SettingsStore>(std::filesystem::path{}, SettingsStore::Access::InMemory);
     for (const auto& [key, v] : r.start.store) {
@@ -364,10 +370,7 @@ std::unique_ptr<SettingsStore> StoreOf(const Replay& r) {
 
 bool PlayableScene(const Replay& r, std::string& why) {
     if (IsRecordedScene(r.start.scene) && SceneManager::Has(r.start.scene)) return true;
-    // A name from a file is shown on one line, and not all of a long one.
-    const std::string_view scene(r.start.scene);
-    why = "it is of a scene this build does not record (" + files::Printable(scene.substr(0, 60), true) +
-          (scene.size() > 60 ? "..." : "") + ")";
+    why = "it is of a scene this build does not record (" + Shown(r.start.scene) + ")";
     return false;
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/Engine.h"
 #include "platform/Replay.h"
@@ -136,6 +137,9 @@ private:
     GameFigures figures_;
     std::uint64_t hash_ = 0;
 };
+
+// A value from outside as a message shows it: quoted, on one line, and not all of a huge one.
+std::string Shown(std::string_view v);
 
 // A replay's stored values in a store of their own that nothing saves: the
 // store a played game runs on.

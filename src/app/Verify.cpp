@@ -9,7 +9,6 @@
 #include "app/Replays.h"
 #include "assets/Assets.h"
 #include "platform/Config.h"
-#include "platform/DataFiles.h"
 #include "platform/Engine.h"
 #include "platform/Random.h"
 #include "platform/Render.h"
@@ -152,11 +151,6 @@ std::optional<unsigned> OtherFormatVersion(std::string_view bytes) {
     return version;
 }
 
-std::string Shown(const std::string& text) {
-    const std::string_view v(text);
-    return files::Printable(v.substr(0, 40), true) + (v.size() > 40 ? "..." : "");
-}
-
 }  // namespace
 
 Verification VerifyReplay(std::string_view bytes, const Claim& claim) {
@@ -178,7 +172,7 @@ Verification VerifyReplay(std::string_view bytes, const Claim& claim) {
                                            GameVersion() + ".");
     if (!IsRecordedScene(r.start.scene)) return refuse("wrong_board", "the replay is not a game of any board (scene " + Shown(r.start.scene) + ").");
     const std::string mode = ModeOf(r);
-    if (mode != claim.mode) return refuse("wrong_board", "the replay is a game of the " + mode + " board, not of the " + Shown(claim.mode) + " board.");
+    if (mode != claim.mode) return refuse("wrong_board", "the replay is a game of the " + mode + " board, not of the " + claim.mode + " board.");
     const std::int64_t most = claim.mostFrames > 0 ? std::min(claim.mostFrames, replay::kMostFrames) : replay::kMostFrames;
     if (r.frames() > most)
         return refuse("too_long", "the replay states " + std::to_string(r.frames()) + " frames; a game here is at most " + std::to_string(most) + ".");
@@ -196,9 +190,7 @@ Verification VerifyReplay(std::string_view bytes, const Claim& claim) {
     }
     if (mode == "levels") {
         if (p.result != "won") return refuse("unfinished", "a level counts only when it is won; this game was " + p.result + ".");
-        const SettingValue* level = nullptr;
-        for (const auto& [k, s] : r.start.store)
-            if (k == "level") level = &s;
+        const SettingValue* level = Stored(r, "level");  // an Int: the start-state check saw to it
         const std::int64_t reached = (level ? static_cast<std::int64_t>(level->i) : 1) + 1;
         v.levelReached = reached;
         if (claim.score != reached)
