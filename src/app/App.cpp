@@ -573,10 +573,7 @@ bool GameRun::Start() {
     // A window has set the screen to its drawable area (twice the size on a high-density display).
     engine_ = std::make_unique<Engine>(o_.headless ? EngineConfig{o_.width, o_.height} : EngineConfig{0, 0});
     if (!o_.replay.empty()) {
-        player_ = std::make_unique<app::ReplayPlayer>(*engine_, replay_);
-        // The played game reads the clock as it was recorded, moved before each frame.
-        Time::SetRealClock([p = player_.get()] { return p->realClock(); });
-        player_->Start();
+        player_ = app::StartPlayback(*engine_, replay_);
         frontend::SetReplayMark(true);
         if (auto* w = dynamic_cast<WindowFrontend*>(f)) w->window->SetWatching(true);
     } else {
@@ -684,9 +681,7 @@ void GameRun::BeginWatch(const std::string& path) {
     PlayerPrefs::Use(w->store.get());
     // Its own engine, current while it lives; the running one comes back when it goes.
     w->engine = std::make_unique<Engine>(o_.headless ? EngineConfig{o_.width, o_.height} : EngineConfig{0, 0});
-    w->player = std::make_unique<app::ReplayPlayer>(*w->engine, w->replay);
-    Time::SetRealClock([p = w->player.get()] { return p->realClock(); });
-    w->player->Start();
+    w->player = app::StartPlayback(*w->engine, w->replay);
     frontend::SetReplayMark(true);
     if (auto* win = dynamic_cast<WindowFrontend*>(f)) win->window->SetWatching(true);
     watch_ = std::move(w);

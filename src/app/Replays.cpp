@@ -352,6 +352,13 @@ std::optional<std::pair<std::int64_t, std::int64_t>> Worth(const Replay& r) {
 }
 }  // namespace
 
+std::unique_ptr<ReplayPlayer> StartPlayback(Engine& e, const Replay& r) {
+    auto player = std::make_unique<ReplayPlayer>(e, r);
+    Time::SetRealClock([p = player.get()] { return p->realClock(); });
+    player->Start();
+    return player;
+}
+
 std::string Shown(std::string_view v) {
     constexpr std::size_t kMost = 60;
     if (v.size() <= kMost) return files::Printable(v, true);

@@ -138,6 +138,11 @@ private:
     std::uint64_t hash_ = 0;
 };
 
+// Starts playing `r` in `e`, the real clock the played game reads being the
+// recorded one, moved before each frame; the caller clears the clock (or
+// sets another) before the player goes.
+std::unique_ptr<ReplayPlayer> StartPlayback(engine::Engine& e, const engine::replay::Replay& r);
+
 // A value from outside as a message shows it: quoted, on one line, and not all of a huge one.
 std::string Shown(std::string_view v);
 

@@ -39,18 +39,16 @@ Playback PlayHeadless(const Replay& r) {
     frontend::InitText();
     {
         Engine engine(EngineConfig{540, 960});
-        ReplayPlayer player(engine, r);
-        Time::SetRealClock([&player] { return player.realClock(); });
-        player.Start();
-        while (!player.done()) player.Step();
+        const std::unique_ptr<ReplayPlayer> player = StartPlayback(engine, r);
+        while (!player->done()) player->Step();
         out.started = true;
-        out.frames = player.framesPlayed();
-        out.matches = player.matches();
-        out.firstDifference = player.firstDifference();
-        out.score = player.figures().score;
-        out.result = player.figures().result;
+        out.frames = player->framesPlayed();
+        out.matches = player->matches();
+        out.firstDifference = player->firstDifference();
+        out.score = player->figures().score;
+        out.result = player->figures().result;
         // The clock stands where the game left it while the scene is taken down.
-        Time::SetRealClock([t = player.realClock()] { return t; });
+        Time::SetRealClock([t = player->realClock()] { return t; });
     }
     Time::SetRealClock(nullptr);
     Time::SetCalendar(nullptr);
