@@ -6,7 +6,9 @@
 #include "platform/Engine.h"
 #include "platform/Object.h"
 #include "platform/Replay.h"
+#include "platform/Render.h"
 #include "platform/UI.h"
+#include "platform/packages/GameServices.h"
 #include "scenes/SceneParts.h"
 #include "services/ModeBoards.h"
 #include "shell/staticSoundScript.h"
@@ -31,6 +33,11 @@ const W kNoScores{"NO SCORES YET", "NOCH KEINE PUNKTE", "ANCORA NESSUN PUNTEGGIO
 const W kLocked{"LOCKED", "GESPERRT", "BLOCCATO"};
 // The word is the same in the three languages.
 const W kOffline{"OFFLINE", "OFFLINE", "OFFLINE"};
+const W kName{"NAME", "NAME", "NOME"};
+const W kYourName{"YOUR NAME", "DEIN NAME", "IL TUO NOME"};
+const W kSave{"SAVE", "SPEICHERN", "SALVA"};
+// As long as the board server takes.
+constexpr int kLongestName = 16;
 constexpr Color kOfflineInk{0.75f, 0.12f, 0.12f, 1};
 // In the order of ModeBoard.
 const W kBoardNames[] = {
@@ -109,6 +116,44 @@ void EntryRow(GameObject* panel, const std::string& name, float y, const BoardEn
         staticSoundScript::PlayButtonSound();
         play(replay);
     });
+}
+
+// The player's name on the board: typed in a field, taken or refused by the
+// platform; either way out leads back to the board.
+void OpenNameScreen(const BoardView& view) {
+    BuildScope scope(*Engine::current());
+    const std::string board = view.board;
+    auto back = [board] { engine::packages::Social::Active().ShowLeaderboardUI(board); };
+    GameObject* panel = LeaderboardPanel::OpenFrame("Name", kYourName, back, {960, 900});
+    GameObject* go = GameObject::Create("Name Field", panel->transform());
+    go->AddComponent<RectTransform>()->Place({0.5f, 0.62f}, {760, 120});
+    auto* fieldBack = go->AddComponent<Image>();
+    fieldBack->sprite = SpriteLibrary::Get("barBack");
+    fieldBack->type = Image::Type::Sliced;
+    auto* field = go->AddComponent<InputField>();
+    field->characterLimit = kLongestName;
+    Text* typed = scene::Label(go, "Name Field Text", "", {0.5f, 0.5f}, {720, 100}, 48);
+    typed->color = scene::kCream;
+    field->textComponent = typed;
+    field->SetText(view.playerName);
+    Text* problem = scene::Label(panel, "Name Problem", "", {0.5f, 0.42f}, {880, 60}, 32, false);
+    problem->color = kOfflineInk;
+    scene::ShrinkToFit(problem, 20);
+    Button* save = scene::TextButton(panel, "Name Save", kSave, {0.27f, 112 / 900.0f}, {400, 130}, 56);
+    save->onClick.AddListener([rename = view.rename, field = Ref<InputField>(field), problem = Ref<Text>(problem), back] {
+        staticSoundScript::PlayButtonSound();
+        InputField* f = field.get();
+        if (!f || !rename) return;
+        rename(f->text(), [problem, back](const std::string& why) {
+            Text* p = problem.get();
+            if (!p || p->gameObject()->destroyed()) return;  // the screen was left meanwhile
+            if (why.empty()) back();
+            else p->text = why;
+        });
+    });
+    Button* close = panel->transform()->Find("Name Close")->gameObject()->GetComponent<Button>();
+    close->GetComponent<RectTransform>()->Place({0.73f, 112 / 900.0f}, {400, 130});
+    scene::SameSize(panel, {scene::CaptionOf(save), scene::CaptionOf(close)}, 56);
 }
 
 }  // namespace
@@ -201,7 +246,9 @@ void LeaderboardPanel::ShowBoard(const BoardView& view) {
         }
     }
 
-    // The player's own best game of this board's mode, when there is one to play.
+    // Along the bottom: the player's own best game of this board's mode when
+    // there is one to play, their name when the board has names, and CLOSE.
+    std::vector<Button*> buttons;
     const int b = BoardIndex(view.board);
     const std::string best = b >= 0 ? replay::WatchableBestGame(kBoardModes[b]) : std::string();
     if (!best.empty()) {
@@ -210,11 +257,27 @@ void LeaderboardPanel::ShowBoard(const BoardView& view) {
             staticSoundScript::PlayButtonSound();
             replay::RequestWatch(best);
         });
-        // Side by side with CLOSE, one caption size for both.
-        GameObject* close = panel->transform()->Find("Leaderboard Close")->gameObject();
-        close->GetComponent<RectTransform>()->Place({0.73f, 112 / 1600.0f}, {400, 130});
-        scene::SameSize(panel, {scene::CaptionOf(watch), scene::CaptionOf(close->GetComponent<Button>())}, 56);
+        buttons.push_back(watch);
     }
+    if (view.rename) {
+        Button* name = scene::TextButton(panel, "Leaderboard Name", kName, {0.5f, 112 / 1600.0f}, {400, 130}, 56);
+        name->onClick.AddListener([view] {
+            staticSoundScript::PlayButtonSound();
+            OpenNameScreen(view);
+        });
+        buttons.push_back(name);
+    }
+    if (buttons.empty()) return;
+    // Side by side with CLOSE, one caption size for all.
+    buttons.push_back(panel->transform()->Find("Leaderboard Close")->gameObject()->GetComponent<Button>());
+    const float width = buttons.size() == 2 ? 400.0f : 280.0f;
+    std::vector<Text*> captions;
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        const float x = buttons.size() == 2 ? 0.27f + 0.46f * static_cast<float>(i) : 0.18f + 0.32f * static_cast<float>(i);
+        buttons[i]->gameObject()->GetComponent<RectTransform>()->Place({x, 112 / 1600.0f}, {width, 130});
+        captions.push_back(scene::CaptionOf(buttons[i]));
+    }
+    scene::SameSize(panel, captions, 56);
 }
 
 void LeaderboardPanel::ShowAchievements() {

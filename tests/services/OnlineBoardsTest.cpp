@@ -212,6 +212,31 @@ TEST_F(OnlineBoards, TheBoardScreenShowsEveryonesTopTenTheRankNeighboursAndWatch
     EXPECT_EQ(server.fetched(), std::vector<std::string>{"3"});
 }
 
+TEST_F(OnlineBoards, ThePlayerNamesThemselvesOnTheBoardAndARefusedNameSaysWhy) {
+    SignIn();
+    online->ShowLeaderboardUI(kBoard);
+    ASSERT_TRUE(FramesUntil([&] { return NameOf("Leaderboard Row 1") == "ALICE"; }));
+    ASSERT_TRUE(h.Click("Leaderboard Name"));
+    h.Frames(1);
+    ASSERT_TRUE(h.Showing("Name Field"));
+    InputField* field = h.Find("Name Field")->GetComponent<InputField>();
+    EXPECT_EQ(field->text(), "PLAYER-1A2B");
+
+    field->SetText("X");
+    ASSERT_TRUE(h.Click("Name Save"));
+    ASSERT_TRUE(FramesUntil([&] { return !h.LabelText("Name Problem").empty(); }));
+    EXPECT_EQ(h.LabelText("Name Problem"), "a name is 3 to 16 characters");
+
+    field->SetText("MIND MASTER");
+    ASSERT_TRUE(h.Click("Name Save"));
+    ASSERT_TRUE(FramesUntil([&] { return !h.Showing("Name Field") && NameOf("Leaderboard Row 1") == "ALICE"; }));
+    EXPECT_EQ(online->account()->name, "MIND MASTER");
+    const json kept = json::parse(test_files::ReadAll(h.dataDir() / OnlineGameServices::kAccountFile), nullptr, false);
+    EXPECT_EQ(kept.value("name", ""), "MIND MASTER");
+    EXPECT_EQ(kept.value("token", ""), kToken);
+    EXPECT_EQ(server.renames(), (std::vector<std::string>{"Bearer " + kId + ":" + kToken + " X", "Bearer " + kId + ":" + kToken + " MIND MASTER"}));
+}
+
 TEST_F(OnlineBoards, WithTheServerGoneTheBoardIsTheDevicesMarkedOfflineAndTheReportWaitsThenGoesOnce) {
     KeepBestGame(Fixture("tap.mmr"));
     server.Stop();

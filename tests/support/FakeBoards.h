@@ -53,6 +53,21 @@ public:
             res.status = 201;
             res.set_content(json{{"id", kId}, {"token", kToken}, {"name", "PLAYER-1A2B"}}.dump(), "application/json");
         });
+        server_.Put(R"(/v1/accounts/([0-9a-f]+)/name)", [this](const httplib::Request& req, httplib::Response& res) {
+            const json j = json::parse(req.body, nullptr, false);
+            const std::string name = j.is_object() ? j.value("name", "") : "";
+            {
+                std::lock_guard<std::mutex> hold(lock_);
+                renames_.push_back(req.get_header_value("Authorization") + " " + name);
+            }
+            if (name.size() < 3 || name.size() > 16) {
+                res.status = 400;
+                res.set_content(R"({"error":"bad_name","message":"a name is 3 to 16 characters"})", "application/json");
+                return;
+            }
+            res.status = 200;
+            res.set_content(json{{"id", req.matches[1]}, {"name", name}}.dump(), "application/json");
+        });
         server_.Post(R"(/v1/boards/([^/]+)/scores)", [this](const httplib::Request& req, httplib::Response& res) {
             Receipt r;
             r.board = req.matches[1];
@@ -141,6 +156,11 @@ public:
         return lastBoardQuery_;
     }
     int accounts() const { return accounts_; }
+    // "<Authorization> <name>" of each name asked for.
+    std::vector<std::string> renames() {
+        std::lock_guard<std::mutex> hold(lock_);
+        return renames_;
+    }
     int boardReads() {
         std::lock_guard<std::mutex> hold(lock_);
         return boardReads_;
@@ -172,6 +192,7 @@ private:
     std::vector<Receipt> receipts_;
     std::set<std::string> taken_;
     std::vector<std::string> fetched_;
+    std::vector<std::string> renames_;
     std::string lastBoardQuery_;
     int boardReads_ = 0;
 };

@@ -37,6 +37,11 @@ struct BoardView {
     bool offline = false;
     // Plays the game of an entry with a replay handle; empty when the platform has none to play.
     std::function<void(const std::string& replay)> watch;
+    // The user's name on the board and how to change it; `answer` hears
+    // an empty text when the name was taken, else why not. Empty when the
+    // platform has no names to change.
+    std::string playerName;
+    std::function<void(const std::string& name, std::function<void(const std::string& problem)> answer)> rename;
 };
 
 // Draws the board and achievements screens for a platform that has no

@@ -238,7 +238,7 @@ void OnlineGameServices::LoadAccount() {
     accountBlocked_ = true;
 }
 
-bool OnlineGameServices::KeepAccount(const Account& a) {
+bool OnlineGameServices::KeepAccount(const Account& a, bool replace) {
     std::string why;
     files::FolderLock lock;
     if (!files::MakeFolder(o_.dataDir, why) || !lock.Acquire(o_.dataDir / files::kFolderLockName, why)) {
@@ -248,7 +248,7 @@ bool OnlineGameServices::KeepAccount(const Account& a) {
     const fs::path file = o_.dataDir / kAccountFile;
     // Another game on this folder may have made one meanwhile: that one stays.
     files::ReadResult r = files::ReadWhole(file, kMostAccountBytes);
-    if (r.state == files::ReadResult::State::Read) {
+    if (r.state == files::ReadResult::State::Read && !replace) {
         const json j = json::parse(r.bytes, nullptr, false);
         Account there;
         if (j.is_object()) there = {Text(j, "id"), Text(j, "token"), Text(j, "name")};
@@ -495,6 +495,10 @@ void OnlineGameServices::FetchBoard(const std::string& board, std::uint64_t ask)
         BoardView view;
         if (r.status == 200 && ReadBoard(r.body, board, account_ ? account_->id : std::string(), view)) {
             view.watch = [this](const std::string& replay) { Watch(replay); };
+            if (account_) {
+                view.playerName = account_->name;
+                view.rename = [this](const std::string& name, std::function<void(const std::string&)> answer) { Rename(name, std::move(answer)); };
+            }
             screens_.showBoard(view);
             // The server is there again: what waits goes now.
             if (retryWaiting_) {
@@ -538,6 +542,33 @@ void OnlineGameServices::Watch(const std::string& replay) {
             return;
         }
         replay::RequestWatch(file.string());
+    });
+}
+
+void OnlineGameServices::Rename(const std::string& name, std::function<void(const std::string& problem)> answer) {
+    if (!account_) {
+        if (answer) answer("there is no account to name yet");
+        return;
+    }
+    http::Request q = Ask("PUT", "/v1/accounts/" + account_->id + "/name");
+    q.body = json{{"name", name}}.dump(-1, ' ', false, json::error_handler_t::replace);
+    client_.Send(std::move(q), [this, id = account_->id, answer = std::move(answer)](const http::Response& r) {
+        const json j = r.status == 200 ? json::parse(r.body, nullptr, false) : json();
+        const std::string taken = j.is_object() ? Text(j, "name") : std::string();
+        if (r.status == 200 && !taken.empty() && account_ && account_->id == id) {
+            Account renamed = *account_;
+            renamed.name = taken;
+            KeepAccount(renamed, true);
+            account_ = renamed;
+            Debug::Log(kLog + std::string("the player's name is now ") + files::Printable(taken, true));
+            if (answer) answer("");
+            return;
+        }
+        const json refusal = r.answered() ? json::parse(r.body, nullptr, false) : json();
+        std::string problem = r.status == 400 && refusal.is_object() ? Text(refusal, "message") : std::string();
+        if (problem.empty()) problem = r.answered() ? Refusal(r) : "the server cannot be reached";
+        Debug::Log(kLog + std::string("the name was not taken (") + Refusal(r) + ")");
+        if (answer) answer(files::Printable(problem.substr(0, 160), false));
     });
 }
 

@@ -67,7 +67,8 @@ public:
 
 private:
     void LoadAccount();
-    bool KeepAccount(const Account& a);
+    // Keeps a new account unless another game on the folder kept one first (`replace` false).
+    bool KeepAccount(const Account& a, bool replace = false);
     // Makes the account unless there is one, then runs `then` either way.
     void EnsureAccount(std::function<void()> then);
     void KickSender();
@@ -76,6 +77,7 @@ private:
     void DropReport(const std::filesystem::path& file, const std::string& why);
     void FetchBoard(const std::string& board, std::uint64_t ask);
     void Watch(const std::string& replay);
+    void Rename(const std::string& name, std::function<void(const std::string& problem)> answer);
     BoardView LocalBoard(const std::string& board, bool offline);
     http::Request Ask(const std::string& method, const std::string& path) const;
 
