@@ -8,7 +8,6 @@
 #include "platform/Replay.h"
 #include "platform/Render.h"
 #include "platform/UI.h"
-#include "platform/packages/GameServices.h"
 #include "scenes/SceneParts.h"
 #include "services/ModeBoards.h"
 #include "shell/staticSoundScript.h"
@@ -122,8 +121,9 @@ void EntryRow(GameObject* panel, const std::string& name, float y, const BoardEn
 // platform; either way out leads back to the board.
 void OpenNameScreen(const BoardView& view) {
     BuildScope scope(*Engine::current());
-    const std::string board = view.board;
-    auto back = [board] { engine::packages::Social::Active().ShowLeaderboardUI(board); };
+    auto back = [refresh = view.refresh] {
+        if (refresh) refresh();
+    };
     GameObject* panel = LeaderboardPanel::OpenFrame("Name", kYourName, back, {960, 900});
     GameObject* go = GameObject::Create("Name Field", panel->transform());
     go->AddComponent<RectTransform>()->Place({0.5f, 0.62f}, {760, 120});

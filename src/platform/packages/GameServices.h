@@ -42,6 +42,8 @@ struct BoardView {
     // platform has no names to change.
     std::string playerName;
     std::function<void(const std::string& name, std::function<void(const std::string& problem)> answer)> rename;
+    // Shows this board again, as it is now (after a rename, say); empty when it cannot.
+    std::function<void()> refresh;
 };
 
 // Draws the board and achievements screens for a platform that has no

@@ -498,6 +498,7 @@ void OnlineGameServices::FetchBoard(const std::string& board, std::uint64_t ask)
             if (account_) {
                 view.playerName = account_->name;
                 view.rename = [this](const std::string& name, std::function<void(const std::string&)> answer) { Rename(name, std::move(answer)); };
+                view.refresh = [this, board] { ShowLeaderboardUI(board); };
             }
             screens_.showBoard(view);
             // The server is there again: what waits goes now.
