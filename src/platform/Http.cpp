@@ -1,6 +1,7 @@
 #include "platform/Http.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstring>
 #include <mutex>

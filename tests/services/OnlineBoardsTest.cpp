@@ -147,6 +147,8 @@ TEST_F(OnlineBoards, AReportIsOnDiskBeforeItIsSentCarriesTheBestGameAndGoesOnce)
     EXPECT_EQ(server.receipts()[1].score, 50);
     EXPECT_NE(server.receipts()[1].reportId, got[0].reportId);
     EXPECT_FALSE(LoggedAnywhere(kToken));
+    EXPECT_FALSE(LoggedAnywhere(kBoard)) << "ids of the configuration are never logged";
+    EXPECT_TRUE(LoggedAnywhere("the report of 50 on the tap board was taken"));
 }
 
 TEST_F(OnlineBoards, WithoutABestGameNothingIsQueuedButTheDevicesBoardKeepsTheScore) {

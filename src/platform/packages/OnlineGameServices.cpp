@@ -429,7 +429,10 @@ void OnlineGameServices::SendNext() {
     http::Request q = Ask("POST", "/v1/boards/" + PathSegment(board) + "/scores");
     q.body = json{{"reportId", reportId}, {"score", score}, {"replay", report["replay"]}}.dump(-1, ' ', false, json::error_handler_t::replace);
     client_.Send(std::move(q), [this, file, board, score](const http::Response& a) {
-        const std::string what = "the report of " + std::to_string(score) + " on " + files::Printable(board, true);
+        // Board ids are configuration, never logged: the board goes by its mode.
+        const auto mode = o_.modeOfBoard.find(board);
+        const std::string what = "the report of " + std::to_string(score) + " on the " +
+                                 (mode != o_.modeOfBoard.end() ? mode->second + " board" : std::string("board"));
         if (a.status == 200) {
             failures_ = 0;
             const json j = json::parse(a.body, nullptr, false);
