@@ -98,7 +98,7 @@ struct Columns {
     float rank, rankWidth, name, nameWidth, score, scoreWidth;
 };
 constexpr Columns kPlainColumns{0.09f, 130, 0.47f, 480, 0.84f, 240};
-constexpr Columns kWatchColumns{0.08f, 120, 0.40f, 400, 0.70f, 200};
+constexpr Columns kWatchColumns{0.08f, 120, 0.37f, 340, 0.66f, 160};
 
 void EntryRow(GameObject* panel, const std::string& name, float y, const BoardEntry& e, const BoardView& view, bool watchable,
               float height = 82) {
@@ -110,7 +110,7 @@ void EntryRow(GameObject* panel, const std::string& name, float y, const BoardEn
     else Cell(row, name + " Name", e.name, c.name, c.nameWidth, TextAnchor::MiddleLeft, kInk, h);
     Cell(row, name + " Score", std::to_string(e.score), c.score, c.scoreWidth, TextAnchor::MiddleRight, kInk, h);
     if (!watchable || e.replay.empty()) return;
-    Button* watch = scene::TextButton(row, name + " Watch", kWatch, {0.89f, 0.5f}, {170, height - 14}, 30);
+    Button* watch = scene::TextButton(row, name + " Watch", kWatch, {0.885f, 0.5f}, {170, height - 14}, 30);
     watch->onClick.AddListener([play = view.watch, replay = e.replay] {
         staticSoundScript::PlayButtonSound();
         play(replay);
@@ -204,7 +204,7 @@ void LeaderboardPanel::ShowBoard(const BoardView& view) {
     GameObject* panel = OpenFrame("Leaderboard", kLeaderboard);
     ShownBoard() = view.board;
     scene::Label(panel, "Leaderboard Board Name", BoardName(view.board), {0.5f, 0.87f}, {880, 70}, 46)->color = kInk;
-    if (view.offline) scene::Label(panel, "Leaderboard Offline", kOffline, {0.86f, 0.965f}, {220, 50}, 32)->color = kOfflineInk;
+    if (view.offline) scene::Label(panel, "Leaderboard Offline", kOffline, {0.84f, 0.955f}, {220, 50}, 32)->color = kOfflineInk;
 
     // Not in the list: shown under it with its rank, among its neighbours when there are any.
     const bool listed = std::any_of(view.top.begin(), view.top.end(), [](const BoardEntry& e) { return e.isPlayer; });
