@@ -144,8 +144,9 @@ bool ReadEntries(const json& j, const char* key, std::size_t most, const std::st
     return true;
 }
 
-// The server's board; false for an answer that is not one.
-bool ReadBoard(const std::string& body, const std::string& board, const std::string& me, BoardView& view) {
+}  // namespace
+
+bool ReadBoardAnswer(const std::string& body, const std::string& board, const std::string& me, BoardView& view) {
     const json j = json::parse(body, nullptr, false);
     if (!j.is_object()) return false;
     view.board = board;
@@ -160,6 +161,8 @@ bool ReadBoard(const std::string& body, const std::string& board, const std::str
     }
     return true;
 }
+
+namespace {
 
 // The server's refusal in its own words, made safe for one log line.
 std::string Refusal(const http::Response& r) {
@@ -496,7 +499,7 @@ void OnlineGameServices::FetchBoard(const std::string& board, std::uint64_t ask)
         // Only the last board asked for, and only while its screen is open.
         if (ask != boardAsks_ || !screens_.showingBoard || !screens_.showingBoard(board)) return;
         BoardView view;
-        if (r.status == 200 && ReadBoard(r.body, board, account_ ? account_->id : std::string(), view)) {
+        if (r.status == 200 && ReadBoardAnswer(r.body, board, account_ ? account_->id : std::string(), view)) {
             view.watch = [this](const std::string& replay) { Watch(replay); };
             if (account_) {
                 view.playerName = account_->name;

@@ -39,6 +39,12 @@ struct OnlineOptions {
     double timeoutSeconds = 10;
 };
 
+// A board server's answer to a board read as the board screen shows it:
+// false, with `view` not to be used, for anything that is not one. Entries
+// marked isPlayer are those of account `me` (and `own`); replay handles
+// are plain ids, safe in a path.
+bool ReadBoardAnswer(const std::string& body, const std::string& board, const std::string& me, BoardView& view);
+
 class OnlineGameServices final : public SocialPlatform {
 public:
     static constexpr const char* kAccountFile = "boards-account.json";
