@@ -46,10 +46,12 @@ if [[ ! -f $emdir/cache/.seeded ]]; then
   cp -a "$emroot/cache" "$emdir/cache"
   touch "$emdir/cache/.seeded"
 fi
+# Written beside and moved into place: another build may be reading it now.
 {
   sed -e 's/^FROZEN_CACHE *=.*/FROZEN_CACHE = False/' "$emroot/.emscripten"
   printf "\nCACHE = '%s'\n" "$emdir/cache"
-} >"$emdir/config"
+} >"$emdir/config.$$"
+if cmp -s "$emdir/config.$$" "$emdir/config"; then rm -f "$emdir/config.$$"; else mv -f "$emdir/config.$$" "$emdir/config"; fi
 export EM_CONFIG=$emdir/config
 # Debian installs acorn where only Debian's own node looks by default.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
