@@ -168,6 +168,10 @@ public:
     // Between frames: collect brains about to reach the bottom, top the field up
     // to 200, and fire again for every bullet that has gone.
     void Run() {
+        // A volley through hundreds of brains makes long combos, and a long run
+        // drives the score to its cap, which wins the level even with the goal
+        // out of reach (and saves the stored level inside a frame): start it again.
+        if (ScoreScript::score > INT_MAX / 2) ScoreScript::score = 0;
         int crushedNow = 0;
         for (auto& b : brains_) {
             GameObject* go = b.get();

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "FuzzSupport.h"
+#include "app/Verify.h"
 #include "platform/DataFiles.h"
 #include "platform/Replay.h"
 
@@ -55,6 +56,11 @@ void Check(std::string_view bytes) {
         FUZZ_CHECK(r.events[i].textAt <= r.texts.size() && r.events[i].textSize <= r.texts.size() - r.events[i].textAt, "event " << i);
     }
     FUZZ_CHECK(r.checks.size() == r.ticks.size(), r.checks.size() << " checks for " << r.ticks.size() << " frames");
+    // A board's start-state check reads whatever store a file holds: nothing, or one sentence.
+    app::Claim claim;
+    claim.levelReached = r.end.score;
+    const std::string impossible = app::ImpossibleStart(r, claim);
+    FUZZ_CHECK(impossible.find('\n') == std::string::npos, "a refusal is one line: " << impossible);
     const std::string again = Encode(r);
     Replay back;
     FUZZ_CHECK(Decode(again, back, why), "an accepted replay, encoded again, is refused: " << why);

@@ -11,6 +11,8 @@ packages=(
   xvfb xauth xdotool xclip imagemagick libx11-dev
   desktop-file-utils dpkg-dev
   clang libclang-rt-dev llvm
+  libcpp-httplib-dev nlohmann-json3-dev libssl-dev libsqlite3-dev
+  libpqxx-dev postgresql
 )
 
 exec "$(dirname "$0")/apt-install.sh" "${packages[@]}"

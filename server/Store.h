@@ -26,6 +26,7 @@ struct Entry {
     std::int64_t score = 0;
     std::int64_t submissionId = 0;  // the accepted submission whose replay made this score
     std::int64_t verifiedAt = 0;    // Unix seconds
+    std::string board;              // Submission(): the board it was posted to
 };
 
 // A submission the verifier accepted.

@@ -56,12 +56,7 @@ using namespace engine;
 
 namespace {
 
-// A bad value as a message shows it: on one line, and not all of a huge one.
-std::string Shown(std::string_view v) {
-    constexpr std::size_t kMost = 60;
-    if (v.size() <= kMost) return engine::files::Printable(v, true);
-    return engine::files::Printable(v.substr(0, kMost), true) + "... (" + std::to_string(v.size()) + " bytes)";
-}
+using app::Shown;
 
 constexpr const char* kUsage =
     "usage: mindsmasher [--headless] [--scene NAME] [--frames N | --seconds S] [--seed N] [--data-dir DIR] [--size WxH]\n"
@@ -259,17 +254,6 @@ struct WindowFrontend : Frontend {
     void Show(Engine& e) override { window->Present(e); }
     bool Screenshot(Engine&, const std::string& path, std::string& why) override { return window->Screenshot(path, why); }
 };
-
-// A replay's stored values in a store of their own that nothing saves.
-std::unique_ptr<SettingsStore> StoreOf(const replay::Replay& r) {
-    auto store = std::make_unique<SettingsStore>(std::filesystem::path{}, SettingsStore::Access::InMemory);
-    for (const auto& [key, v] : r.start.store) {
-        if (v.kind == SettingKind::Int) store->SetInt(key, v.i);
-        else if (v.kind == SettingKind::Float) store->SetFloat(key, v.f);
-        else store->SetString(key, v.s);
-    }
-    return store;
-}
 
 // A replay shown in a window at its recording's pace: how far it is behind
 // the screen, and the viewer's pause and speed.
@@ -499,8 +483,8 @@ bool GameRun::Start() {
             code_ = 2;
             return false;
         }
-        if (!app::IsRecordedScene(replay_.start.scene) || !SceneManager::Has(replay_.start.scene)) {
-            err_ << "mindsmasher: replay " << Shown(o_.replay) << ": it is of a scene this build does not record (" << Shown(replay_.start.scene) << ")\n";
+        if (!app::PlayableScene(replay_, why)) {
+            err_ << "mindsmasher: replay " << Shown(o_.replay) << ": " << why << "\n";
             code_ = 2;
             return false;
         }
@@ -528,7 +512,7 @@ bool GameRun::Start() {
         store_ = std::make_unique<SettingsStore>(o_.dataDir.empty() ? DefaultDataDir() : o_.dataDir);
     } else {
         // A replay plays on a copy of the values it was recorded with: the player's own store is never opened.
-        store_ = StoreOf(replay_);
+        store_ = app::StoreOf(replay_);
     }
     PlayerPrefs::Use(store_.get());
     Config::Load(Config::DefaultFile());
@@ -589,10 +573,7 @@ bool GameRun::Start() {
     // A window has set the screen to its drawable area (twice the size on a high-density display).
     engine_ = std::make_unique<Engine>(o_.headless ? EngineConfig{o_.width, o_.height} : EngineConfig{0, 0});
     if (!o_.replay.empty()) {
-        player_ = std::make_unique<app::ReplayPlayer>(*engine_, replay_);
-        // The played game reads the clock as it was recorded, moved before each frame.
-        Time::SetRealClock([p = player_.get()] { return p->realClock(); });
-        player_->Start();
+        player_ = app::StartPlayback(*engine_, replay_);
         frontend::SetReplayMark(true);
         if (auto* w = dynamic_cast<WindowFrontend*>(f)) w->window->SetWatching(true);
     } else {
@@ -696,13 +677,11 @@ void GameRun::BeginWatch(const std::string& path) {
     w->startedAt = f->Now();
     w->statics = std::make_unique<GameStatics>();
     // The watched game plays on a copy of the values it was recorded with.
-    w->store = StoreOf(w->replay);
+    w->store = app::StoreOf(w->replay);
     PlayerPrefs::Use(w->store.get());
     // Its own engine, current while it lives; the running one comes back when it goes.
     w->engine = std::make_unique<Engine>(o_.headless ? EngineConfig{o_.width, o_.height} : EngineConfig{0, 0});
-    w->player = std::make_unique<app::ReplayPlayer>(*w->engine, w->replay);
-    Time::SetRealClock([p = w->player.get()] { return p->realClock(); });
-    w->player->Start();
+    w->player = app::StartPlayback(*w->engine, w->replay);
     frontend::SetReplayMark(true);
     if (auto* win = dynamic_cast<WindowFrontend*>(f)) win->window->SetWatching(true);
     watch_ = std::move(w);

@@ -352,6 +352,35 @@ std::optional<std::pair<std::int64_t, std::int64_t>> Worth(const Replay& r) {
 }
 }  // namespace
 
+std::unique_ptr<ReplayPlayer> StartPlayback(Engine& e, const Replay& r) {
+    auto player = std::make_unique<ReplayPlayer>(e, r);
+    Time::SetRealClock([p = player.get()] { return p->realClock(); });
+    player->Start();
+    return player;
+}
+
+std::string Shown(std::string_view v) {
+    constexpr std::size_t kMost = 60;
+    if (v.size() <= kMost) return files::Printable(v, true);
+    return files::Printable(v.substr(0, kMost), true) + "... (" + std::to_string(v.size()) + " bytes)";
+}
+
+std::unique_ptr<SettingsStore> StoreOf(const Replay& r) {
+    auto store = std::make_unique<SettingsStore>(std::filesystem::path{}, SettingsStore::Access::InMemory);
+    for (const auto& [key, v] : r.start.store) {
+        if (v.kind == SettingKind::Int) store->SetInt(key, v.i);
+        else if (v.kind == SettingKind::Float) store->SetFloat(key, v.f);
+        else store->SetString(key, v.s);
+    }
+    return store;
+}
+
+bool PlayableScene(const Replay& r, std::string& why) {
+    if (IsRecordedScene(r.start.scene) && SceneManager::Has(r.start.scene)) return true;
+    why = "it is of a scene this build does not record (" + Shown(r.start.scene) + ")";
+    return false;
+}
+
 std::string ModeOf(const Replay& r) {
     if (r.start.scene == "GameThree") return "levels";
     if (r.start.scene == "Game") return "tap";

@@ -4,11 +4,14 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/Engine.h"
 #include "platform/Replay.h"
+#include "platform/Settings.h"
 
 class LifeScript;
 class ComboBar;
@@ -112,6 +115,8 @@ public:
     // frame (from 0) whose check differed, -1 when none did.
     bool matches() const;
     std::int64_t firstDifference() const { return firstDiff_; }
+    // The game's figures after the last frame played.
+    const GameFigures& figures() const { return figures_; }
 
     void OnFrameEnd() override;
 
@@ -132,6 +137,20 @@ private:
     GameFigures figures_;
     std::uint64_t hash_ = 0;
 };
+
+// Starts playing `r` in `e`, the real clock the played game reads being the
+// recorded one, moved before each frame; the caller clears the clock (or
+// sets another) before the player goes.
+std::unique_ptr<ReplayPlayer> StartPlayback(engine::Engine& e, const engine::replay::Replay& r);
+
+// A value from outside as a message shows it: quoted, on one line, and not all of a huge one.
+std::string Shown(std::string_view v);
+
+// A replay's stored values in a store of their own that nothing saves: the
+// store a played game runs on.
+std::unique_ptr<engine::SettingsStore> StoreOf(const engine::replay::Replay& r);
+// Whether this build can play the replay's scene; false with the reason.
+bool PlayableScene(const engine::replay::Replay& r, std::string& why);
 
 // The mode a recorded game belongs to: "levels", "easy", "hard" or "tap".
 std::string ModeOf(const engine::replay::Replay& r);

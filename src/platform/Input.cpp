@@ -76,7 +76,9 @@ GameObject* InputSystem::SceneObjectAt(Vector2 screen) {
     GameObject* best = nullptr;
     int bestOrder = 0;
     float bestZ = 0;
-    for (Collider2D* c : Physics2D::OverlapPointAll(world)) {
+    static std::vector<Collider2D*> hits;  // kept: no heap request per press
+    Physics2D::OverlapPointAll(world, hits);
+    for (Collider2D* c : hits) {
         GameObject* go = c->gameObject();
         if (!go->activeInHierarchy() || go->layer() == kIgnoreRaycastLayer) continue;
         const SpriteRenderer* sr = go->GetComponent<SpriteRenderer>();

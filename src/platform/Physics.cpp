@@ -280,20 +280,27 @@ void PhysicsWorld::DeliverOutOfStep() {
 }
 
 std::vector<Collider2D*> PhysicsWorld::OverlapPointAll(Vector2 p) const {
+    std::vector<Collider2D*> hits;
+    OverlapPointAll(p, hits);
+    return hits;
+}
+
+void PhysicsWorld::OverlapPointAll(Vector2 p, std::vector<Collider2D*>& hits) const {
     struct Query : b2QueryCallback {
         b2Vec2 p;
-        std::vector<Collider2D*> hits;
+        std::vector<Collider2D*>* hits;
         bool ReportFixture(b2Fixture* f) override {
-            if (f->TestPoint(p)) hits.push_back(colliderOf(f));
+            if (f->TestPoint(p)) hits->push_back(colliderOf(f));
             return true;
         }
     } q;
+    hits.clear();
     q.p = toB2(p);
+    q.hits = &hits;
     b2AABB box;
     box.lowerBound = q.p - b2Vec2(0.001f, 0.001f);
     box.upperBound = q.p + b2Vec2(0.001f, 0.001f);
     impl_->world.QueryAABB(&q, box);
-    return q.hits;
 }
 
 void Physics2D::IgnoreLayerCollision(int a, int b, bool ignore) {
@@ -313,6 +320,7 @@ void Physics2D::IgnoreLayerCollision(int a, int b, bool ignore) {
 Vector2 Physics2D::gravity() { return world().gravity(); }
 void Physics2D::SetGravity(Vector2 g) { world().SetGravity(g); }
 std::vector<Collider2D*> Physics2D::OverlapPointAll(Vector2 p) { return world().OverlapPointAll(p); }
+void Physics2D::OverlapPointAll(Vector2 p, std::vector<Collider2D*>& hits) { world().OverlapPointAll(p, hits); }
 Collider2D* Physics2D::OverlapPoint(Vector2 p) {
     auto hits = world().OverlapPointAll(p);
     return hits.empty() ? nullptr : hits.front();

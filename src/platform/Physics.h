@@ -202,6 +202,8 @@ public:
 
     // Colliders under a world point, in no particular order.
     std::vector<Collider2D*> OverlapPointAll(Vector2 p) const;
+    // The same into `hits` (cleared first), whose room the caller keeps.
+    void OverlapPointAll(Vector2 p, std::vector<Collider2D*>& hits) const;
 
     void* world();  // b2World, for the physics code only
 
@@ -234,6 +236,7 @@ struct Physics2D {
     // The collider under a world point, or null.
     static Collider2D* OverlapPoint(Vector2 p);
     static std::vector<Collider2D*> OverlapPointAll(Vector2 p);
+    static void OverlapPointAll(Vector2 p, std::vector<Collider2D*>& hits);
 };
 
 }  // namespace engine

@@ -108,6 +108,28 @@ float ParticleSystem::Rand01() {
     return static_cast<float>(seed_ >> 8) / 16777216.0f;
 }
 
+namespace {
+// The particle buffers of systems that are gone, for new ones: a bullet is a
+// new object each shot, and its first burst should not cost a heap request.
+// Never destroyed, so a system outliving the others at exit still finds it.
+constexpr std::size_t kSpareParticleBuffers = 16;
+std::vector<std::vector<ParticleSystem::Particle>>& SpareParticleBuffers() {
+    static auto* spares = [] {
+        auto* v = new std::vector<std::vector<ParticleSystem::Particle>>;
+        v->reserve(kSpareParticleBuffers);
+        return v;
+    }();
+    return *spares;
+}
+}  // namespace
+
+ParticleSystem::~ParticleSystem() {
+    auto& spares = SpareParticleBuffers();
+    if (particles_.capacity() == 0 || spares.size() >= kSpareParticleBuffers) return;
+    particles_.clear();
+    spares.push_back(std::move(particles_));
+}
+
 void ParticleSystem::Start() {
     seed_ ^= static_cast<std::uint32_t>(gameObject()->id() * 2654435761u);
     if (playOnAwake) Play();
@@ -128,6 +150,13 @@ void ParticleSystem::Emit(int count) {
     const float baseAngle = transform()->eulerAngles().z + 90;
     // Room for the whole burst at once, not a doubling per few particles.
     const std::size_t need = particles_.size() + static_cast<std::size_t>(std::max(0, count));
+    if (need > particles_.capacity() && particles_.empty()) {
+        auto& spares = SpareParticleBuffers();
+        if (!spares.empty()) {
+            particles_.swap(spares.back());
+            spares.pop_back();
+        }
+    }
     if (need > particles_.capacity()) particles_.reserve(std::max(need, 2 * particles_.capacity()));
     for (int i = 0; i < count; ++i) {
         const float a = (baseAngle + (Rand01() - 0.5f) * spreadDegrees) * Mathf::Deg2Rad;

@@ -121,6 +121,7 @@ public:
     const std::vector<Particle>& particles() const { return particles_; }
     Color ColorAt(const Particle& p) const;
 
+    ~ParticleSystem() override;
     void Start() override;
     void Update() override;
 

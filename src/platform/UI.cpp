@@ -317,22 +317,36 @@ void collect(GameObject* go, std::vector<Graphic*>& out) {
 }
 }  // namespace
 
-std::vector<Graphic*> GraphicsInDrawOrder() {
-    std::vector<Canvas*> tops;
+void GraphicsInDrawOrder(std::vector<Graphic*>& out) {
+    out.clear();
+    // Kept between calls: a press runs a hit test, and the window draws every frame.
+    static std::vector<Canvas*> tops;
+    tops.clear();
     for (Canvas* c : canvases().items()) {
         if (!c->isActiveAndEnabled() || c->gameObject()->engine() != Engine::current()) continue;
         // Only top canvases; nested ones draw inside their parent's order.
         const Transform* p = c->transform()->parent();
         if (!p || !CanvasOf(p->gameObject())) tops.push_back(c);
     }
-    std::stable_sort(tops.begin(), tops.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-    std::vector<Graphic*> out;
+    // A stable insertion sort: a few canvases, and std::stable_sort asks for a heap buffer.
+    for (size_t i = 1; i < tops.size(); ++i) {
+        Canvas* c = tops[i];
+        size_t j = i;
+        for (; j > 0 && c->sortingOrder < tops[j - 1]->sortingOrder; --j) tops[j] = tops[j - 1];
+        tops[j] = c;
+    }
     for (Canvas* c : tops) collect(c->gameObject(), out);
+}
+
+std::vector<Graphic*> GraphicsInDrawOrder() {
+    std::vector<Graphic*> out;
+    GraphicsInDrawOrder(out);
     return out;
 }
 
 Graphic* GraphicAt(Vector2 screen) {
-    const auto all = GraphicsInDrawOrder();
+    static std::vector<Graphic*> all;  // kept: no heap request per press
+    GraphicsInDrawOrder(all);
     for (auto it = all.rbegin(); it != all.rend(); ++it) {
         Graphic* g = *it;
         if (!g->raycastTarget) continue;

@@ -5,6 +5,7 @@
 // hidden with SetActive. Elements draw in hierarchy order; a later sibling
 // is on top.
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,16 +25,24 @@ struct PointerEvent {
 template <class... Args>
 class Event {
 public:
-    void AddListener(std::function<void(Args...)> f) { listeners_.push_back(std::move(f)); }
-    void RemoveAllListeners() { listeners_.clear(); }
-    void Invoke(Args... args) const {
-        const auto copy = listeners_;  // a listener may change the list
-        for (auto& f : copy) f(args...);
+    void AddListener(std::function<void(Args...)> f) {
+        auto next = std::make_shared<List>(listeners_ ? *listeners_ : List{});
+        next->push_back(std::move(f));
+        listeners_ = std::move(next);
     }
-    size_t listenerCount() const { return listeners_.size(); }
+    void RemoveAllListeners() { listeners_.reset(); }
+    void Invoke(Args... args) const {
+        // A listener may change the list: the calls go on through the list as
+        // it was. Changes make a new list, so holding this one copies nothing.
+        const std::shared_ptr<const List> list = listeners_;
+        if (!list) return;
+        for (auto& f : *list) f(args...);
+    }
+    size_t listenerCount() const { return listeners_ ? listeners_->size() : 0; }
 
 private:
-    std::vector<std::function<void(Args...)>> listeners_;
+    using List = std::vector<std::function<void(Args...)>>;
+    std::shared_ptr<const List> listeners_;
 };
 
 // The rectangle of a UI element, relative to its parent's rectangle.
@@ -248,6 +257,8 @@ namespace ui {
 Canvas* CanvasOf(const GameObject* go);
 // Every active graphic in drawing order (canvases by sortingOrder, then hierarchy order).
 std::vector<Graphic*> GraphicsInDrawOrder();
+// The same into `out` (cleared first), whose room is kept by the caller.
+void GraphicsInDrawOrder(std::vector<Graphic*>& out);
 // The top-most raycast-target graphic under a screen point, or null.
 Graphic* GraphicAt(Vector2 screen);
 // The object that takes the pointer for a hit graphic: the nearest one

@@ -25,6 +25,7 @@ ComboBar* BarOf(const Ref<ComboScript>& cs) { return cs ? cs->cb.get() : nullptr
 ProjectileScript::ProjectileScript() {
     Expose("DestroyMe", &ProjectileScript::DestroyMe);
     Expose("SlowDown", &ProjectileScript::SlowDown);
+    allColors.reserve(4);  // room for the palette made with the bullet, not in its first frame
 }
 
 void ProjectileScript::Start() {

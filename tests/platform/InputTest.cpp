@@ -269,4 +269,22 @@ TEST(Controls, NoStaleCallsAfterTheirComponentIsGone) {
     // A component made later at the same address must not look as if it were invoking.
     EXPECT_FALSE(h.engine().IsScheduled(address, nullptr));
 }
+// A listener may bind or clear the control's listeners: the call in progress
+// goes on through the list as it was, and the change counts from the next call.
+TEST(Controls, AListenerChangingTheListTakesEffectFromTheNextCall) {
+    Event<int> e;
+    std::vector<std::string> heard;
+    e.AddListener([&](int n) {
+        heard.push_back("first " + std::to_string(n));
+        if (n == 1) {
+            e.RemoveAllListeners();
+            e.AddListener([&](int m) { heard.push_back("late " + std::to_string(m)); });
+        }
+    });
+    e.AddListener([&](int n) { heard.push_back("second " + std::to_string(n)); });
+    e.Invoke(1);
+    EXPECT_EQ(e.listenerCount(), 1u);
+    e.Invoke(2);
+    EXPECT_THAT(heard, ::testing::ElementsAre("first 1", "second 1", "late 2"));
+}
 }  // namespace

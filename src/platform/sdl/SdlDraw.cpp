@@ -876,7 +876,9 @@ void SceneRenderer::DrawText(const Text& t, const SDL_FRect& d, float scale) {
 
 void SceneRenderer::DrawCanvases() {
     const float H = static_cast<float>(view_.h);
-    for (Graphic* g : ui::GraphicsInDrawOrder()) {
+    static std::vector<Graphic*> graphics;  // kept from frame to frame
+    ui::GraphicsInDrawOrder(graphics);
+    for (Graphic* g : graphics) {
         const RectTransform* rt = g->rectTransform();
         if (!rt) continue;
         const Rect r = rt->screenRect();

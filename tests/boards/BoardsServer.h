@@ -1,0 +1,118 @@
+#pragma once
+// The board server as a real process: started on a port the system picks,
+// ready once it prints its listening line, stopped or killed by its pid.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace boards_test {
+namespace fs = std::filesystem;
+
+// A folder of the test's own, removed afterwards.
+inline fs::path TempFolder(const std::string& tag) {
+    std::string pattern = (fs::temp_directory_path() / ("mm-boards-" + tag + "-XXXXXX")).string();
+    const char* made = mkdtemp(pattern.data());
+    return made ? fs::path(made) : fs::path();
+}
+
+// Runs `argv` to its end with its output in `log`; its exit code, -1 when it could not start or was killed.
+inline int RunToEnd(const std::vector<std::string>& argv, const fs::path& log) {
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    posix_spawn_file_actions_addopen(&fa, 2, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    std::vector<std::string> args = argv;
+    std::vector<char*> c;
+    for (auto& a : args) c.push_back(a.data());
+    c.push_back(nullptr);
+    pid_t pid = -1;
+    const int rc = posix_spawn(&pid, c[0], &fa, nullptr, c.data(), environ);
+    posix_spawn_file_actions_destroy(&fa);
+    if (rc != 0) return -1;
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class Server {
+public:
+    // Starts the server on `db` with the extra options; ready() tells whether it came up.
+    Server(const fs::path& dir, const std::string& db, std::vector<std::string> extra = {}) : err_(dir / "server.err") {
+        std::vector<std::string> args{MM_BOARDS_BINARY, "--port", "0", "--db", db};
+        args.insert(args.end(), extra.begin(), extra.end());
+        int out[2];
+        if (pipe(out) != 0) return;
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_adddup2(&fa, out[1], 1);
+        posix_spawn_file_actions_addclose(&fa, out[0]);
+        posix_spawn_file_actions_addopen(&fa, 2, err_.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+        std::vector<char*> c;
+        for (auto& a : args) c.push_back(a.data());
+        c.push_back(nullptr);
+        const int rc = posix_spawn(&pid_, c[0], &fa, nullptr, c.data(), environ);
+        posix_spawn_file_actions_destroy(&fa);
+        close(out[1]);
+        if (rc != 0) {
+            pid_ = -1;
+            close(out[0]);
+            return;
+        }
+        // Waits for the listening line; the deadline only keeps a broken server from hanging the test.
+        const std::string tag = "listening on http://";
+        std::string line;
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        while (line.find('\n') == std::string::npos && std::chrono::steady_clock::now() < give_up) {
+            pollfd p{out[0], POLLIN, 0};
+            if (poll(&p, 1, 1000) <= 0) continue;
+            char buf[256];
+            const ssize_t n = read(out[0], buf, sizeof buf);
+            if (n <= 0) break;
+            line.append(buf, static_cast<std::size_t>(n));
+        }
+        close(out[0]);
+        const std::size_t at = line.find(tag);
+        const std::size_t colon = at == std::string::npos ? at : line.rfind(':');
+        if (colon != std::string::npos && colon > at) port_ = std::atoi(line.c_str() + colon + 1);
+    }
+    ~Server() { Stop(SIGTERM); }
+    Server(const Server&) = delete;
+    Server& operator=(const Server&) = delete;
+
+    bool ready() const { return port_ > 0; }
+    int port() const { return port_; }
+    const fs::path& errLog() const { return err_; }
+
+    // Sends `sig` and waits for the end; the exit code when it ended by itself.
+    int Stop(int sig) {
+        if (pid_ <= 0) return -1;
+        kill(pid_, sig);
+        int status = 0;
+        while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+        }
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int port_ = 0;
+    fs::path err_;
+};
+
+}  // namespace boards_test
