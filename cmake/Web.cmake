@@ -36,6 +36,8 @@ file(WRITE ${MM_WEB_JS_FUNCS} "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
 target_link_options(mindsmasher PRIVATE
   "SHELL:-s DEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${MM_WEB_JS_FUNCS}"
   "SHELL:-s ALLOW_MEMORY_GROWTH=1"
+  # The online boards' requests go through the page's fetch.
+  "SHELL:-s FETCH=1"
   # The page is small; minifying it calls htmlmin in a way that fails here.
   "SHELL:-s MINIFY_HTML=0"
   "SHELL:--shell-file ${MM_WEB_SHELL}"

@@ -33,12 +33,15 @@
 #include "platform/Screen.h"
 #include "platform/Settings.h"
 #include "platform/Time.h"
+#include "platform/packages/GameServices.h"
+#include "platform/packages/OnlineGameServices.h"
 #include "app/Replays.h"
 #include "app/Script.h"
 #include "assets/Assets.h"
 #include "platform/sdl/Frontend.h"
 #include "scenes/Scenes.h"
 #include "services/AdsScript.h"
+#include "services/ModeBoards.h"
 #include "services/TapjoyAdsScript.h"
 #include "shell/PauseButtonScript.h"
 #include "shell/UI_Manager.h"
@@ -394,6 +397,7 @@ public:
     void EndWatch();
     void AfterShow();
     void GameFinished(const replay::Replay& r);
+    void UseOnlineBoards();
     // The closing report and the clean-up; returns the exit code.
     int Finish();
     int code() const { return code_; }
@@ -425,7 +429,12 @@ private:
         Time::SetRealClock(nullptr);
         player_.reset();
         recorder_.reset();
+        if (online_) {
+            packages::Social::UseDevicePlatform(nullptr);
+            packages::GameServices::UsePlugin(nullptr);
+        }
         engine_.reset();
+        online_.reset();
         Time::SetRealClock(nullptr);
         Time::SetCalendar(nullptr);
         PlayerPrefs::Use(nullptr);
@@ -440,6 +449,8 @@ private:
     std::unique_ptr<SettingsStore> store_;
     std::unique_ptr<Frontend> fe_;
     std::unique_ptr<Engine> engine_;
+    // The boards of every player, when the configuration names a server.
+    std::unique_ptr<packages::OnlineGameServices> online_;
     // Every game is recorded; the last one goes to --record's file, each
     // mode's best beside the store.
     std::unique_ptr<app::GameRecorder> recorder_;
@@ -579,6 +590,7 @@ bool GameRun::Start() {
     } else {
         // The best games are kept beside a store that saves.
         if (!store_->file().empty() && store_->saving()) replay::OfferWatching(store_->file().parent_path().string());
+        UseOnlineBoards();
         recorder_ = std::make_unique<app::GameRecorder>(*engine_, f->tickRate(), [this](const replay::Replay& r) { GameFinished(r); });
         engine_->LoadSceneNow(scene);  // a scene load starts the run report afresh
     }
@@ -728,6 +740,23 @@ void GameRun::EndWatch() {
     RunReport::SetFlag("watchSame", same);
     Debug::Log("watch: back after " + std::to_string(frames) + " frames" +
                (same ? "" : whole ? ", a game that went another way from frame " + std::to_string(differs) : ", left early"));
+}
+
+void GameRun::UseOnlineBoards() {
+    const std::string url = Config::Get("boards.url");
+    if (url.empty() || store_->file().empty()) return;
+    packages::OnlineOptions o;
+    o.url = url;
+    o.dataDir = store_->file().parent_path();
+    for (int b = 0; b < 4; ++b) {
+        for (const ConfigId& id : {kGoogleBoardIds[b], kGameCenterBoardIds[b]})
+            if (!id.value().empty()) o.modeOfBoard[id.value()] = kBoardModes[b];
+    }
+    online_ = std::make_unique<packages::OnlineGameServices>(std::move(o));
+    // Both paths of the game's boards talk to it.
+    packages::Social::UseDevicePlatform(online_.get());
+    packages::GameServices::UsePlugin(online_.get());
+    Debug::Log("boards: the online boards are on");
 }
 
 void GameRun::GameFinished(const replay::Replay& r) {

@@ -157,6 +157,17 @@ bool ReplaceAtomically(const fs::path& file, std::string_view data, std::string&
     return SyncFolder(dir, why) && KeepOutsideMemory(file, why);
 }
 
+bool RemoveFile(const fs::path& file, std::string& why) {
+    if (::unlink(file.c_str()) != 0 && errno != ENOENT) {
+        why = "remove " + file.string() + ": " + ErrnoText(errno);
+        return false;
+    }
+#ifdef __EMSCRIPTEN__
+    web::ForgetFile(file);
+#endif
+    return SyncFolder(FolderOf(file), why);
+}
+
 bool KeepAside(const fs::path& file, std::string_view raw, fs::path& aside, std::string& why) {
     std::time_t now = std::time(nullptr);
     std::tm tm{};

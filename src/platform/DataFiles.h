@@ -30,6 +30,10 @@ bool MakeFolder(const std::filesystem::path& dir, std::string& why);
 // only writer of that file (hold the folder lock when others may write).
 bool ReplaceAtomically(const std::filesystem::path& file, std::string_view data, std::string& why);
 
+// Removes the file for good (a missing one is fine): gone after a crash
+// too, and from the browser's storage.
+bool RemoveFile(const std::filesystem::path& file, std::string& why);
+
 // Copies a damaged file's bytes next to it as "<file>.damaged-<time>[-n]",
 // under a name never used before; `aside` is the name taken.
 bool KeepAside(const std::filesystem::path& file, std::string_view raw, std::filesystem::path& aside, std::string& why);

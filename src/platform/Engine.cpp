@@ -1,7 +1,9 @@
 #include "platform/Engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <map>
+#include <mutex>
 
 #include "platform/Input.h"
 #include "platform/Log.h"
@@ -43,8 +45,68 @@ compat::suspend_always Routine::promise_type::await_transform(NextFrame) {
 
 // ---------------------------------------------------------------- engine
 
-Engine::Engine(EngineConfig config) : previous_(current_) {
+namespace {
+
+std::atomic<std::uint64_t> nextEngineId{1};
+
+// Calls posted from other threads, for whichever engine they name. Never
+// destroyed: a worker may still post while the process ends.
+struct Mailbox {
+    std::mutex lock;
+    std::vector<std::uint64_t> live;  // engines that take mail
+    std::vector<std::pair<std::uint64_t, std::function<void()>>> calls;
+    std::atomic<std::size_t> waiting{0};  // a frame with none takes no lock
+};
+Mailbox& mailbox() {
+    static Mailbox* m = new Mailbox;
+    return *m;
+}
+
+// Takes the calls waiting for engine `id`, in the order they were posted.
+void TakeMail(std::uint64_t id, std::vector<std::function<void()>>& into) {
+    Mailbox& m = mailbox();
+    if (m.waiting.load(std::memory_order_acquire) == 0) return;
+    std::lock_guard<std::mutex> hold(m.lock);
+    auto keep = m.calls.begin();
+    for (auto it = m.calls.begin(); it != m.calls.end(); ++it) {
+        if (it->first == id) into.push_back(std::move(it->second));
+        else *keep++ = std::move(*it);
+    }
+    m.calls.erase(keep, m.calls.end());
+    m.waiting.store(m.calls.size(), std::memory_order_release);
+}
+
+}  // namespace
+
+void Engine::PostFromAnyThread(std::uint64_t engineId, std::function<void()> callback) {
+    Mailbox& m = mailbox();
+    {
+        std::lock_guard<std::mutex> hold(m.lock);
+        if (std::find(m.live.begin(), m.live.end(), engineId) != m.live.end()) {
+            m.calls.emplace_back(engineId, std::move(callback));
+            m.waiting.store(m.calls.size(), std::memory_order_release);
+            return;
+        }
+    }
+    // No such engine (any more): dropped here, outside the lock.
+}
+
+namespace {
+void TakeMailFor(std::uint64_t id) {
+    Mailbox& m = mailbox();
+    std::lock_guard<std::mutex> hold(m.lock);
+    m.live.push_back(id);
+}
+void StopMailFor(std::uint64_t id) {
+    Mailbox& m = mailbox();
+    std::lock_guard<std::mutex> hold(m.lock);
+    m.live.erase(std::remove(m.live.begin(), m.live.end(), id), m.live.end());
+}
+}  // namespace
+
+Engine::Engine(EngineConfig config) : previous_(current_), id_(nextEngineId++) {
     current_ = this;
+    TakeMailFor(id_);
     if (config.screenWidth > 0 && config.screenHeight > 0) Screen::SetSize(config.screenWidth, config.screenHeight);
     Time::time = 0;
     Time::deltaTime = 0;
@@ -65,6 +127,11 @@ Engine::~Engine() {
     objects_.clear();
     input_.reset();
     physics_.reset();
+    // Mail for this engine is dropped here, outside the mailbox's lock.
+    std::vector<std::function<void()>> unread;
+    StopMailFor(id_);
+    TakeMail(id_, unread);
+    unread.clear();
     current_ = previous_;
 }
 
@@ -260,6 +327,7 @@ void Engine::Frame(float realSeconds) {
 void Engine::Post(std::function<void()> callback) { posted_.push_back(std::move(callback)); }
 
 void Engine::RunPosted() {
+    TakeMail(id_, posted_);
     if (posted_.empty()) return;
     // A callback may post again; that one waits for the next frame. Both
     // buffers are kept.

@@ -103,6 +103,13 @@ public:
     // Runs `callback` between frames, at the start of the next one: how the
     // packages' asynchronous answers reach the game, on its own thread.
     void Post(std::function<void()> callback);
+    // This engine's number, never reused in a process: what another thread
+    // holds in place of a pointer that may dangle.
+    std::uint64_t id() const { return id_; }
+    // Post from any thread, to the engine numbered `engineId`: it runs between
+    // frames at the start of one of that engine's frames; dropped (on the
+    // game's thread) when that engine is gone or goes first.
+    static void PostFromAnyThread(std::uint64_t engineId, std::function<void()> callback);
 
     std::int64_t frame() const { return frameIndex_; }
     // Puts the game clock and frame count where a recording began (a replay
@@ -160,6 +167,7 @@ private:
 
     static Engine* current_;
     Engine* previous_;
+    std::uint64_t id_;
 
     std::vector<std::shared_ptr<GameObject>> objects_;
     std::vector<Component*> components_;  // every live component, creation order

@@ -6,8 +6,11 @@
 // Board screen: "Leaderboard Canvas" > "Leaderboard Screen" > "Leaderboard Panel"
 // with "Leaderboard Title", "Leaderboard Board Name", the rows
 // "Leaderboard Row 1".."Leaderboard Row 10" (each with "... Rank", "... Name",
-// "... Score"), "Leaderboard Own Row" when the player ranks below them, and
-// "Leaderboard Close". Achievements screen: "Achievements Canvas", ...,
+// "... Score" and, for a game that can be watched, "... Watch"),
+// "Leaderboard Own Row" when the player ranks below them, with
+// "Leaderboard Neighbour N" around it when the board has them,
+// "Leaderboard Offline" on a board kept on the device because the server
+// cannot be reached, and "Leaderboard Close". Achievements screen: "Achievements Canvas", ...,
 // "Achievement 1".."Achievement 5", "Achievements Close".
 #include <functional>
 #include <string>
@@ -28,6 +31,8 @@ struct LeaderboardPanel {
     // Opens one of the screens, in place of any that is open.
     static void ShowBoard(const engine::packages::BoardView& view);
     static void ShowAchievements();
+    // Whether the board screen is open on that board.
+    static bool ShowingBoard(const std::string& board);
 
     // A screen of this kind on its own canvas, in place of any that is open:
     // "<prefix> Canvas" > "<prefix> Screen" > "<prefix> Panel" with

@@ -21,6 +21,9 @@ inline constexpr ConfigId kGoogleBoardIds[] = {GPGSIds::leaderboard_leaderboard,
 inline constexpr ConfigId kGameCenterBoardIds[] = {GameCenterIds::lbID1, GameCenterIds::lbID2, GameCenterIds::lbID3,
                                                    GameCenterIds::lbID4};
 
+// The mode each board's best game is kept under, in the order of ModeBoard.
+inline constexpr const char* kBoardModes[] = {"tap", "easy", "hard", "levels"};
+
 struct ModePick {
     ModeBoard board;
     const char* scoreKey;  // the stored best that is posted

@@ -5,7 +5,8 @@
 // Game code talks to the active social platform through SocialPlatform only.
 // Which implementation stands behind it is the build's choice: a phone build
 // installs its plugin and the device's own social platform here; the desktop
-// build uses the local one (LocalGameServices.h), which works offline.
+// build uses the local one (LocalGameServices.h), which works offline, or
+// the online one (OnlineGameServices.h) when a board server is configured.
 // Every answer arrives between frames, on the game's thread (Engine::Post).
 #include <cstdint>
 #include <functional>
@@ -21,6 +22,7 @@ struct BoardEntry {
     std::string name;      // empty for the local user, who has no name of their own here
     std::int64_t score = 0;
     bool isPlayer = false;  // the local user's own entry
+    std::string replay;     // the handle of the game that made it, for BoardView::watch; empty: none
 };
 
 // What a board screen shows: the best entries and the local user's own.
@@ -28,6 +30,20 @@ struct BoardView {
     std::string board;             // the board's id
     std::vector<BoardEntry> top;   // best first
     std::optional<BoardEntry> own;  // empty until the user has a score there; may also be in `top`
+    // The entries around the user's own, best first and their own among
+    // them; empty when the platform has none to give.
+    std::vector<BoardEntry> neighbours;
+    // The platform's server cannot be reached: this is the board kept on the device.
+    bool offline = false;
+    // Plays the game of an entry with a replay handle; empty when the platform has none to play.
+    std::function<void(const std::string& replay)> watch;
+    // The user's name on the board and how to change it; `answer` hears
+    // an empty text when the name was taken, else why not. Empty when the
+    // platform has no names to change.
+    std::string playerName;
+    std::function<void(const std::string& name, std::function<void(const std::string& problem)> answer)> rename;
+    // Shows this board again, as it is now (after a rename, say); empty when it cannot.
+    std::function<void()> refresh;
 };
 
 // Draws the board and achievements screens for a platform that has no
@@ -35,6 +51,9 @@ struct BoardView {
 struct BoardScreens {
     std::function<void(const BoardView&)> showBoard;
     std::function<void()> showAchievements;
+    // Whether the screen of that board is open now, for a view that comes
+    // late (a server's answer) and replaces it only then; empty: never.
+    std::function<bool(const std::string& board)> showingBoard;
 };
 
 class SocialPlatform {

@@ -16,7 +16,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view kHeader = "# mindsmasher leaderboards 1";
-constexpr const char* kFileName = "leaderboards.txt";
 // A few boards take a few dozen bytes; anything near this is not ours.
 constexpr std::size_t kMaxFileBytes = 1u << 20;
 constexpr const char* kRivalsKey = "local.rivals.";
@@ -114,8 +113,8 @@ void Reply(const SocialPlatform::Answer& done, bool success) {
 
 // ---- LocalBoardFile --------------------------------------------------------
 
-LocalBoardFile::LocalBoardFile(fs::path dataDir) : dir_(std::move(dataDir)) {
-    if (!dir_.empty()) file_ = dir_ / kFileName;
+LocalBoardFile::LocalBoardFile(fs::path dataDir, const std::string& fileName) : dir_(std::move(dataDir)) {
+    if (!dir_.empty()) file_ = dir_ / fileName;
     Load();
 }
 

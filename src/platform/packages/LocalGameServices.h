@@ -24,8 +24,9 @@ namespace engine::packages {
 // a damaged file is kept aside and its readable lines are used.
 class LocalBoardFile {
 public:
-    // Reads <dataDir>/leaderboards.txt if it is there; an empty folder keeps scores in memory only.
-    explicit LocalBoardFile(std::filesystem::path dataDir);
+    // Reads <dataDir>/leaderboards.txt (or another file of the same kind) if
+    // it is there; an empty folder keeps scores in memory only.
+    explicit LocalBoardFile(std::filesystem::path dataDir, const std::string& fileName = "leaderboards.txt");
 
     const std::filesystem::path& folder() const { return dir_; }
     std::optional<std::int64_t> Best(const std::string& board) const;

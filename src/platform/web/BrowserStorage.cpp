@@ -26,6 +26,13 @@ EM_JS(int, mm_keep_file, (const char* path), {
     return 1;
 });
 
+EM_JS(void, mm_forget_file, (const char* path), {
+    try {
+        window.localStorage.removeItem('mindsmasher:' + UTF8ToString(path));
+    } catch (e) {
+    }
+});
+
 EM_JS(int, mm_restore_files, (), {
     var storage;
     try {
@@ -69,6 +76,10 @@ bool KeepFile(const std::filesystem::path& file, std::string& why) {
         case -2: why = "cannot read " + name + " back to keep it"; return false;
         default: why = "the browser refuses to keep it (its storage is turned off)"; return false;
     }
+}
+
+void ForgetFile(const std::filesystem::path& file) {
+    mm_forget_file(std::filesystem::absolute(file).lexically_normal().string().c_str());
 }
 
 int RestoreKeptFiles() {

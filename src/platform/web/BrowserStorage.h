@@ -12,6 +12,9 @@ namespace engine::web {
 // Copies the file's bytes into the page's storage; false with the reason.
 bool KeepFile(const std::filesystem::path& file, std::string& why);
 
+// Drops the page's copy of a removed file, so it does not come back.
+void ForgetFile(const std::filesystem::path& file);
+
 // Writes every kept file back into the in-memory file system; returns how many.
 // Called once, before anything reads the data folder.
 int RestoreKeptFiles();
