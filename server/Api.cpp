@@ -258,6 +258,9 @@ Response Api::Handle(const Request& r) {
     Response out;
     try {
         out = Route(r);
+    } catch (const StoreUnavailable&) {
+        // The database is away (restarting, failing over): the caller keeps the request and tries later.
+        out = Refuse(503, "unavailable", "The boards cannot be reached just now; try again later.");
     } catch (const std::exception&) {
         // A store that failed (a full disk, a lost database): nothing half-done was kept.
         out = Refuse(500, "internal", "The server could not answer; try again later.");
