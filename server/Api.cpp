@@ -463,8 +463,11 @@ Response Api::ReadBoard(const Request& r, const std::string& boardId) {
     out["own"] = nullptr;
     json near = json::array();
     if (!around.empty()) {
-        if (const std::optional<Entry> own = store_.EntryOf(key, around)) out["own"] = EntryJson(*own);
-        for (const Entry& e : store_.Around(key, around, static_cast<int>(neighbours))) near.push_back(EntryJson(e));
+        // The caller's own line comes with its neighbours: one rank to work out, not two.
+        for (const Entry& e : store_.Around(key, around, static_cast<int>(neighbours))) {
+            if (e.accountId == around) out["own"] = EntryJson(e);
+            near.push_back(EntryJson(e));
+        }
     }
     out["neighbours"] = std::move(near);
     return Answer(200, out);

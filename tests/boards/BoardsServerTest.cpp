@@ -540,7 +540,8 @@ void BoardsServerTest::KillUnderLoadThenCheckTheStore() {
     EXPECT_EQ(Sql("SELECT COUNT(*) FROM entries e LEFT JOIN submissions s ON s.id = e.submission "
                   "WHERE s.id IS NULL OR s.account <> e.account OR s.score <> e.score"),
               "0");
-    EXPECT_EQ(Sql("SELECT (SELECT COUNT(*) FROM entries) - (SELECT COALESCE(SUM(n), 0) FROM score_counts)"), "0");
+    for (const char* counts : {"score_counts", "score_buckets", "tie_counts"})
+        EXPECT_EQ(Sql(std::string("SELECT (SELECT COUNT(*) FROM entries) - (SELECT COALESCE(SUM(n), 0) FROM ") + counts + ")"), "0") << counts;
     if (pg_) boards_test::ExpectPgCountsAgree(pg_->Url());
     // Each answered account's entry holds at least its best answered score (a report the kill cut off may have gone in too).
     std::map<std::string, std::int64_t> bestOf;
