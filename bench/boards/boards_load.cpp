@@ -174,6 +174,7 @@ int main(int argc, char** argv) {
         threads.emplace_back([&, t] {
             httplib::Client c(o.host, o.port);
             c.set_keep_alive(true);
+            c.set_tcp_nodelay(true);  // as the game's own client (libcurl) does
             c.set_connection_timeout(10);
             c.set_read_timeout(60);
             std::mt19937_64 rng(static_cast<std::uint64_t>(t) * 7919u + 17u);
