@@ -258,6 +258,9 @@ Response Api::Handle(const Request& r) {
     Response out;
     try {
         out = Route(r);
+    } catch (const StoreUnavailable&) {
+        // The database is away (restarting, failing over): the caller keeps the request and tries later.
+        out = Refuse(503, "unavailable", "The boards cannot be reached just now; try again later.");
     } catch (const std::exception&) {
         // A store that failed (a full disk, a lost database): nothing half-done was kept.
         out = Refuse(500, "internal", "The server could not answer; try again later.");
@@ -460,8 +463,11 @@ Response Api::ReadBoard(const Request& r, const std::string& boardId) {
     out["own"] = nullptr;
     json near = json::array();
     if (!around.empty()) {
-        if (const std::optional<Entry> own = store_.EntryOf(key, around)) out["own"] = EntryJson(*own);
-        for (const Entry& e : store_.Around(key, around, static_cast<int>(neighbours))) near.push_back(EntryJson(e));
+        // The caller's own line comes with its neighbours: one rank to work out, not two.
+        for (const Entry& e : store_.Around(key, around, static_cast<int>(neighbours))) {
+            if (e.accountId == around) out["own"] = EntryJson(e);
+            near.push_back(EntryJson(e));
+        }
     }
     out["neighbours"] = std::move(near);
     return Answer(200, out);

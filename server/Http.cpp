@@ -29,6 +29,9 @@ int Serve(Api& api, const ServeOptions& options) {
     server.set_payload_max_length(kMostBody);
     server.set_read_timeout(10, 0);
     server.set_write_timeout(10, 0);
+    // An answer goes out as headers then body: without this, the body waits
+    // for the client's delayed acknowledgement of the headers (40 ms a read).
+    server.set_tcp_nodelay(true);
 
     auto handler = [&api](const httplib::Request& req, httplib::Response& res) {
         const auto start = std::chrono::steady_clock::now();

@@ -403,7 +403,7 @@ private:
                 }
                 if (!lost && !conflict) throw;
                 if (attempt == kTries)
-                    throw std::runtime_error(std::string(lost ? "the database cannot be reached: " : "the database is too busy: ") +
+                    throw StoreUnavailable(std::string(lost ? "the database cannot be reached: " : "the database is too busy: ") +
                                              Scrubbed(e.what(), url_));
             } catch (...) {
                 Release(std::move(c));  // its transaction was rolled back; the connection is still good

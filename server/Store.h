@@ -5,6 +5,7 @@
 // from several threads at once; each call is one transaction.
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,12 @@ struct RecordResult {
     bool duplicate = false;   // the report id was already stored: nothing new was written
     bool newBest = false;     // the account's entry on the board now holds this score
     std::int64_t best = 0;    // the account's best on the board after the call
+};
+
+// Thrown when the database cannot be reached or stays too busy for now;
+// nothing was written, and the same call may succeed later.
+struct StoreUnavailable : std::runtime_error {
+    using std::runtime_error::runtime_error;
 };
 
 class Store {

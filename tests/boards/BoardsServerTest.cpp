@@ -11,10 +11,13 @@
 #include <thread>
 
 #include <nlohmann/json.hpp>
+#include <pqxx/pqxx>
 
 #include "BoardsServer.h"
+#include "PgCounts.h"
 #include "Secrets.h"
 #include "support/FileBytes.h"
+#include "support/Postgres.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -75,6 +78,7 @@ protected:
     }
     void TearDown() override {
         server_.reset();
+        pg_.reset();
         std::error_code ec;
         fs::remove_all(dir_, ec);
     }
@@ -127,8 +131,18 @@ protected:
                     w.Auth());
     }
 
-    // One value of the store file, read beside the server.
+    // One value of the store, read beside the server.
     std::string Sql(const std::string& query) {
+        if (pg_) {
+            try {
+                pqxx::connection c(pg_->Url());
+                pqxx::read_transaction tx(c);
+                const pqxx::row r = tx.exec1(query);
+                return r[0].is_null() ? "" : r[0].as<std::string>();
+            } catch (const std::exception& e) {
+                return std::string("<error: ") + e.what() + ">";
+            }
+        }
         sqlite3* db = nullptr;
         std::string out;
         if (sqlite3_open_v2(db_.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
@@ -145,8 +159,11 @@ protected:
         return out;
     }
 
+    void KillUnderLoadThenCheckTheStore();
+
     static fs::path gamesDir_;
     static Games* games_;
+    std::unique_ptr<test_pg::Postgres> pg_;  // set: the store is this PostgreSQL, not the file
     fs::path dir_;
     std::string db_;
     std::unique_ptr<Server> server_;
@@ -475,7 +492,7 @@ TEST_F(BoardsServerTest, OnlyTheToldOriginsMayCallFromABrowser) {
 }
 
 // Killed while reports pour in: every answered score is there, whole, after a restart.
-TEST_F(BoardsServerTest, AKillUnderLoadLosesNoAnsweredScoreAndLeavesNothingHalfWritten) {
+void BoardsServerTest::KillUnderLoadThenCheckTheStore() {
     Start();
     constexpr int kThreads = 4, kEach = 10, kKillAfter = 14;
     std::vector<Who> who;
@@ -510,7 +527,9 @@ TEST_F(BoardsServerTest, AKillUnderLoadLosesNoAnsweredScoreAndLeavesNothingHalfW
     for (auto& th : threads) th.join();
     ASSERT_GE(answered.size(), static_cast<std::size_t>(kKillAfter));
 
-    EXPECT_EQ(Sql("PRAGMA integrity_check"), "ok");
+    if (!pg_) {
+        EXPECT_EQ(Sql("PRAGMA integrity_check"), "ok");
+    }
     Start();
     for (const Done& d : answered) {
         const Answer r = Call("GET", "/v1/submissions/" + std::to_string(d.submission) + "/replay");
@@ -521,7 +540,9 @@ TEST_F(BoardsServerTest, AKillUnderLoadLosesNoAnsweredScoreAndLeavesNothingHalfW
     EXPECT_EQ(Sql("SELECT COUNT(*) FROM entries e LEFT JOIN submissions s ON s.id = e.submission "
                   "WHERE s.id IS NULL OR s.account <> e.account OR s.score <> e.score"),
               "0");
-    EXPECT_EQ(Sql("SELECT (SELECT COUNT(*) FROM entries) = (SELECT COALESCE(SUM(n), 0) FROM score_counts)"), "1");
+    for (const char* counts : {"score_counts", "score_buckets", "tie_counts"})
+        EXPECT_EQ(Sql(std::string("SELECT (SELECT COUNT(*) FROM entries) - (SELECT COALESCE(SUM(n), 0) FROM ") + counts + ")"), "0") << counts;
+    if (pg_) boards_test::ExpectPgCountsAgree(pg_->Url());
     // Each answered account's entry holds at least its best answered score (a report the kill cut off may have gone in too).
     std::map<std::string, std::int64_t> bestOf;
     for (const Done& d : answered) {
@@ -532,6 +553,43 @@ TEST_F(BoardsServerTest, AKillUnderLoadLosesNoAnsweredScoreAndLeavesNothingHalfW
     EXPECT_GE(board.body["total"].get<std::size_t>(), bestOf.size()) << board.raw;
     for (const auto& [account, score] : bestOf)
         EXPECT_GE(std::stoll(Sql("SELECT score FROM entries WHERE account = '" + account + "'")), score) << account;
+}
+
+TEST_F(BoardsServerTest, AKillUnderLoadLosesNoAnsweredScoreAndLeavesNothingHalfWritten) { KillUnderLoadThenCheckTheStore(); }
+
+// The same server over a real PostgreSQL of its own.
+class BoardsServerPgTest : public BoardsServerTest {
+protected:
+    void SetUp() override {
+        BoardsServerTest::SetUp();
+        std::string why;
+        pg_ = test_pg::Postgres::Start(why);
+        ASSERT_TRUE(pg_) << why;
+        db_ = pg_->Url();
+    }
+};
+
+TEST_F(BoardsServerPgTest, AKillUnderLoadLosesNoAnsweredScoreAndLeavesNothingHalfWritten) { KillUnderLoadThenCheckTheStore(); }
+
+// The database going away is the server's "try later", which the game keeps
+// its reports for, not a fault; once the database is back so are the answers.
+TEST_F(BoardsServerPgTest, ALostDatabaseAnswersUnavailableUntilItIsBack) {
+    Start();
+    const Who w = NewAccount();
+    const Game& g = games_->tapLow;
+    ASSERT_EQ(Submit(w, kTap, "before-kill", g.score, g.bytes).status, 200);
+    pg_->Kill();
+    const std::string board = std::string("/v1/boards/") + kTap + "?top=10";
+    for (const Answer& a : {Call("GET", board), Call("POST", "/v1/accounts"), Submit(w, kTap, "during-kill", g.score, g.bytes)}) {
+        EXPECT_EQ(a.status, 503) << a.raw;
+        EXPECT_EQ(a.body.value("error", ""), "unavailable") << a.raw;
+    }
+    std::string why;
+    ASSERT_TRUE(pg_->Restart(why)) << why;
+    const Answer back = Call("GET", board);
+    EXPECT_EQ(back.status, 200) << back.raw;
+    EXPECT_EQ(Submit(w, kTap, "during-kill", g.score, g.bytes).status, 200);
+    EXPECT_EQ(Sql("SELECT COUNT(*) FROM submissions"), "2");
 }
 
 }  // namespace

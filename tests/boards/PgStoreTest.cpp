@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "PgCounts.h"
 #include "PgStore.h"
 #include "Store.h"
 #include "Stores.h"
@@ -41,31 +42,6 @@ TEST(PgStoreTest, APasswordNeverShowsInAMessage) {
         EXPECT_FALSE(why.empty()) << url;
         EXPECT_EQ(why.find("s3cret"), std::string::npos) << why;
     }
-}
-
-// The counts behind the ranks, read straight from the tables: they must
-// agree with the entries row for row.
-void ExpectCountsAgree(const std::string& url) {
-    pqxx::connection c(url);
-    pqxx::read_transaction tx(c);
-    const char* checks[] = {
-        "SELECT count(*) FROM ((SELECT board, score, count(*) FROM entries GROUP BY board, score)"
-        " EXCEPT (SELECT board, score, n FROM score_counts)) d",
-        "SELECT count(*) FROM ((SELECT board, score, n FROM score_counts)"
-        " EXCEPT (SELECT board, score, count(*) FROM entries GROUP BY board, score)) d",
-        "SELECT count(*) FROM ((SELECT board, score >> 7, count(*) FROM entries GROUP BY board, score >> 7)"
-        " EXCEPT (SELECT board, bucket, n FROM score_buckets WHERE n > 0)) d",
-        "SELECT count(*) FROM ((SELECT board, bucket, n FROM score_buckets WHERE n > 0)"
-        " EXCEPT (SELECT board, score >> 7, count(*) FROM entries GROUP BY board, score >> 7)) d",
-        "SELECT count(*) FROM ((SELECT board, score, submission >> 10, count(*) FROM entries"
-        " GROUP BY board, score, submission >> 10) EXCEPT (SELECT board, score, band, n FROM tie_counts)) d",
-        "SELECT count(*) FROM ((SELECT board, score, band, n FROM tie_counts) EXCEPT (SELECT board, score,"
-        " submission >> 10, count(*) FROM entries GROUP BY board, score, submission >> 10)) d",
-        // Every entry names a submission of its own account, board and score.
-        "SELECT count(*) FROM entries e LEFT JOIN submissions s ON s.id = e.submission"
-        " WHERE s.id IS NULL OR s.account <> e.account OR s.board <> e.board OR s.score <> e.score",
-    };
-    for (const char* sql : checks) EXPECT_EQ(tx.exec1(sql)[0].as<long>(), 0) << sql;
 }
 
 // SIGKILL to the database while several threads record: every submission a
@@ -153,7 +129,7 @@ TEST(PgStoreTest, AKilledDatabaseLosesNoAnsweredSubmissionAndHalfWritesNone) {
     pqxx::read_transaction tx(c);
     EXPECT_EQ(tx.exec1("SELECT count(*) FROM submissions")[0].as<long>(), threads * each) << "none stored twice";
     tx.commit();
-    ExpectCountsAgree(pg->Url());
+    boards_test::ExpectPgCountsAgree(pg->Url());
 }
 
 }  // namespace

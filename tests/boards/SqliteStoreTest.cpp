@@ -1,6 +1,7 @@
 // The SQLite store's ranks and neighbours, which its index seeks and
 // per-score counts must get right without reading the whole board.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <filesystem>
 
@@ -103,6 +104,34 @@ TEST_F(SqliteStoreTest, AWorseScoreOrARepeatedReportLeavesTheEntryAndTheLevelOnl
     const boards::RecordResult tie = Record(a, 30, "report-three");
     EXPECT_FALSE(tie.newBest);
     EXPECT_EQ(store_->EntryOf("tap", a)->submissionId, first.submissionId);
+}
+
+// A file written before the banded rank counts existed keeps its board:
+// opened again, its ranks come out as before and later writes keep counting.
+TEST_F(SqliteStoreTest, AFileOfTheEarlierLayoutKeepsItsRanksOnceOpened) {
+    // P0..P3 tie at 40 with over a band of submissions between P1 and P2.
+    Record(Account(0), 40, "r0-000000");
+    Record(Account(1), 40, "r1-000000");
+    for (int i = 0; i < 1100; ++i) Record(Account(9), 5 + i, "filler-" + std::to_string(i));
+    Record(Account(2), 40, "r2-000000");
+    Record(Account(3), 50, "r3-000000");
+    store_.reset();
+    const std::string file = (dir_ / "b.sqlite").string();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "DROP TABLE score_buckets; DROP TABLE tie_counts", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+
+    std::string why;
+    store_ = boards::OpenSqliteStore(file, why);
+    ASSERT_TRUE(store_) << why;
+    EXPECT_EQ(store_->Count("tap"), 5);
+    EXPECT_EQ(Names(store_->Top("tap", 10)), "P9#1 P3#2 P0#3 P1#4 P2#5 ");
+    EXPECT_EQ(store_->EntryOf("tap", Account(2))->rank, 5);
+    Record(Account(0), 60, "r0-improved");
+    EXPECT_EQ(Names(store_->Around("tap", Account(2), 1)), "P1#4 P2#5 ");
+    EXPECT_EQ(store_->EntryOf("tap", Account(1))->rank, 4);
+    EXPECT_EQ(store_->Count("tap"), 5);
 }
 
 }  // namespace
