@@ -82,6 +82,8 @@ private:
     void Retry(int retryAfter);
     void DropReport(const std::filesystem::path& file, const std::string& why);
     void FetchBoard(const std::string& board, std::uint64_t ask);
+    // Reads the board of that mode again if its screen is open.
+    void RefreshShownBoard(const std::string& board);
     void Watch(const std::string& replay);
     void Rename(const std::string& name, std::function<void(const std::string& problem)> answer);
     BoardView LocalBoard(const std::string& board, bool offline);
