@@ -186,7 +186,7 @@ protected:
     std::unique_ptr<Server> server_;
 };
 
-TEST_F(GameAgainstServer, TwoPlayersGamesReachTheBoardInScoreOrderWithTheirNamesAndEachSeesBoth) {
+TEST_F(GameAgainstServer, TwoPlayersGamesReachTheBoardInScoreOrderWithTheirNamesAndEachGameCanBeWatched) {
     Start();
     // The first to report has the lower score.
     const Game alice = boards_test::Record(dir_, "Game", 3), bob = boards_test::Record(dir_, "Game", 4);
@@ -198,9 +198,11 @@ TEST_F(GameAgainstServer, TwoPlayersGamesReachTheBoardInScoreOrderWithTheirNames
     // Each player's own row is on the board the button opens: the one read before the score was taken is read again.
     auto a = Menu(alice.dataDir, "alice", "click Tap Board\nwait-text ALICE" + kServerWait + "\ndump\n");
     ASSERT_EQ(a->End(), 0) << a->log();
-    auto b = Menu(bob.dataDir, "bob", "click Tap Board\nwait-text BOB" + kServerWait + "\nexpect-text ALICE\ndump\n");
-    ASSERT_EQ(b->End(), 0) << b->log();
-
+    // ... and Bob watches Alice's game, fetched from the server.
+    auto b = Menu(bob.dataDir, "bob", "click Tap Board\nwait-text BOB" + kServerWait + "\nexpect-text ALICE\ndump\nclick Leaderboard Row 2 Watch\n" +
+                                          "wait-text NEVER SHOWN" + kForever + "\n");
+    ASSERT_TRUE(b->WaitForLog("watch: back after")) << b->log();
+    b->Stop();
     const json board = Get(std::string("/v1/boards/") + kTapBoard + "?top=10");
     ASSERT_TRUE(board.is_object());
     EXPECT_EQ(board["total"], 2);
@@ -216,6 +218,14 @@ TEST_F(GameAgainstServer, TwoPlayersGamesReachTheBoardInScoreOrderWithTheirNames
         ASSERT_TRUE(r && r->status == 200);
         EXPECT_TRUE(r->body == game->bytes) << "row " << row;
     }
+    engine::replay::Replay aliceGame;
+    std::string why;
+    ASSERT_TRUE(engine::replay::Decode(alice.bytes, aliceGame, why)) << why;
+    EXPECT_NE(b->log().find("replays/online/" + std::to_string(board["top"][1]["submission"].get<std::int64_t>()) + ".mmr"), std::string::npos)
+        << b->log();
+    EXPECT_NE(b->log().find("watch: back after " + std::to_string(aliceGame.frames()) + " frames\n"), std::string::npos)
+        << "played whole and as recorded:\n" << b->log();
+
     EXPECT_EQ(Sql("SELECT COUNT(*) FROM submissions"), "2");
 
     // Bob's screen: both rows, in order, each with its rank, name, score and WATCH.
