@@ -14,7 +14,8 @@
 // server has taken or refused them. One the network lost waits and goes again
 // later (this run, with a growing wait, or the next); the server counts a
 // report id once, so none is lost and none counts twice. The local boards
-// are kept as well, so the offline board stays right.
+// are kept as well, so the offline board stays right. A taken report reads
+// the board on the screen again, so the player's new score shows there.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
