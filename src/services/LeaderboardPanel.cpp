@@ -203,8 +203,16 @@ void LeaderboardPanel::ShowBoard(const BoardView& view) {
     BuildScope scope(*Engine::current());
     GameObject* panel = OpenFrame("Leaderboard", kLeaderboard);
     ShownBoard() = view.board;
-    scene::Label(panel, "Leaderboard Board Name", BoardName(view.board), {0.5f, 0.87f}, {880, 70}, 46)->color = kInk;
-    if (view.offline) scene::Label(panel, "Leaderboard Offline", kOffline, {0.84f, 0.955f}, {220, 50}, 32)->color = kOfflineInk;
+    // The offline mark goes at the end of the board's name, which makes room
+    // for it: above, it would run into the title in every language.
+    Text* boardName = scene::Label(panel, "Leaderboard Board Name", BoardName(view.board), {0.5f, 0.87f}, {view.offline ? 560.0f : 880.0f, 70}, 46);
+    boardName->color = kInk;
+    if (view.offline) {
+        scene::ShrinkToFit(boardName, 28);
+        Text* mark = scene::Label(panel, "Leaderboard Offline", kOffline, {0.88f, 0.87f}, {180, 60}, 32);
+        mark->color = kOfflineInk;
+        scene::ShrinkToFit(mark, 24);
+    }
 
     // Not in the list: shown under it with its rank, among its neighbours when there are any.
     const bool listed = std::any_of(view.top.begin(), view.top.end(), [](const BoardEntry& e) { return e.isPlayer; });

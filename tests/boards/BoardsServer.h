@@ -2,6 +2,7 @@
 // The board server as a real process: started on a port the system picks,
 // ready once it prints its listening line, stopped or killed by its pid.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <chrono>
 #include <filesystem>
@@ -14,6 +15,10 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+#include "support/FileBytes.h"
 
 extern char** environ;
 
@@ -46,6 +51,53 @@ inline int RunToEnd(const std::vector<std::string>& argv, const fs::path& log) {
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// One bot game, as the player's game keeps it.
+struct Game {
+    std::string bytes;       // the replay file
+    std::int64_t score = 0;  // the score it ended with
+    fs::path dataDir;        // the data folder it was played in, with its stored best and best game
+};
+
+// Plays a bot game of `scene` with `seed` in a data folder of its own under `root`.
+inline Game Record(const fs::path& root, const std::string& scene, int seed) {
+    const fs::path dir = root / (scene + std::to_string(seed));
+    fs::create_directories(dir);
+    const fs::path log = root / "record.log";
+    RunToEnd({MM_BINARY, "settings", "set", "tutorialThree", "completed", "--text", "--data-dir", dir.string()}, log);
+    const fs::path file = root / (scene + std::to_string(seed) + ".mmr");
+    const fs::path out = root / (scene + std::to_string(seed) + ".out");
+    RunToEnd({"/bin/sh", "-c",
+              std::string("'") + MM_BINARY + "' --headless --scene " + scene + " --autoplay --seed " + std::to_string(seed) +
+                  " --frames 6000 --data-dir '" + dir.string() + "' --record '" + file.string() + "' >'" + out.string() + "'"},
+             log);
+    Game g;
+    g.bytes = test_files::ReadAll(file);
+    g.dataDir = dir;
+    const std::string text = test_files::ReadAll(out);
+    const std::size_t brace = text.rfind('{');
+    const nlohmann::json line = nlohmann::json::parse(brace == std::string::npos ? std::string() : text.substr(brace), nullptr, false);
+    if (line.is_object() && line.contains("score")) g.score = line["score"].get<std::int64_t>();
+    return g;
+}
+
+// The first value of `query` on the SQLite store `db`, read beside the server; "<error: ...>" when it fails.
+inline std::string SqlValue(const std::string& db, const std::string& query) {
+    sqlite3* handle = nullptr;
+    std::string out;
+    if (sqlite3_open_v2(db.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(handle, query.c_str(), -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW) {
+            const auto* t = sqlite3_column_text(s, 0);
+            out = t ? reinterpret_cast<const char*>(t) : "";
+        } else {
+            out = std::string("<error: ") + sqlite3_errmsg(handle) + ">";
+        }
+        sqlite3_finalize(s);
+    }
+    sqlite3_close(handle);
+    return out;
 }
 
 class Server {

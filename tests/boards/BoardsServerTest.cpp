@@ -29,34 +29,13 @@ const char* const kTapGpgs = "CgkI9fLq4ZAeEAIQAQ";    // ... and by its game-ser
 const char* const kEasy = "mindsmasher.easy";
 const char* const kLevels = "mindsmasher.levels";
 
-struct Game {
-    std::string bytes;
-    std::int64_t score = 0;
-};
+using boards_test::Game;
+using boards_test::Record;
 
 // A few bot games, recorded once for the whole suite.
 struct Games {
     Game tapLow, tapHigh, easy, levelWin;
 };
-
-Game Record(const fs::path& root, const std::string& scene, int seed) {
-    const fs::path dir = root / (scene + std::to_string(seed));
-    fs::create_directories(dir);
-    const fs::path log = root / "record.log";
-    boards_test::RunToEnd({MM_BINARY, "settings", "set", "tutorialThree", "completed", "--text", "--data-dir", dir.string()}, log);
-    const fs::path file = root / (scene + std::to_string(seed) + ".mmr");
-    const fs::path out = root / (scene + std::to_string(seed) + ".out");
-    boards_test::RunToEnd({"/bin/sh", "-c",
-                           std::string("'") + MM_BINARY + "' --headless --scene " + scene + " --autoplay --seed " + std::to_string(seed) +
-                               " --frames 6000 --data-dir '" + dir.string() + "' --record '" + file.string() + "' >'" + out.string() + "'"},
-                          log);
-    Game g;
-    g.bytes = test_files::ReadAll(file);
-    const std::string text = test_files::ReadAll(out);
-    const json line = json::parse(text.substr(text.rfind('{')), nullptr, false);
-    if (line.is_object() && line.contains("score")) g.score = line["score"].get<std::int64_t>();
-    return g;
-}
 
 class BoardsServerTest : public ::testing::Test {
 protected:
@@ -143,20 +122,7 @@ protected:
                 return std::string("<error: ") + e.what() + ">";
             }
         }
-        sqlite3* db = nullptr;
-        std::string out;
-        if (sqlite3_open_v2(db_.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-            sqlite3_stmt* s = nullptr;
-            if (sqlite3_prepare_v2(db, query.c_str(), -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW) {
-                const auto* t = sqlite3_column_text(s, 0);
-                out = t ? reinterpret_cast<const char*>(t) : "";
-            } else {
-                out = std::string("<error: ") + sqlite3_errmsg(db) + ">";
-            }
-            sqlite3_finalize(s);
-        }
-        sqlite3_close(db);
-        return out;
+        return boards_test::SqlValue(db_, query);
     }
 
     void KillUnderLoadThenCheckTheStore();

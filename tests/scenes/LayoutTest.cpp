@@ -159,6 +159,20 @@ TEST(Layout, EveryTextFitsItsBoxAndStaysClearOfTheButtonsAndTextsBesideIt) {
                 local.ShowLeaderboardUI(GPGSIds::leaderboard_easy.value());
                 h.Frames(1);
                 CheckTexts(h, where + " board");
+                // The same board kept on the device while the server is away, with its mark.
+                packages::BoardView offline = local.Board(GPGSIds::leaderboard_easy.value());
+                offline.offline = true;
+                LeaderboardPanel::ShowBoard(offline);
+                h.Frames(1);
+                CheckTexts(h, where + " offline board");
+                // Its mark sits in the frame clear of every other text there.
+                const Text* mark = h.Label("Leaderboard Offline");
+                ASSERT_NE(mark, nullptr) << where;
+                for (auto& o : h.engine().objects()) {
+                    const Text* t = o->GetComponent<Text>();
+                    if (!t || t == mark || o->destroyed() || !o->activeInHierarchy() || ui::CanvasOf(o.get()) != ui::CanvasOf(mark->gameObject())) continue;
+                    EXPECT_FALSE(Overlap(Inked(*mark), Inked(*t))) << where << ": the offline mark is drawn over " << o->name();
+                }
                 local.ShowAchievementsUI();
                 h.Frames(1);
                 CheckTexts(h, where + " achievements");

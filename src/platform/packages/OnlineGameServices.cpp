@@ -442,6 +442,7 @@ void OnlineGameServices::SendNext() {
             std::int64_t rank = 0;
             const bool ranked = j.is_object() && Integer(j, "rank", rank);
             DropReport(file, what + " was taken" + (ranked ? " (rank " + std::to_string(rank) + ")" : std::string()));
+            RefreshShownBoard(board);
             return SendNext();
         }
         if (a.status == 401 || a.status == 403) {
@@ -488,6 +489,20 @@ void OnlineGameServices::ShowLeaderboardUI(const std::string& board) {
     screens_.showBoard(LocalBoard(board, false));
     const std::uint64_t ask = ++boardAsks_;
     EnsureAccount([this, board, ask] { FetchBoard(board, ask); });
+}
+
+// The board button reports and shows at once, so the board on the screen was
+// read before the server had checked the score: read again once it has.
+void OnlineGameServices::RefreshShownBoard(const std::string& board) {
+    if (!screens_.showingBoard) return;
+    const auto mode = o_.modeOfBoard.find(board);
+    if (mode == o_.modeOfBoard.end()) return;
+    for (const auto& [id, m] : o_.modeOfBoard) {
+        if (m != mode->second || !screens_.showingBoard(id)) continue;
+        const std::uint64_t ask = ++boardAsks_;
+        FetchBoard(id, ask);
+        return;
+    }
 }
 
 void OnlineGameServices::FetchBoard(const std::string& board, std::uint64_t ask) {

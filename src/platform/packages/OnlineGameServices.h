@@ -14,7 +14,8 @@
 // server has taken or refused them. One the network lost waits and goes again
 // later (this run, with a growing wait, or the next); the server counts a
 // report id once, so none is lost and none counts twice. The local boards
-// are kept as well, so the offline board stays right.
+// are kept as well, so the offline board stays right. A taken report reads
+// the board on the screen again, so the player's new score shows there.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -82,6 +83,8 @@ private:
     void Retry(int retryAfter);
     void DropReport(const std::filesystem::path& file, const std::string& why);
     void FetchBoard(const std::string& board, std::uint64_t ask);
+    // Reads the board of that mode again if its screen is open.
+    void RefreshShownBoard(const std::string& board);
     void Watch(const std::string& replay);
     void Rename(const std::string& name, std::function<void(const std::string& problem)> answer);
     BoardView LocalBoard(const std::string& board, bool offline);
