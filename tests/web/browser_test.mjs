@@ -10,6 +10,7 @@
 // Screenshots go to MINDSMASHER_WEB_TEST_OUT (build/web-test/ by default).
 import { cp, mkdtemp, mkdir, readFile, rm, writeFile, access } from 'node:fs/promises';
 import { execFile, spawn } from 'node:child_process';
+import { createServer } from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -1120,6 +1121,63 @@ test('with the board server stopped the board shows OFFLINE; started again, the 
     await rm(dir, { recursive: true, force: true });
   }
 });
+
+// A host that never answers for boards.json only holds the game back a
+// while: it starts on its own boards.
+test('a boards.json that never comes does not keep the game from starting', async ({ open }) => {
+  const asked = [];
+  const web = await startServer(webDir, { files: { 'boards.json': (req) => asked.push(req.url) } });
+  try {
+    const game = await open([script('stalled', `wait-text LEVEL MODE within ${within}\ndump\n`)], web.url);
+    await dumped(game, 'LEVEL MODE');
+    await ends(game, { report: false });
+    check(asked.length >= 1, 'the page did not ask for boards.json');
+    check(!game.lines.some((e) => e.text === 'boards: the online boards are on'), 'the online boards are on without an address');
+  } finally {
+    await web.close();
+  }
+});
+
+// A board answer past the game's cap (1 MiB) is cut off as it comes: the
+// server here never ends it, so only a cut ends the wait before the
+// request's own timeout, which would say the server cannot be reached.
+for (const [what, headers] of [['states its length', { 'Content-Length': String(64 << 20) }], ['states no length', {}]]) {
+  test(`a board answer that ${what} and runs past the cap is cut off as it comes`, async ({ open }) => {
+    const web = await startServer(webDir, { files: {} });
+    const origin = new URL(web.url).origin;
+    const endless = createServer((req, res) => {
+      const cors = { 'Access-Control-Allow-Origin': origin, 'Vary': 'Origin' };
+      if (req.method === 'OPTIONS') {
+        res.writeHead(204, { ...cors, 'Access-Control-Allow-Headers': 'Authorization, Content-Type', 'Access-Control-Allow-Methods': 'GET, POST, PUT' });
+        return res.end();
+      }
+      if (req.method === 'POST' && req.url === '/v1/accounts') {
+        res.writeHead(201, { ...cors, 'Content-Type': 'application/json' });
+        return res.end(JSON.stringify({ id: 'a1b2c3d4', token: 'secret0token0secret', name: 'PLAYER-A1B2' }));
+      }
+      if (req.method === 'GET' && req.url.startsWith('/v1/boards/')) {
+        res.writeHead(200, { ...cors, 'Content-Type': 'application/json', ...headers });
+        res.write(`{"top": [], "pad": "${'x'.repeat(3 << 20)}`);  // and no end
+        return;
+      }
+      res.writeHead(404, cors);
+      res.end();
+    });
+    await new Promise((resolve) => endless.listen(0, '127.0.0.1', resolve));
+    try {
+      web.files['boards.json'] = JSON.stringify({ url: `http://127.0.0.1:${endless.address().port}` });
+      const game = await open([script('endless', `wait-text LEVEL MODE within ${within}\nclick Level Board\nwait-object Leaderboard Offline within ${within}\ndump\n`)], web.url);
+      const line = await game.waitForLine((e) => e.text.startsWith('boards: the board cannot be fetched'), sign,
+        { about: 'line "the board cannot be fetched"' });
+      check(line.text.includes('the answer is longer than 1048576 bytes'), `the fetch ended otherwise: ${line.text}`);
+      await ends(game, { report: false });
+    } finally {
+      endless.closeAllConnections();
+      await new Promise((resolve) => endless.close(resolve));
+      await web.close();
+    }
+  });
+}
 
 // Only a plain http(s) address in boards.json names a server; anything else
 // leaves the game on its own boards.
