@@ -17,6 +17,8 @@
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
+
+#include "platform/web/PageBoards.h"
 #endif
 
 #include "platform/Compat.h"
@@ -527,6 +529,10 @@ bool GameRun::Start() {
     }
     PlayerPrefs::Use(store_.get());
     Config::Load(Config::DefaultFile());
+#ifdef __EMSCRIPTEN__
+    // One build serves any host: the page says where its board server is.
+    if (auto boards = web::PageBoardsAddress()) Config::Set("boards.url", *boards);
+#endif
     Random::InitState(o_.seedGiven ? o_.seed : (o_.headless ? 1 : static_cast<std::uint64_t>(std::time(nullptr))));
 
     // The pictures and sounds are drawn on a second thread while the window

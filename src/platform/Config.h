@@ -26,7 +26,8 @@ struct Config {
     static std::optional<int> GetInt(const std::string& key, int fallback, int lo, int hi);
     // A switch: on when the key is set to 1.
     static bool Flag(const std::string& key) { return Get(key) == "1"; }
-    static void Set(const std::string& key, const std::string& value);  // tests
+    // Tests, and a browser page naming its board server.
+    static void Set(const std::string& key, const std::string& value);
     static void Clear();
 };
 

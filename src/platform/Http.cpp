@@ -12,6 +12,12 @@
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 #include <emscripten/fetch.h>
+
+// Stops the page's request under a fetch as it is (its state then reads done).
+EM_JS(void, mm_http_abort, (unsigned id), {
+    var xhr = Fetch.xhrs[id - 1];
+    if (xhr) xhr.abort();
+});
 #else
 #include <curl/curl.h>
 
@@ -65,6 +71,7 @@ struct Client::Impl : std::enable_shared_from_this<Impl> {
         Request request;
         Done done;
         std::vector<const char*> headers;  // name, value, ..., null: kept until the answer
+        bool tooLong = false;
     };
     struct Timer {
         std::weak_ptr<Impl> owner;
@@ -76,7 +83,7 @@ struct Client::Impl : std::enable_shared_from_this<Impl> {
         auto* job = static_cast<Job*>(fetch->userData);
         Response r;
         r.status = fetch->status;
-        if (r.status != 0 && fetch->numBytes > job->request.maxAnswerBytes) {
+        if (job->tooLong || (r.status != 0 && fetch->numBytes > job->request.maxAnswerBytes)) {
             r.status = 0;
             r.error = "the answer is longer than " + std::to_string(job->request.maxAnswerBytes) + " bytes";
         } else if (r.status != 0) {
@@ -87,6 +94,18 @@ struct Client::Impl : std::enable_shared_from_this<Impl> {
         emscripten_fetch_close(fetch);
         if (auto owner = job->owner.lock()) owner->Deliver(job->engine, std::move(job->done), std::move(r));
         delete job;
+    }
+    // An answer past its cap is cut off as it comes, never loaded whole
+    // into the game's memory first.
+    static void Progress(emscripten_fetch_t* fetch) {
+        auto* job = static_cast<Job*>(fetch->userData);
+        const std::uint64_t seen = std::max<std::uint64_t>(fetch->totalBytes, fetch->dataOffset + fetch->numBytes);
+        if (job->tooLong || seen <= job->request.maxAnswerBytes) return;
+        job->tooLong = true;
+        mm_http_abort(fetch->id);
+        // Closed as done: a fetch closed under way would report to us again.
+        fetch->readyState = 4;
+        Finished(fetch, false);
     }
     static void Succeeded(emscripten_fetch_t* fetch) { Finished(fetch, true); }
     static void Failed(emscripten_fetch_t* fetch) { Finished(fetch, false); }
@@ -116,6 +135,7 @@ struct Client::Impl : std::enable_shared_from_this<Impl> {
         attr.userData = job;
         attr.onsuccess = &Impl::Succeeded;
         attr.onerror = &Impl::Failed;
+        attr.onprogress = &Impl::Progress;
         emscripten_fetch(&attr, job->request.url.c_str());
     }
     void StartTimer(double seconds, std::function<void()> then, std::uint64_t engineId) {

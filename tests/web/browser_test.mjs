@@ -9,7 +9,8 @@
 //
 // Screenshots go to MINDSMASHER_WEB_TEST_OUT (build/web-test/ by default).
 import { cp, mkdtemp, mkdir, readFile, rm, writeFile, access } from 'node:fs/promises';
-import { execFile } from 'node:child_process';
+import { execFile, spawn } from 'node:child_process';
+import { createServer } from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -935,6 +936,267 @@ test('a handed file outside /tmp/ is refused', async ({ open }) => {
   const conf = await game.page.evaluate(() => FS.readFile('/mindsmasher.conf', { encoding: 'utf8' }));
   check(!conf.includes('not the configuration'), 'a handed file replaced the packed configuration');
 });
+
+// ---- the online boards, against the real board server ----------------------------------
+
+// The desktop build's board server (MINDSMASHER_BOARDS names another), built
+// when it is missing.
+const boardsBinary = path.resolve(process.env.MINDSMASHER_BOARDS ?? path.join(here, '..', '..', 'build', 'default', 'mindsmasher-boards'));
+async function haveBoardsBinary() {
+  try {
+    await access(boardsBinary);
+    return;
+  } catch {}
+  const root = path.join(here, '..', '..');
+  for (const args of [['--preset', 'default'], ['--build', '--preset', 'default', '--target', 'mindsmasher-boards']]) {
+    await new Promise((resolve, reject) => execFile('cmake', args, { cwd: root, maxBuffer: 64 << 20 }, (e, _out, err) =>
+      e ? reject(new Error(`cmake ${args.join(' ')}: ${err.trim().split('\n').slice(-3).join(' / ')}`)) : resolve()));
+  }
+}
+
+// One real board server on loopback, its store an SQLite file in `dir`:
+// ready once it prints where it listens; `port` 0 lets the system pick.
+// Keeps every line it logs, which can be waited for; stop() ends it by SIGTERM.
+async function startBoards(dir, { origin, port = 0 }) {
+  await haveBoardsBinary();
+  const child = spawn(boardsBinary, ['--db', path.join(dir, 'boards.sqlite'), '--port', String(port), '--origin', origin],
+    { stdio: ['ignore', 'pipe', 'pipe'] });
+  const log = [];
+  const waiters = new Set();
+  const ended = new Promise((resolve) => child.once('exit', (code, signal) => resolve(signal ?? code)));
+  const take = (stream) => {
+    let rest = '';
+    stream.setEncoding('utf8');
+    stream.on('data', (chunk) => {
+      const lines = (rest + chunk).split('\n');
+      rest = lines.pop();
+      for (const line of lines) {
+        log.push(line);
+        for (const w of [...waiters]) if (w.test(line)) w.done(line);
+      }
+    });
+  };
+  take(child.stdout);
+  take(child.stderr);
+  const waitForLog = (re, about) => {
+    const old = log.find((l) => re.test(l));
+    if (old) return Promise.resolve(old);
+    return new Promise((resolve, reject) => {
+      const w = { test: (l) => re.test(l), done: (l) => { clearTimeout(timer); waiters.delete(w); resolve(l); } };
+      const timer = setTimeout(() => { waiters.delete(w); reject(new Error(`the board server logged no ${about} within ${deadline} s`)); }, sign);
+      waiters.add(w);
+      // A server that ended logs nothing more.
+      ended.then((how) => { if (waiters.delete(w)) { clearTimeout(timer); reject(new Error(`the board server ended (${how}): ${log.slice(-3).join(' / ')}`)); } });
+    });
+  };
+  const listening = await waitForLog(/^mindsmasher-boards: listening on http:\/\/127\.0\.0\.1:\d+$/, 'line "listening on"');
+  const url = listening.slice(listening.indexOf('http://'));
+  return {
+    url,
+    port: Number(new URL(url).port),
+    log,
+    waitForLog,
+    stop: async () => {
+      if (child.exitCode === null && child.signalCode === null) child.kill('SIGTERM');
+      return ended;
+    },
+  };
+}
+
+// The level board as the shipped configuration names it (the level mode's
+// Android board; the menu's board buttons use those).
+const levelBoard = 'CgkI9fLq4ZAeEAIQBA';
+async function boardOnServer(boards) {
+  const r = await fetch(`${boards.url}/v1/boards/${levelBoard}?top=10`);
+  check(r.status === 200, `the server answers its level board with ${r.status}`);
+  return r.json();
+}
+const boardsFile = (url) => ({ 'boards.json': JSON.stringify({ url }) });
+// What a page served by `web` keeps in its storage under the data folder's `name`.
+async function keptUnder(page, name) {
+  return page.evaluate((name) => Object.keys(localStorage).filter((k) => k.startsWith('mindsmasher:/') && k.includes(`/${name}`)), name);
+}
+const reportTaken = /^boards: the report of 2 on the levels board was taken/;
+const scoresTaken = new RegExp(`^mindsmasher-boards: POST /v1/boards/${levelBoard}/scores 200 `);
+
+// The bot wins level 1 (the stored level is then 2), and the game it played
+// is kept as the level mode's best; the load after these opens the menu.
+const winFirstLevel = [
+  settings('set', 'tutorialThree', 'completed'),
+  settings('set', 'coins', '777'),
+  { ...script('win', `wait-text LEVEL COMPLETE! within ${2 * within}\nexpect-setting level 2\n`),
+    args: ['--scene', 'GameThree', '--autoplay', '--seed', '1', '--script', '/tmp/win.txt'] },
+];
+async function playWinFirstLevel(game) {
+  for (let load = 0; load < 2; load++) {
+    await ends(game, { report: false });
+    await game.reload(sign);
+  }
+  const r = await ends(game, { ms: 2 * sign });
+  check(r.result === 'won' && r.level === 1, `the bot's game says ${JSON.stringify(r)}`);
+  await game.reload(sign);
+}
+// The menu's level board, open until `then` is done: it posts the stored
+// level with its game and shows the board, once `until` is seen.
+const openLevelBoard = (name, until, then = hold) => script(name,
+  `wait-text LEVEL MODE within ${within}\nclick Level Board\nwait-text CLOSE within ${within}\n` +
+  `${until.map((u) => `${u} within ${within}\n`).join('')}dump\n${then}`);
+// Two of the browser's frames: what the game did last is drawn.
+const twoFrames = (page) => page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+
+// A game played in the browser goes to the real server through the board
+// button; the server plays it again and lists it; the board shows it with
+// WATCH, which plays the server's copy.
+test('the board button posts a game that the real board server checks and lists, and WATCH plays it', async ({ open }) => {
+  const dir = await mkdtemp(path.join(os.tmpdir(), 'mindsmasher-boards-'));
+  const files = {};
+  let web;
+  let boards;
+  try {
+    web = await startServer(webDir, { files });
+    boards = await startBoards(dir, { origin: new URL(web.url).origin });
+    Object.assign(files, boardsFile(boards.url));
+    const game = await open([...winFirstLevel, openLevelBoard('post', []),
+      openLevelBoard('listed', ['wait-object Leaderboard Row 1 Watch']),
+      openLevelBoard('watch', ['wait-object Leaderboard Row 1 Watch'], `click Leaderboard Row 1 Watch\n${hold}`)], web.url);
+    await playWinFirstLevel(game);
+    await game.waitForLine('boards: the online boards are on', sign);
+    await game.waitForLine(reportTaken, sign, { about: 'line "the report of 2 ... was taken"' });
+    await boards.waitForLog(scoresTaken, 'line "POST .../scores 200"');
+    const listed = await boardOnServer(boards);
+    check(listed.total === 1 && listed.top.length === 1 && listed.top[0].score === 2 && listed.top[0].submission,
+      `the server's level board is ${JSON.stringify(listed)}`);
+    check((await keptUnder(game.page, 'boards-outbox/')).length === 0, 'the report still waits in the page\'s outbox');
+    check((await keptUnder(game.page, 'boards-account.json')).length === 1, 'the page keeps no account');
+
+    // Shown again, the board is the server's: the player's row, with WATCH.
+    await game.reload(sign);
+    await dumped(game, 'CLOSE');
+    drawn(await look(game.page, 'online-board.png'), 'the online board');
+    await game.reload(sign);
+    await game.waitForLine((e) => e.text.startsWith('watch: playing '), sign, { about: 'line "watch: playing ..."' });
+    await boards.waitForLog(new RegExp(`^mindsmasher-boards: GET /v1/submissions/${listed.top[0].submission}/replay 200 `),
+      'line "GET .../replay 200"');
+    await twoFrames(game.page);
+    drawn(await look(game.page, 'online-watch.png'), 'the watched top game');
+    check(boards.log.filter((l) => scoresTaken.test(l)).length === 1, 'the report was taken more than once');
+  } finally {
+    await boards?.stop();
+    await web?.close();
+    await rm(dir, { recursive: true, force: true });
+  }
+});
+
+// With the server stopped the board is the device's, marked OFFLINE, and the
+// report waits in the page's storage; once the server is back it goes, once.
+test('with the board server stopped the board shows OFFLINE; started again, the waiting report goes once', async ({ open }) => {
+  const dir = await mkdtemp(path.join(os.tmpdir(), 'mindsmasher-boards-'));
+  const files = {};
+  let web;
+  let boards;
+  try {
+    web = await startServer(webDir, { files });
+    const origin = new URL(web.url).origin;
+    // Its address is known once it has run; then it stops.
+    boards = await startBoards(dir, { origin });
+    await boards.stop();
+    Object.assign(files, boardsFile(boards.url));
+    const game = await open([...winFirstLevel, openLevelBoard('offline', ['wait-object Leaderboard Offline'])], web.url);
+    await playWinFirstLevel(game);
+    await dumped(game, 'CLOSE');
+    await game.waitForLine((e) => e.text.startsWith('boards: the board cannot be fetched'), sign, { about: 'line "the board cannot be fetched"' });
+    drawn(await look(game.page, 'offline-board.png'), 'the offline board');
+    check((await keptUnder(game.page, 'boards-outbox/')).length === 1, 'the report does not wait in the page\'s outbox');
+
+    boards = await startBoards(dir, { origin, port: boards.port });
+    await game.waitForLine(reportTaken, sign, { about: 'line "the report of 2 ... was taken"' });
+    await boards.waitForLog(scoresTaken, 'line "POST .../scores 200"');
+    const listed = await boardOnServer(boards);
+    check(listed.total === 1 && listed.top[0].score === 2, `the server's level board is ${JSON.stringify(listed)}`);
+    check((await keptUnder(game.page, 'boards-outbox/')).length === 0, 'the report still waits in the page\'s outbox');
+    check(boards.log.filter((l) => scoresTaken.test(l)).length === 1, 'the report was taken more than once');
+  } finally {
+    await boards?.stop();
+    await web?.close();
+    await rm(dir, { recursive: true, force: true });
+  }
+});
+
+// A host that never answers for boards.json only holds the game back a
+// while: it starts on its own boards.
+test('a boards.json that never comes does not keep the game from starting', async ({ open }) => {
+  const asked = [];
+  const web = await startServer(webDir, { files: { 'boards.json': (req) => asked.push(req.url) } });
+  try {
+    const game = await open([script('stalled', `wait-text LEVEL MODE within ${within}\ndump\n`)], web.url);
+    await dumped(game, 'LEVEL MODE');
+    await ends(game, { report: false });
+    check(asked.length >= 1, 'the page did not ask for boards.json');
+    check(!game.lines.some((e) => e.text === 'boards: the online boards are on'), 'the online boards are on without an address');
+  } finally {
+    await web.close();
+  }
+});
+
+// A board answer past the game's cap (1 MiB) is cut off as it comes: the
+// server here never ends it, so only a cut ends the wait before the
+// request's own timeout, which would say the server cannot be reached.
+for (const [what, headers] of [['states its length', { 'Content-Length': String(64 << 20) }], ['states no length', {}]]) {
+  test(`a board answer that ${what} and runs past the cap is cut off as it comes`, async ({ open }) => {
+    const web = await startServer(webDir, { files: {} });
+    const origin = new URL(web.url).origin;
+    const endless = createServer((req, res) => {
+      const cors = { 'Access-Control-Allow-Origin': origin, 'Vary': 'Origin' };
+      if (req.method === 'OPTIONS') {
+        res.writeHead(204, { ...cors, 'Access-Control-Allow-Headers': 'Authorization, Content-Type', 'Access-Control-Allow-Methods': 'GET, POST, PUT' });
+        return res.end();
+      }
+      if (req.method === 'POST' && req.url === '/v1/accounts') {
+        res.writeHead(201, { ...cors, 'Content-Type': 'application/json' });
+        return res.end(JSON.stringify({ id: 'a1b2c3d4', token: 'secret0token0secret', name: 'PLAYER-A1B2' }));
+      }
+      if (req.method === 'GET' && req.url.startsWith('/v1/boards/')) {
+        res.writeHead(200, { ...cors, 'Content-Type': 'application/json', ...headers });
+        res.write(`{"top": [], "pad": "${'x'.repeat(3 << 20)}`);  // and no end
+        return;
+      }
+      res.writeHead(404, cors);
+      res.end();
+    });
+    await new Promise((resolve) => endless.listen(0, '127.0.0.1', resolve));
+    try {
+      web.files['boards.json'] = JSON.stringify({ url: `http://127.0.0.1:${endless.address().port}` });
+      const game = await open([script('endless', `wait-text LEVEL MODE within ${within}\nclick Level Board\nwait-object Leaderboard Offline within ${within}\ndump\n`)], web.url);
+      const line = await game.waitForLine((e) => e.text.startsWith('boards: the board cannot be fetched'), sign,
+        { about: 'line "the board cannot be fetched"' });
+      check(line.text.includes('the answer is longer than 1048576 bytes'), `the fetch ended otherwise: ${line.text}`);
+      await ends(game, { report: false });
+    } finally {
+      endless.closeAllConnections();
+      await new Promise((resolve) => endless.close(resolve));
+      await web.close();
+    }
+  });
+}
+
+// Only a plain http(s) address in boards.json names a server; anything else
+// leaves the game on its own boards.
+for (const [what, body] of [['a script address', JSON.stringify({ url: 'javascript:alert(1)' })],
+  ['an address with credentials', JSON.stringify({ url: 'http://me:secret@127.0.0.1:9/' })],
+  ['no JSON', 'url = http://127.0.0.1:9']]) {
+  test(`boards.json with ${what} is refused and the boards stay local`, async ({ open }) => {
+    const web = await startServer(webDir, { files: { 'boards.json': body } });
+    try {
+      const game = await open([script('refused', `wait-text LEVEL MODE within ${within}\nclick Level Board\nwait-text CLOSE within ${within}\ndump\n`)], web.url);
+      await game.waitForLine((e) => e.text.startsWith('boards.json is not '), sign, { about: 'the refusal of boards.json' });
+      await ends(game, { report: false });
+      const online = game.lines.find((e) => e.text === 'boards: the online boards are on');
+      check(!online, 'a refused boards.json turned the online boards on');
+    } finally {
+      await web.close();
+    }
+  });
+}
 
 // ---- the run --------------------------------------------------------------------------
 

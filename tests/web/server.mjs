@@ -31,7 +31,10 @@ const types = {
 
 // `isolated` adds the headers that make the page cross-origin isolated, for
 // which browsers give performance.now() its fine resolution (5 µs, not 100).
-export async function startServer(folder, { port = 0, isolated = false } = {}) {
+// `files` adds files of the test's own beside the build's ({ 'boards.json': text }),
+// as a host puts its own next to a build it serves; a function there answers
+// the request itself (req, res).
+export async function startServer(folder, { port = 0, isolated = false, files = {} } = {}) {
   const root = path.resolve(folder);
   // Compressed once per file version: the bench loads the page many times.
   const gzipped = new Map();  // path -> { key, body }
@@ -50,6 +53,14 @@ export async function startServer(folder, { port = 0, isolated = false } = {}) {
       }
       served.paths.push(name);
       if (name.includes('\0')) return reply(res, 400, 'bad address');
+      const own = Object.hasOwn(files, name.replace(/^\//, '')) ? files[name.replace(/^\//, '')] : undefined;
+      if (typeof own === 'function') return own(req, res);  // answers by itself, or never
+      if (own !== undefined) {
+        const body = Buffer.from(String(own));
+        res.writeHead(200, { 'Content-Type': types[path.extname(name).toLowerCase()] ?? 'application/octet-stream',
+          'Cache-Control': 'no-cache', 'Content-Length': body.length });
+        return res.end(req.method === 'HEAD' ? undefined : body);
+      }
       const file = path.resolve(root, '.' + (name.endsWith('/') ? name + 'index.html' : name));
       if (file !== root && !file.startsWith(root + path.sep)) return reply(res, 404, 'not found');
       let info;
@@ -117,6 +128,7 @@ export async function startServer(folder, { port = 0, isolated = false } = {}) {
     root,
     // How many requests reached the server, and for which paths (the offline check counts them).
     requests: served,
+    files,  // the test's own files, which it may change while the server runs
     close: () => new Promise((resolve) => {
       server.close(() => resolve());
       server.closeAllConnections();
