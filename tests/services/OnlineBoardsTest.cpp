@@ -303,3 +303,22 @@ TEST_F(OnlineBoards, ADamagedAccountFileIsKeptAsideAndANewAccountMade) {
 }
 
 }  // namespace
+
+namespace {
+
+// A token is only ever sent to the server that issued it.
+TEST_F(OnlineBoards, AnAccountOfAnotherServerIsKeptAsideAndNeverSentHere) {
+    const std::string foreign = "f00dfeedf00dfeedf00dfeedf00dfeed";
+    test_files::WriteAll(h.dataDir() / OnlineGameServices::kAccountFile,
+                         json{{"id", foreign}, {"token", foreign + foreign}, {"name", "ELSEWHERE"},
+                              {"server", "http://127.0.0.1:1"}}
+                             .dump());
+    SignIn();
+    ASSERT_TRUE(online->account());
+    EXPECT_EQ(online->account()->id, kId);
+    EXPECT_EQ(server.accounts(), 1);
+    EXPECT_EQ(test_files::KeptAside(h.dataDir(), OnlineGameServices::kAccountFile).size(), 1u);
+    EXPECT_FALSE(LoggedAnywhere(foreign));
+}
+
+}  // namespace

@@ -224,8 +224,19 @@ void OnlineGameServices::LoadAccount() {
         const json j = json::parse(r.bytes, nullptr, false);
         Account a;
         if (j.is_object()) a = {Text(j, "id"), Text(j, "token"), Text(j, "name")};
-        if (PlainId(a.id) && PlainId(a.token)) {
+        // A token goes only to the server that issued it: with another address
+        // configured, that account is kept aside and this server gets its own.
+        const std::string server = j.is_object() ? Text(j, "server") : std::string();
+        const bool otherServer = !server.empty() && server != o_.url;
+        if (PlainId(a.id) && PlainId(a.token) && !otherServer) {
             account_ = std::move(a);
+            return;
+        }
+        std::string why;
+        fs::path aside;
+        if (otherServer && files::KeepAside(file, r.bytes, aside, why)) {
+            Debug::Log(kLog + std::string("the kept account is another board server's; it was kept as ") + aside.string() +
+                       " and a new account will be made");
             return;
         }
     }
@@ -255,7 +266,8 @@ bool OnlineGameServices::KeepAccount(const Account& a, bool replace) {
         const json j = json::parse(r.bytes, nullptr, false);
         Account there;
         if (j.is_object()) there = {Text(j, "id"), Text(j, "token"), Text(j, "name")};
-        if (PlainId(there.id) && PlainId(there.token)) {
+        const std::string server = j.is_object() ? Text(j, "server") : std::string();
+        if (PlainId(there.id) && PlainId(there.token) && (server.empty() || server == o_.url)) {
             account_ = std::move(there);
             return true;
         }
