@@ -79,6 +79,9 @@ class Api {
 public:
     Api(Store& store, Verifier& verifier, ApiOptions options);
     Response Handle(const Request& r);
+    // The cross-origin headers of an answer to `r`, also for the refusals
+    // the HTTP layer makes itself: a page must be able to read those too.
+    void AddCrossOrigin(const Request& r, Response& out, bool preflight) const;
 
     // Seconds on a steady clock; tests may move it.
     std::function<double()> clock;
@@ -92,7 +95,6 @@ private:
     Response ReadBoard(const Request& r, const std::string& boardId);
     Response GetReplay(const std::string& submission);
     Response Achievements();
-    void AddCrossOrigin(const Request& r, Response& out, bool preflight) const;
 
     Store& store_;
     Verifier& verifier_;

@@ -52,8 +52,14 @@ int Serve(Api& api, const ServeOptions& options) {
     const char* all = "/.*";
     server.Get(all, handler).Post(all, handler).Put(all, handler).Options(all, handler).Delete(all, handler).Patch(all, handler);
     // Refusals made by the library itself (a body too large, a bad request line) in the API's form.
-    server.set_error_handler([](const httplib::Request& req, httplib::Response& res) {
+    server.set_error_handler([&api](const httplib::Request& req, httplib::Response& res) {
         if (!res.body.empty()) return;
+        Request r;
+        r.method = req.method;
+        for (const auto& [k, v] : req.headers) r.headers.emplace_back(k, v);
+        Response cors;
+        api.AddCrossOrigin(r, cors, false);
+        for (const auto& [k, v] : cors.headers) res.set_header(k, v);
         const bool large = res.status == 413;
         const std::string code = large ? "too_large" : res.status == 404 ? "not_found" : "bad_request";
         const std::string message = large ? "The request is larger than 1 MiB." : "The request could not be read.";

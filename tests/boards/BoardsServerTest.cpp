@@ -455,6 +455,12 @@ TEST_F(BoardsServerTest, OnlyTheToldOriginsMayCallFromABrowser) {
     const Answer other = Call("OPTIONS", std::string("/v1/boards/") + kTap + "/scores", "", "", {{"Origin", "http://evil.example"}});
     EXPECT_EQ(header(other, "Access-Control-Allow-Origin"), "<none>");
     EXPECT_EQ(header(Call("GET", "/v1/achievements"), "Access-Control-Allow-Origin"), "<none>");
+    // The HTTP layer's own refusal of a huge body is readable by the page too, so it drops the report.
+    const Who w = NewAccount();
+    const Answer big = Call("POST", std::string("/v1/boards/") + kTap + "/scores", std::string((1u << 20) + 1, 'x'), w.Auth(),
+                            {{"Origin", "http://game.example:8000"}});
+    EXPECT_EQ(big.status, 413);
+    EXPECT_EQ(header(big, "Access-Control-Allow-Origin"), "http://game.example:8000");
 }
 
 // Killed while reports pour in: every answered score is there, whole, after a restart.
