@@ -28,6 +28,9 @@ struct BodyRec {
     // The transform's change count when its place, turn and scale last matched
     // the body's: a resting body whose transform has not changed since needs nothing.
     std::uint32_t seen;
+    // Switched off, and the step count then: the steps pass it by meanwhile.
+    bool parked = false;
+    int parkedAt = 0;
 };
 
 BodyRec* recOf(b2Body* b) { return reinterpret_cast<BodyRec*>(b->GetUserData().pointer); }
@@ -281,11 +284,10 @@ void PhysicsWorld::Step() {
 // (not smoothed): drawing between steps starts there.
 void PhysicsWorld::SyncTransformsToBodies() {
     for (b2Body* b = impl_->world.GetBodyList(); b; b = b->GetNext()) {
+        // A switched-off body stands still; its start is brought up to date
+        // when it is switched on, so parked pools cost no visit here.
+        if (!b->IsEnabled()) continue;
         BodyRec* rec = recOf(b);
-        if (!b->IsEnabled()) {
-            rec->prevPos = b->GetPosition();
-            continue;
-        }
         Transform* t = rec->go->transform();
         // At rest (asleep, or static) and its transform untouched since it last
         // matched: nothing to push. A child follows its parent's changes too,
@@ -496,6 +498,11 @@ void Rigidbody2D::Awake() { EnsureBody(); }
 void Rigidbody2D::OnEnable() {
     EnsureBody();
     BODY->SetEnabled(true);
+    if (BodyRec* rec = recOf(BODY); rec->parked) {
+        // A step went by while it was off: that step began here.
+        if (rec->parkedAt != world().stepsTaken()) rec->prevPos = BODY->GetPosition();
+        rec->parked = false;
+    }
     if (gTrace) traceSwitch(PhysicsOp::Enabled, BODY, true);
     if (type_ == RigidbodyType2D::Dynamic) {
         BODY->SetAwake(true);
@@ -508,6 +515,10 @@ void Rigidbody2D::OnDisable() {
     // push not yet applied are dropped, so a pooled object comes back like a new one.
     BODY->SetAwake(false);
     BODY->SetEnabled(false);
+    if (BodyRec* rec = recOf(BODY); !rec->parked) {
+        rec->parked = true;
+        rec->parkedAt = world().stepsTaken();
+    }
     if (gTrace) {
         traceSwitch(PhysicsOp::Awake, BODY, false);
         traceSwitch(PhysicsOp::Enabled, BODY, false);
