@@ -14,6 +14,7 @@
 #include "assets/Assets.h"
 #include "platform/Engine.h"
 #include "platform/Physics.h"
+#include "platform/PhysicsTrace.h"
 #include "platform/Random.h"
 #include "platform/Settings.h"
 #include "platform/Time.h"
@@ -51,7 +52,11 @@ constexpr float kCollectAtY = shooter_layout::kCollectorTop + shooter_layout::kB
 class UpdateStamp : public Component {
 public:
     Clock::time_point at;
-    void Update() override { at = Clock::now(); }
+    PhysicsTrace* trace = nullptr;  // marked there too, when the physics work is recorded
+    void Update() override {
+        at = Clock::now();
+        if (trace) trace->Mark(PhysicsOp::UpdateReached);
+    }
 };
 
 // A headless engine on the real scene, set up as the scene tests do it: a
@@ -116,6 +121,7 @@ public:
     CreatePrefabsByTime& spawner() { return *spawner_; }
     ShootScript& shoot() { return *shoot_; }
     const UpdateStamp& stamp() const { return *stamp_; }
+    void MarkUpdatesIn(PhysicsTrace* trace) { stamp_->trace = trace; }
 
     int Parked() const {
         size_t n = 0;

@@ -568,27 +568,47 @@ void Engine::DestroyPending() {
     // The kept buffers serve the outermost call; one from an OnDestroy (a scene
     // loaded at once) takes its own.
     std::vector<std::shared_ptr<GameObject>> nestedDoomed;
-    std::vector<GameObject*> nestedGos;
-    std::vector<Component*> nestedComps;
+    std::vector<GameObject*> nestedGos, nestedThinned;
+    std::vector<Component*> nestedComps, nestedGone;
     const bool outer = destroyDepth_++ == 0;
+    const std::uint64_t pass = ++destroyPasses_;
     auto& doomed = outer ? doomed_ : nestedDoomed;
     auto& gos = outer ? destroyingObjects_ : nestedGos;
     auto& comps = outer ? destroyingComponents_ : nestedComps;
+    auto& gone = outer ? goneComponents_ : nestedGone;
+    auto& thinned = outer ? thinnedObjects_ : nestedThinned;
     // OnDestroy may destroy more: loop until quiet.
     while (!pendingDestroy_.empty() || !pendingComponentDestroy_.empty()) {
         gos.swap(pendingDestroy_);
         for (GameObject* go : gos) {
             doomed.push_back(go->SharedSelf());
             DestroyNow(go);
+            for (auto& c : go->components_) gone.push_back(c.get());
         }
         gos.clear();
         comps.swap(pendingComponentDestroy_);
-        for (Component* c : comps) TearDown(c);
+        for (Component* c : comps) {
+            TearDown(c);
+            gone.push_back(c);
+            thinned.push_back(c->owner_);
+        }
         comps.clear();
     }
     // Drop every reference to destroyed components before they are freed.
+    // A busy frame destroys a few things among thousands: only those are
+    // looked up, unless a pass nested in this one (whose frees may have taken
+    // what the lists above point at) or a great many went.
+    const bool few = destroyPasses_ == pass && gone.size() <= 64;
     auto dead = [](Component* c) { return c->destroyed_; };
-    components_.erase(std::remove_if(components_.begin(), components_.end(), dead), components_.end());
+    if (few) {
+        for (Component* c : gone) {
+            const auto at = std::lower_bound(components_.begin(), components_.end(), c->order_,
+                                             [](const Component* x, std::uint64_t order) { return x->order_ < order; });
+            if (at != components_.end() && *at == c) components_.erase(at);
+        }
+    } else {
+        components_.erase(std::remove_if(components_.begin(), components_.end(), dead), components_.end());
+    }
     pendingStarts_.erase(std::remove_if(pendingStarts_.begin(), pendingStarts_.end(), dead), pendingStarts_.end());
     // Calls of components about to be freed go too: a new component could get the same address.
     const size_t pending = invocations_.size();
@@ -601,16 +621,26 @@ void Engine::DestroyPending() {
     routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](const RoutineEntry& r) { return !r.handle; }),
                     routines_.end());
 
-    for (auto& o : objects_) {
-        if (o->destroyed_) {
-            if (Transform* p = o->transform_.parent_; p && !p->owner_->destroyed_) {
-                auto& sib = p->children_;
-                sib.erase(std::remove(sib.begin(), sib.end(), &o->transform_), sib.end());
-            }
-        } else {
-            auto& cs = o->components_;
-            cs.erase(std::remove_if(cs.begin(), cs.end(), [](const std::shared_ptr<Component>& c) { return c->destroyed_; }),
-                     cs.end());
+    auto unlink = [](GameObject* o) {
+        if (Transform* p = o->transform_.parent_; p && !p->owner_->destroyed_) {
+            auto& sib = p->children_;
+            sib.erase(std::remove(sib.begin(), sib.end(), &o->transform_), sib.end());
+        }
+    };
+    auto thin = [](GameObject* o) {
+        auto& cs = o->components_;
+        cs.erase(std::remove_if(cs.begin(), cs.end(), [](const std::shared_ptr<Component>& c) { return c->destroyed_; }),
+                 cs.end());
+    };
+    if (destroyPasses_ == pass) {
+        // Every object destroyed here is doomed; every live one that lost a component is thinned.
+        for (auto& d : doomed) unlink(d.get());
+        for (GameObject* o : thinned)
+            if (!o->destroyed_) thin(o);
+    } else {
+        for (auto& o : objects_) {
+            if (o->destroyed_) unlink(o.get());
+            else thin(o.get());
         }
     }
     objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](const std::shared_ptr<GameObject>& o) { return o->destroyed_; }),
@@ -618,6 +648,8 @@ void Engine::DestroyPending() {
     // Children go before parents so no transform points at a freed parent.
     for (auto& d : doomed) d->transform_.children_.clear();
     doomed.clear();
+    gone.clear();
+    thinned.clear();
     --destroyDepth_;
 }
 

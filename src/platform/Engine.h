@@ -213,7 +213,10 @@ private:
     std::vector<std::shared_ptr<GameObject>> doomed_;
     std::vector<GameObject*> destroyingObjects_;
     std::vector<Component*> destroyingComponents_;
+    std::vector<Component*> goneComponents_;  // torn down in this pass
+    std::vector<GameObject*> thinnedObjects_;  // live objects that lost a component in it
     int destroyDepth_ = 0;
+    std::uint64_t destroyPasses_ = 0;
     std::deque<std::vector<GameObject*>> activeBuffers_;  // two per nesting level (a deque: they stay put)
     std::size_t activeDepth_ = 0;
 

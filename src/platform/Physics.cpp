@@ -11,6 +11,7 @@
 
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/PhysicsTrace.h"
 #include "platform/StateHash.h"
 #include "platform/Time.h"
 
@@ -27,6 +28,9 @@ struct BodyRec {
     // The transform's change count when its place, turn and scale last matched
     // the body's: a resting body whose transform has not changed since needs nothing.
     std::uint32_t seen;
+    // Switched off, and the step count then: the steps pass it by meanwhile.
+    bool parked = false;
+    int parkedAt = 0;
 };
 
 BodyRec* recOf(b2Body* b) { return reinterpret_cast<BodyRec*>(b->GetUserData().pointer); }
@@ -54,6 +58,53 @@ b2Filter filterFor(int layer) {
     f.categoryBits = static_cast<std::uint16_t>(1u << layer);
     f.maskBits = gMask[layer];
     return f;
+}
+
+// The benchmarks' record of every change made to the simulation; usually none.
+PhysicsTrace* gTrace = nullptr;
+
+PhysicsOp& traceBody(PhysicsOp::Kind k, const b2Body* b, float a = 0, float c = 0, float d = 0, float e = 0) {
+    PhysicsOp& o = gTrace->Add(k);
+    o.body = gTrace->BodyId(b);
+    o.f[0] = a;
+    o.f[1] = c;
+    o.f[2] = d;
+    o.f[3] = e;
+    return o;
+}
+void traceSwitch(PhysicsOp::Kind k, const b2Body* b, bool on) { traceBody(k, b).flag = on; }
+std::uint32_t traceShape(const b2Shape* s) {
+    TraceShape t;
+    t.radius = s->m_radius;
+    if (s->GetType() == b2Shape::e_circle) {
+        const auto* c = static_cast<const b2CircleShape*>(s);
+        t.px = c->m_p.x;
+        t.py = c->m_p.y;
+    } else {
+        const auto* p = static_cast<const b2PolygonShape*>(s);
+        t.circle = false;
+        t.px = p->m_centroid.x;
+        t.py = p->m_centroid.y;
+        t.count = std::min(p->m_count, TraceShape::kMaxCorners);
+        for (int i = 0; i < t.count; ++i) {
+            t.vx[i] = p->m_vertices[i].x;
+            t.vy[i] = p->m_vertices[i].y;
+            t.nx[i] = p->m_normals[i].x;
+            t.ny[i] = p->m_normals[i].y;
+        }
+    }
+    gTrace->shapes.push_back(t);
+    return static_cast<std::uint32_t>(gTrace->shapes.size() - 1);
+}
+PhysicsOp& traceFixture(PhysicsOp::Kind k, const b2Fixture* f) {
+    PhysicsOp& o = gTrace->Add(k);
+    o.fixture = gTrace->FixtureId(f);
+    return o;
+}
+void traceFilter(PhysicsOp& o, const b2Filter& f) {
+    o.category = f.categoryBits;
+    o.mask = f.maskBits;
+    o.group = f.groupIndex;
 }
 
 }  // namespace
@@ -147,7 +198,17 @@ void PhysicsWorld::Impl::DeliverQueue(std::vector<ContactEvent>& queue, PhysicsW
 
 // ---------------------------------------------------------------- world
 
-PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) { impl_->world.SetContactListener(impl_.get()); }
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {
+    impl_->world.SetContactListener(impl_.get());
+    if (gTrace) {
+        const b2Vec2 g = impl_->world.GetGravity();
+        PhysicsOp& o = gTrace->Add(PhysicsOp::NewWorld);
+        o.f[0] = g.x;
+        o.f[1] = g.y;
+    }
+}
+
+void PhysicsWorld::SetTrace(PhysicsTrace* trace) { gTrace = trace; }
 
 PhysicsWorld::~PhysicsWorld() {
     impl_->world.SetContactListener(nullptr);
@@ -157,7 +218,14 @@ PhysicsWorld::~PhysicsWorld() {
 void* PhysicsWorld::world() { return &impl_->world; }
 
 Vector2 PhysicsWorld::gravity() const { return fromB2(impl_->world.GetGravity()); }
-void PhysicsWorld::SetGravity(Vector2 g) { impl_->world.SetGravity(toB2(g)); }
+void PhysicsWorld::SetGravity(Vector2 g) {
+    impl_->world.SetGravity(toB2(g));
+    if (gTrace) {
+        PhysicsOp& o = gTrace->Add(PhysicsOp::Gravity);
+        o.f[0] = g.x;
+        o.f[1] = g.y;
+    }
+}
 
 void PhysicsWorld::Advance(float scaledSeconds) {
     accumulator_ += scaledSeconds;
@@ -199,6 +267,12 @@ void PhysicsWorld::HashInto(StateHash& h) const {
 void PhysicsWorld::Step() {
     SyncTransformsToBodies();
     impl_->inStep = true;
+    if (gTrace) {
+        PhysicsOp& o = gTrace->Add(PhysicsOp::Step);
+        o.f[0] = Time::fixedDeltaTime;
+        o.body = 8;
+        o.fixture = 3;
+    }
     impl_->world.Step(Time::fixedDeltaTime, 8, 3);
     impl_->inStep = false;
     ++steps_;
@@ -210,11 +284,10 @@ void PhysicsWorld::Step() {
 // (not smoothed): drawing between steps starts there.
 void PhysicsWorld::SyncTransformsToBodies() {
     for (b2Body* b = impl_->world.GetBodyList(); b; b = b->GetNext()) {
+        // A switched-off body stands still; its start is brought up to date
+        // when it is switched on, so parked pools cost no visit here.
+        if (!b->IsEnabled()) continue;
         BodyRec* rec = recOf(b);
-        if (!b->IsEnabled()) {
-            rec->prevPos = b->GetPosition();
-            continue;
-        }
         Transform* t = rec->go->transform();
         // At rest (asleep, or static) and its transform untouched since it last
         // matched: nothing to push. A child follows its parent's changes too,
@@ -229,6 +302,7 @@ void PhysicsWorld::SyncTransformsToBodies() {
             const Vector3 s = t->lossyScale();
             if (!(s == c->builtScale_)) {
                 c->Reshape(f->GetShape(), s);
+                if (gTrace) traceFixture(PhysicsOp::Reshape, f).shape = traceShape(f->GetShape());
                 c->builtScale_ = s;
                 reshaped = true;
             }
@@ -238,6 +312,7 @@ void PhysicsWorld::SyncTransformsToBodies() {
         const b2Vec2 pos{p.x, p.y};
         if (reshaped || pos != rec->lastPos || angle != rec->lastAngle) {
             b->SetTransform(pos, angle);  // also refreshes the broad-phase boxes
+            if (gTrace) traceBody(PhysicsOp::Transform, b, pos.x, pos.y, angle);
             rec->lastPos = pos;
             rec->lastAngle = angle;
             if (reshaped)
@@ -300,6 +375,11 @@ void PhysicsWorld::OverlapPointAll(Vector2 p, std::vector<Collider2D*>& hits) co
     b2AABB box;
     box.lowerBound = q.p - b2Vec2(0.001f, 0.001f);
     box.upperBound = q.p + b2Vec2(0.001f, 0.001f);
+    if (gTrace) {
+        PhysicsOp& o = gTrace->Add(PhysicsOp::Query);
+        o.f[0] = q.p.x;
+        o.f[1] = q.p.y;
+    }
     impl_->world.QueryAABB(&q, box);
 }
 
@@ -313,8 +393,10 @@ void Physics2D::IgnoreLayerCollision(int a, int b, bool ignore) {
     set(b, a);
     if (Engine* e = Engine::current())
         for (b2Body* body = static_cast<b2World*>(e->physics().world())->GetBodyList(); body; body = body->GetNext())
-            for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext())
+            for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
                 f->SetFilterData(filterFor(colliderOf(f)->gameObject()->layer()));
+                if (gTrace) traceFilter(traceFixture(PhysicsOp::Filter, f), f->GetFilterData());
+            }
 }
 
 Vector2 Physics2D::gravity() { return world().gravity(); }
@@ -350,9 +432,19 @@ b2Body* makeBody(GameObject* go, b2BodyType type) {
     def.angle = go->transform()->eulerAngles().z * Mathf::Deg2Rad;
     def.userData.pointer =
         reinterpret_cast<uintptr_t>(new BodyRec{go, def.position, def.angle, def.position, go->transform()->changes()});
-    return static_cast<b2World*>(world().world())->CreateBody(&def);
+    b2Body* b = static_cast<b2World*>(world().world())->CreateBody(&def);
+    if (gTrace) {
+        PhysicsOp& o = gTrace->Add(PhysicsOp::CreateBody);
+        o.body = gTrace->NewBody(b);
+        o.flag = static_cast<std::uint8_t>(type);
+        o.f[0] = def.position.x;
+        o.f[1] = def.position.y;
+        o.f[2] = def.angle;
+    }
+    return b;
 }
 void destroyBody(b2Body* b) {
+    if (gTrace) traceBody(PhysicsOp::DestroyBody, b);
     delete recOf(b);
     b->GetUserData().pointer = 0;
     b->GetWorld()->DestroyBody(b);
@@ -372,12 +464,22 @@ void Rigidbody2D::EnsureBody() {
     b->SetBullet(ccd_ == CollisionDetectionMode2D::Continuous);
     b->SetLinearVelocity(toB2(pendingVelocity_));
     b->SetAngularVelocity(pendingAngular_ * Mathf::Deg2Rad);
+    if (gTrace) {
+        traceBody(PhysicsOp::GravityScale, b, gravityScale_);
+        traceBody(PhysicsOp::LinearDamping, b, drag_);
+        traceBody(PhysicsOp::AngularDamping, b, angularDrag_);
+        traceSwitch(PhysicsOp::FixedRotation, b, freezeRotation_);
+        traceSwitch(PhysicsOp::Bullet, b, ccd_ == CollisionDetectionMode2D::Continuous);
+        traceBody(PhysicsOp::Velocity, b, pendingVelocity_.x, pendingVelocity_.y);
+        traceBody(PhysicsOp::AngularVelocity, b, pendingAngular_ * Mathf::Deg2Rad);
+    }
     ApplyMass();
 }
 
 void Rigidbody2D::ApplyMass() {
     if (!body_ || type_ != RigidbodyType2D::Dynamic) return;
     BODY->ResetMassData();
+    if (gTrace) traceBody(PhysicsOp::ResetMass, BODY);
     b2MassData md;
     BODY->GetMassData(&md);
     const float m = mass_ > 1e-4f ? mass_ : 1e-4f;
@@ -389,13 +491,23 @@ void Rigidbody2D::ApplyMass() {
     }
     md.mass = m;
     BODY->SetMassData(&md);
+    if (gTrace) traceBody(PhysicsOp::SetMass, BODY, md.mass, md.I, md.center.x, md.center.y);
 }
 
 void Rigidbody2D::Awake() { EnsureBody(); }
 void Rigidbody2D::OnEnable() {
     EnsureBody();
     BODY->SetEnabled(true);
-    if (type_ == RigidbodyType2D::Dynamic) BODY->SetAwake(true);
+    if (BodyRec* rec = recOf(BODY); rec->parked) {
+        // A step went by while it was off: that step began here.
+        if (rec->parkedAt != world().stepsTaken()) rec->prevPos = BODY->GetPosition();
+        rec->parked = false;
+    }
+    if (gTrace) traceSwitch(PhysicsOp::Enabled, BODY, true);
+    if (type_ == RigidbodyType2D::Dynamic) {
+        BODY->SetAwake(true);
+        if (gTrace) traceSwitch(PhysicsOp::Awake, BODY, true);
+    }
 }
 void Rigidbody2D::OnDisable() {
     if (!body_) return;
@@ -403,6 +515,14 @@ void Rigidbody2D::OnDisable() {
     // push not yet applied are dropped, so a pooled object comes back like a new one.
     BODY->SetAwake(false);
     BODY->SetEnabled(false);
+    if (BodyRec* rec = recOf(BODY); !rec->parked) {
+        rec->parked = true;
+        rec->parkedAt = world().stepsTaken();
+    }
+    if (gTrace) {
+        traceSwitch(PhysicsOp::Awake, BODY, false);
+        traceSwitch(PhysicsOp::Enabled, BODY, false);
+    }
     world().DeliverOutOfStep();
 }
 void Rigidbody2D::OnDestroy() {
@@ -424,6 +544,7 @@ void Rigidbody2D::SetBodyType(RigidbodyType2D t) {
     type_ = t;
     if (body_) {
         BODY->SetType(toB2(t));
+        if (gTrace) traceBody(PhysicsOp::BodyType, BODY).flag = static_cast<std::uint8_t>(toB2(t));
         ApplyMass();
     }
 }
@@ -433,35 +554,58 @@ void Rigidbody2D::SetMass(float m) {
 }
 void Rigidbody2D::SetGravityScale(float g) {
     gravityScale_ = g;
-    if (body_) BODY->SetGravityScale(g);
+    if (body_) {
+        BODY->SetGravityScale(g);
+        if (gTrace) traceBody(PhysicsOp::GravityScale, BODY, g);
+    }
 }
 void Rigidbody2D::SetDrag(float d) {
     drag_ = d;
-    if (body_) BODY->SetLinearDamping(d);
+    if (body_) {
+        BODY->SetLinearDamping(d);
+        if (gTrace) traceBody(PhysicsOp::LinearDamping, BODY, d);
+    }
 }
 void Rigidbody2D::SetAngularDrag(float d) {
     angularDrag_ = d;
-    if (body_) BODY->SetAngularDamping(d);
+    if (body_) {
+        BODY->SetAngularDamping(d);
+        if (gTrace) traceBody(PhysicsOp::AngularDamping, BODY, d);
+    }
 }
 void Rigidbody2D::SetFreezeRotation(bool f) {
     freezeRotation_ = f;
-    if (body_) BODY->SetFixedRotation(f);
+    if (body_) {
+        BODY->SetFixedRotation(f);
+        if (gTrace) traceSwitch(PhysicsOp::FixedRotation, BODY, f);
+    }
 }
 void Rigidbody2D::SetCollisionDetectionMode(CollisionDetectionMode2D m) {
     ccd_ = m;
-    if (body_) BODY->SetBullet(m == CollisionDetectionMode2D::Continuous);
+    if (body_) {
+        BODY->SetBullet(m == CollisionDetectionMode2D::Continuous);
+        if (gTrace) traceSwitch(PhysicsOp::Bullet, BODY, m == CollisionDetectionMode2D::Continuous);
+    }
 }
 Vector2 Rigidbody2D::velocity() const { return body_ ? fromB2(BODY->GetLinearVelocity()) : pendingVelocity_; }
 void Rigidbody2D::SetVelocity(Vector2 v) {
-    if (body_) BODY->SetLinearVelocity(toB2(v));
-    else pendingVelocity_ = v;
+    if (body_) {
+        BODY->SetLinearVelocity(toB2(v));
+        if (gTrace) traceBody(PhysicsOp::Velocity, BODY, v.x, v.y);
+    } else {
+        pendingVelocity_ = v;
+    }
 }
 float Rigidbody2D::angularVelocity() const {
     return body_ ? BODY->GetAngularVelocity() * Mathf::Rad2Deg : pendingAngular_;
 }
 void Rigidbody2D::SetAngularVelocity(float d) {
-    if (body_) BODY->SetAngularVelocity(d * Mathf::Deg2Rad);
-    else pendingAngular_ = d;
+    if (body_) {
+        BODY->SetAngularVelocity(d * Mathf::Deg2Rad);
+        if (gTrace) traceBody(PhysicsOp::AngularVelocity, BODY, d * Mathf::Deg2Rad);
+    } else {
+        pendingAngular_ = d;
+    }
 }
 Vector2 Rigidbody2D::position() const {
     return body_ ? fromB2(BODY->GetPosition()) : Vector2(transform()->position());
@@ -475,19 +619,28 @@ void Rigidbody2D::AddForce(Vector2 force, ForceMode2D mode) {
     if (type_ != RigidbodyType2D::Dynamic) return;
     if (mode == ForceMode2D::Force) {
         BODY->ApplyForceToCenter(toB2(force), true);
+        if (gTrace) traceBody(PhysicsOp::Force, BODY, force.x, force.y);
     } else {
         BODY->ApplyLinearImpulseToCenter(toB2(force), true);
+        if (gTrace) traceBody(PhysicsOp::Impulse, BODY, force.x, force.y);
     }
 }
 void Rigidbody2D::AddTorque(float torque) {
     EnsureBody();
-    if (type_ == RigidbodyType2D::Dynamic) BODY->ApplyTorque(torque, true);
+    if (type_ == RigidbodyType2D::Dynamic) {
+        BODY->ApplyTorque(torque, true);
+        if (gTrace) traceBody(PhysicsOp::Torque, BODY, torque);
+    }
 }
 void Rigidbody2D::Sleep() {
-    if (body_) BODY->SetAwake(false);
+    if (!body_) return;
+    BODY->SetAwake(false);
+    if (gTrace) traceSwitch(PhysicsOp::Awake, BODY, false);
 }
 void Rigidbody2D::WakeUp() {
-    if (body_) BODY->SetAwake(true);
+    if (!body_) return;
+    BODY->SetAwake(true);
+    if (gTrace) traceSwitch(PhysicsOp::Awake, BODY, true);
 }
 Vector2 Rigidbody2D::drawPosition() const {
     const Vector2 now = transform()->position();
@@ -514,6 +667,7 @@ void* Collider2D::BodyForFixture() {
     }
     if (!staticBody_) staticBody_ = makeBody(gameObject(), b2_staticBody);
     static_cast<b2Body*>(staticBody_)->SetEnabled(true);
+    if (gTrace) traceSwitch(PhysicsOp::Enabled, static_cast<b2Body*>(staticBody_), true);
     return staticBody_;
 }
 
@@ -532,6 +686,18 @@ void Collider2D::CreateFixture() {
     def.filter = filterFor(gameObject()->layer());
     def.userData.pointer = reinterpret_cast<uintptr_t>(this);
     fixture_ = body->CreateFixture(&def);  // copies the shape
+    if (gTrace) {
+        PhysicsOp& o = gTrace->Add(PhysicsOp::CreateFixture);
+        o.body = gTrace->BodyId(body);
+        o.fixture = gTrace->NewFixture(fixture_);
+        o.shape = traceShape(shape);
+        o.flag = def.isSensor;
+        traceFilter(o, def.filter);
+        o.f[0] = def.density;
+        o.f[1] = def.friction;
+        o.f[2] = def.restitution;
+        o.f[3] = def.restitutionThreshold;
+    }
     shape->~b2Shape();
     if (Rigidbody2D* rb = attachedRigidbody()) rb->ApplyMass();
 }
@@ -540,6 +706,7 @@ void Collider2D::DestroyFixture() {
     if (!fixture_) return;
     auto* f = static_cast<b2Fixture*>(fixture_);
     fixture_ = nullptr;
+    if (gTrace) traceFixture(PhysicsOp::DestroyFixture, f);
     f->GetBody()->DestroyFixture(f);  // ends its contacts: exit events
     if (Rigidbody2D* rb = attachedRigidbody()) rb->ApplyMass();
     world().DeliverOutOfStep();
@@ -551,6 +718,10 @@ void Collider2D::RefreshShape() {
     Reshape(f->GetShape(), builtScale_);
     b2Body* b = f->GetBody();
     b->SetTransform(b->GetPosition(), b->GetAngle());  // refreshes the broad-phase box
+    if (gTrace) {
+        traceFixture(PhysicsOp::Reshape, f).shape = traceShape(f->GetShape());
+        traceBody(PhysicsOp::Transform, b, b->GetPosition().x, b->GetPosition().y, b->GetAngle());
+    }
     if (Rigidbody2D* rb = attachedRigidbody()) rb->ApplyMass();
 }
 
@@ -585,11 +756,15 @@ void Collider2D::SetOffset(Vector2 o) {
 }
 void Collider2D::SetFriction(float f) {
     friction_ = f;
-    if (fixture_) static_cast<b2Fixture*>(fixture_)->SetFriction(f);
+    if (!fixture_) return;
+    static_cast<b2Fixture*>(fixture_)->SetFriction(f);
+    if (gTrace) traceFixture(PhysicsOp::Friction, static_cast<b2Fixture*>(fixture_)).f[0] = f;
 }
 void Collider2D::SetBounciness(float b) {
     bounciness_ = b;
-    if (fixture_) static_cast<b2Fixture*>(fixture_)->SetRestitution(b);
+    if (!fixture_) return;
+    static_cast<b2Fixture*>(fixture_)->SetRestitution(b);
+    if (gTrace) traceFixture(PhysicsOp::Restitution, static_cast<b2Fixture*>(fixture_)).f[0] = b;
 }
 
 bool Collider2D::OverlapPoint(Vector2 p) const {

@@ -20,6 +20,7 @@ class Rigidbody2D;
 class Collider2D;
 class PhysicsWorld;
 class StateHash;
+class PhysicsTrace;
 
 enum class RigidbodyType2D { Dynamic, Kinematic, Static };
 enum class ForceMode2D { Force, Impulse };
@@ -212,6 +213,10 @@ public:
     // The part of a step the clock has run into; a replay starts from the recorded one.
     float accumulator() const { return accumulator_; }
     void RestoreAccumulator(float a) { accumulator_ = a; }
+
+    // Records every change made to the simulation into `trace` from now on
+    // (null: none), for benchmarks; see PhysicsTrace.h.
+    static void SetTrace(PhysicsTrace* trace);
 
 private:
     friend class Collider2D;

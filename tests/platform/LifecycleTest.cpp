@@ -282,6 +282,43 @@ TEST_F(Lifecycle, FocusAndPauseReachActiveComponentsOnly) {
     EXPECT_TRUE(off->heard.empty());
 }
 
+// A frame that destroys one component of a live object and one child of a
+// live parent leaves every other object, component and child as it was.
+TEST_F(Lifecycle, DestroyingPartsLeavesTheRestListed) {
+    struct Named : Focus {
+        std::string id;
+        explicit Named(std::string n) : id(std::move(n)) {}
+        void OnApplicationFocus(bool) override { gLog.push_back(id); }
+    };
+    auto named = [](GameObject* go, const char* id) { return go->AddComponent<Named>(id); };
+    GameObject* a = GameObject::Create("A");
+    GameObject* b = GameObject::Create("B");
+    GameObject* c1 = GameObject::Create("C1");
+    GameObject* c2 = GameObject::Create("C2");
+    GameObject* c3 = GameObject::Create("C3");
+    for (GameObject* c : {c1, c2, c3}) c->transform()->SetParent(b->transform());
+    named(a, "a1");
+    Named* b1 = named(b, "b1");
+    Named* b2 = named(b, "b2");
+    named(b, "b3");
+    named(c1, "c1");
+    named(c2, "c2");
+    named(c3, "c3");
+    h.Frames(1);
+    Destroy(b2);
+    Destroy(c2);
+    h.Frames(1);
+    ASSERT_EQ(b->components().size(), 2u);
+    EXPECT_EQ(b->components()[0].get(), b1);
+    EXPECT_EQ(b->GetComponents<Named>().size(), 2u);
+    EXPECT_EQ(b->transform()->childCount(), 2);
+    EXPECT_EQ(b->transform()->GetChild(0), c1->transform());
+    EXPECT_EQ(b->transform()->GetChild(1), c3->transform());
+    gLog.clear();
+    h.engine().BroadcastFocus(true);
+    EXPECT_THAT(gLog, ElementsAre("a1", "b1", "b3", "c1", "c3"));
+}
+
 TEST_F(Lifecycle, FindObjectOfTypeSkipsInactiveUnlessAsked) {
     GameObject* hidden = make("Hidden");
     hidden->SetActive(false);

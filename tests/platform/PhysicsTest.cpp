@@ -245,6 +245,33 @@ TEST_F(Physics, DrawPositionRunsBetweenTheLastTwoSteps) {
 }  // namespace
 
 namespace {
+// A pooled body is parked between uses; the steps it sat out must not leave
+// its drawing sliding in from where it was before them.
+TEST_F(Physics, DrawPositionOfABodyBackFromBeingSwitchedOff) {
+    struct Case {
+        int framesOff;
+        float drawnY;
+        const char* why;
+    };
+    for (const Case& c : {Case{0, -0.18f, "off and on between two steps: still drawn between them"},
+                          Case{3, -0.24f, "steps went by while it was off: drawn where it stands"}}) {
+        Engine::current()->physics().RestoreAccumulator(0);
+        GameObject* b = body("brain", {0, 0, 0});
+        auto* rb = b->GetComponent<Rigidbody2D>();
+        rb->SetVelocity({0, -6});  // 0.12 a step
+        h.Frames(3);               // two steps and half of the next
+        ASSERT_NEAR(b->transform()->position().y, -0.24f, 1e-4);
+        b->SetActive(false);
+        h.Frames(c.framesOff);
+        b->SetActive(true);
+        EXPECT_NEAR(rb->drawPosition().y, c.drawnY, 1e-3) << c.why;
+        Destroy(b);
+        h.Frames(1);
+    }
+}
+}  // namespace
+
+namespace {
 
 // A resting body is left alone by the physics until its transform changes:
 // every way the game can change it must still reach the world.
