@@ -39,6 +39,7 @@
 #include "scenes/Scenes.h"
 
 #include "CountingAllocator.h"
+#include "RunBinary.h"
 #include "GameThreeField.h"
 
 extern char** environ;
@@ -64,27 +65,7 @@ Spread Of(std::vector<double> v) {
 
 // ---------------------------------------------------------------- the real binary
 
-// Runs the game with `args` (output to /dev/null); its CPU seconds, or -1 when it failed.
-double Run(const std::vector<std::string>& args) {
-    std::vector<std::string> argv{MM_BINARY};
-    argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<char*> c;
-    for (std::string& a : argv) c.push_back(a.data());
-    c.push_back(nullptr);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    const int rc = posix_spawn(&pid, MM_BINARY, &fa, nullptr, c.data(), environ);
-    posix_spawn_file_actions_destroy(&fa);
-    if (rc != 0) return -1;
-    int status = 0;
-    rusage use{};
-    if (::wait4(pid, &status, 0, &use) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-    const auto s = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
-    return s(use.ru_utime) + s(use.ru_stime);
-}
+using bench_run::Run;
 
 void Must(bool ok, const char* what) {
     if (!ok) {

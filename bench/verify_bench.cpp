@@ -27,6 +27,8 @@
 #include "platform/Log.h"
 #include "platform/Replay.h"
 
+#include "RunBinary.h"
+
 extern char** environ;
 
 namespace fs = std::filesystem;
@@ -58,23 +60,7 @@ void Must(bool ok, const char* what) {
     }
 }
 
-bool Run(const std::vector<std::string>& args) {
-    std::vector<std::string> argv{MM_BINARY};
-    argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<char*> c;
-    for (std::string& a : argv) c.push_back(a.data());
-    c.push_back(nullptr);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    const int rc = posix_spawn(&pid, MM_BINARY, &fa, nullptr, c.data(), environ);
-    posix_spawn_file_actions_destroy(&fa);
-    if (rc != 0) return false;
-    int status = 0;
-    return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
+bool Run(const std::vector<std::string>& args) { return bench_run::Run(args) >= 0; }
 
 void Row(const char* name, const Spread& s) {
     std::printf("%-11s %8.3f s  (%.3f .. %.3f)  %s\n", name, s.median, s.low, s.high, s.median <= kBudget ? "within budget" : "OVER BUDGET");
