@@ -293,19 +293,24 @@ BoardView LocalGameServices::Board(const std::string& board) {
     return view;
 }
 
-void LocalGameServices::ShowLeaderboardUI(const std::string& board) {
+bool CanShowBoard(const std::string& board, bool signedIn, const BoardScreens& screens) {
     if (board.empty()) {
         Debug::Log("leaderboards: no board was chosen; nothing is shown");
-        return;
+        return false;
     }
-    if (!authenticated_) {
+    if (!signedIn) {
         Debug::Log("leaderboards: the player is not signed in; no board is shown");
-        return;
+        return false;
     }
-    if (!screens_.showBoard) {
+    if (!screens.showBoard) {
         Debug::Log("leaderboards: there is no screen to show a board on");
-        return;
+        return false;
     }
+    return true;
+}
+
+void LocalGameServices::ShowLeaderboardUI(const std::string& board) {
+    if (!CanShowBoard(board, authenticated_, screens_)) return;
     screens_.showBoard(Board(board));
 }
 

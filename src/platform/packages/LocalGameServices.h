@@ -46,6 +46,10 @@ private:
     bool refused_ = false;  // never written this run: that would lose data
 };
 
+// Whether a board's screen can be opened now (a board chosen, the player
+// signed in, a screen to draw it on); the log says why not.
+bool CanShowBoard(const std::string& board, bool signedIn, const BoardScreens& screens);
+
 // The house rivals the configuration gives a board, best first.
 std::vector<BoardEntry> HouseRivals(const std::string& board);
 

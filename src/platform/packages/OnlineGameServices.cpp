@@ -485,18 +485,7 @@ BoardView OnlineGameServices::LocalBoard(const std::string& board, bool offline)
 }
 
 void OnlineGameServices::ShowLeaderboardUI(const std::string& board) {
-    if (board.empty()) {
-        Debug::Log("leaderboards: no board was chosen; nothing is shown");
-        return;
-    }
-    if (!signedIn_) {
-        Debug::Log("leaderboards: the player is not signed in; no board is shown");
-        return;
-    }
-    if (!screens_.showBoard) {
-        Debug::Log("leaderboards: there is no screen to show a board on");
-        return;
-    }
+    if (!CanShowBoard(board, signedIn_, screens_)) return;
     // The device's board at once; the server's replaces it when it comes.
     screens_.showBoard(LocalBoard(board, false));
     const std::uint64_t ask = ++boardAsks_;
