@@ -49,7 +49,7 @@ namespace {
 
 constexpr int kRounds = 40;
 constexpr int kFramesPerRound = 120;  // 100 steps
-constexpr int kWarmupFrames = 1800;   // half a minute of play, as shooter_bench
+constexpr int kWarmupFrames = 1800;   // half a minute of play
 
 // A bare Box2D world that plays a recorded trace, with a listener that only
 // counts what it hears (a game on bare Box2D has to hear its contacts too).

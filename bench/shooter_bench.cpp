@@ -67,6 +67,13 @@ double Percentile(std::vector<double> v, double p) {
     return v[i];
 }
 
+// Two minutes of play before the timed frames: every brain has been through
+// the bottom or a bullet many times, the pools and the engine's lists have
+// grown to the most they held at once, and a decoy bomb has come and gone.
+// (After half a minute, a frame that takes the field to a new most-at-once
+// still grows a list now and then: about 1 frame in 1,000.)
+constexpr int kWarmFrames = 7200;
+
 // `press`: every so many frames the screen is pressed, and released as many
 // frames later (0: never touched).
 void TimeBusyFrames(benchmark::State& state, GameThree& game, bool countCrushed, int press) {
@@ -77,10 +84,7 @@ void TimeBusyFrames(benchmark::State& state, GameThree& game, bool countCrushed,
         if (press > 0 && ++frames % press == 0)
             game.engine().input().QueuePointer((frames / press) % 2 ? InputSystem::Phase::Down : InputSystem::Phase::Up, field);
     };
-    // Half a minute of play: every brain has been through the bottom or a
-    // bullet many times, the bullets have been fired again, and the pools have
-    // grown to the most brains they had out at once, as in a long game.
-    for (int i = 0; i < 1800; ++i) {
+    for (int i = 0; i < kWarmFrames; ++i) {
         upkeep.Run();
         touch();
         game.Frame();

@@ -136,7 +136,19 @@ Engine::~Engine() {
 }
 
 GameObject* Engine::CreateObject(std::string name, Transform* parent) {
-    auto go = std::shared_ptr<GameObject>(new GameObject(this, std::move(name), nextObjectId_++));
+    // In recycled memory, the count too: a scene's short-lived objects take nothing from the heap.
+    void* at = recycle::Take(sizeof(GameObject));
+    GameObject* made;
+    try {
+        made = new (at) GameObject(this, std::move(name), nextObjectId_++);
+    } catch (...) {
+        recycle::Give(at, sizeof(GameObject));
+        throw;
+    }
+    auto go = std::shared_ptr<GameObject>(made, [](GameObject* g) {
+        g->~GameObject();
+        recycle::Give(g, sizeof(GameObject));
+    }, recycle::Allocator<GameObject>());
     GameObject* raw = go.get();
     objects_.push_back(std::move(go));
     raw->live_ = !building();
@@ -153,6 +165,9 @@ void Engine::EndBuild() {
     // Creation steps of every built object, in creation order.
     for (GameObject* go : built)
         if (go->activeInHierarchy()) RunLifecycleOnActivation(go);
+    // The list's memory serves the next build, unless one made during these steps took over.
+    built.clear();
+    if (builtInScope_.empty()) builtInScope_.swap(built);
 }
 
 void Engine::OnComponentAdded(Component* c) {
@@ -388,7 +403,7 @@ bool laterCall(const Invocation& a, const Invocation& b) { return a.due > b.due 
 
 bool Engine::Cancelled(const Invocation& i) const {
     const Component* c = i.key;
-    return i.seq < c->cancelledBelow_ || i.seq < c->exposed_[static_cast<size_t>(i.slot)].cancelledBelow;
+    return i.seq < c->cancelledBelow_ || i.seq < c->exposed_[static_cast<size_t>(i.slot)]->cancelledBelow;
 }
 
 void Engine::PushInvocation(const Invocation& inv) {
@@ -411,7 +426,7 @@ void Engine::Schedule(Component* c, int slot, float delay, float repeat) {
 void Engine::Cancel(const Component* c, const int* slot) {
     // Every call of c (of that operation) made so far, pending or due this frame but not yet run.
     if (!slot) c->cancelledBelow_ = nextSeq_;
-    else if (*slot >= 0 && static_cast<size_t>(*slot) < c->exposed_.size()) c->exposed_[static_cast<size_t>(*slot)].cancelledBelow = nextSeq_;
+    else if (*slot >= 0 && static_cast<size_t>(*slot) < c->exposed_.size()) c->exposed_[static_cast<size_t>(*slot)]->cancelledBelow = nextSeq_;
 }
 
 bool Engine::IsScheduled(const Component* c, const int* slot) const {
@@ -457,7 +472,7 @@ void Engine::RunScheduled() {
             inv.seq = nextSeq_++;
             PushInvocation(inv);
         }
-        target->exposed_[static_cast<size_t>(inv.slot)].op();
+        target->RunExposed(static_cast<size_t>(inv.slot));
     }
     dueNow_.clear();
 }

@@ -141,23 +141,37 @@ bool Component::isActiveAndEnabled() const {
     return enabled_ && !destroyed_ && owner_ && owner_->activeInHierarchy();
 }
 
-void Component::Expose(std::string method, std::function<void()> op) {
+void Component::Expose(std::string method, std::function<void()> op) { Keep(std::move(method), std::move(op), nullptr); }
+
+void Component::ExposeMember(std::string method, void (Component::*op)()) { Keep(std::move(method), nullptr, op); }
+
+void Component::Keep(std::string method, std::function<void()> op, void (Component::*member)()) {
+    // A name exposed again gets a new entry in the same place: a running one
+    // (exposing itself anew) keeps its own until it returns.
     for (auto& e : exposed_)
-        if (e.name == method) { e.op = std::move(op); return; }
-    exposed_.push_back({std::move(method), std::move(op), 0});
+        if (e->name == method) {
+            e = recycle::MakeShared<Exposed>(Exposed{std::move(method), std::move(op), member, e->cancelledBelow});
+            return;
+        }
+    exposed_.push_back(recycle::MakeShared<Exposed>(Exposed{std::move(method), std::move(op), member, 0}));
+}
+
+void Component::RunExposed(size_t slot) {
+    const std::shared_ptr<Exposed> e = exposed_[slot];
+    if (e->member) (this->*e->member)();
+    else if (e->op) e->op();
 }
 
 int Component::FindExposed(std::string_view method) const {
     for (size_t i = 0; i < exposed_.size(); ++i)
-        if (exposed_[i].name == method) return static_cast<int>(i);
+        if (exposed_[i]->name == method) return static_cast<int>(i);
     return -1;
 }
 
 bool Component::SendMessage(std::string_view method) {
     const int found = FindExposed(method);
     if (found < 0) return false;
-    const std::function<void()> op = exposed_[static_cast<size_t>(found)].op;  // it may expose itself anew
-    op();
+    RunExposed(static_cast<size_t>(found));
     return true;
 }
 

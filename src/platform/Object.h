@@ -11,7 +11,6 @@
 // getting updates and events at once. Ref<T> is a handle that turns empty
 // once its target has been destroyed.
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,6 +20,7 @@
 #include <vector>
 
 #include "platform/Math.h"
+#include "platform/Recycle.h"
 #include "platform/Routine.h"
 
 namespace engine {
@@ -93,7 +93,7 @@ public:
     void SetParent(Transform* parent, bool worldPositionStays = true);
     int childCount() const { return static_cast<int>(children_.size()); }
     Transform* GetChild(int i) const { return children_.at(static_cast<size_t>(i)); }
-    const std::vector<Transform*>& children() const { return children_; }
+    const recycle::Vector<Transform*>& children() const { return children_; }
     // Direct child with this name (also inactive ones), or a path "a/b".
     Transform* Find(std::string_view name) const;
     int GetSiblingIndex() const;
@@ -111,7 +111,7 @@ private:
     GameObject* owner_;
     Transform* parent_ = nullptr;
     std::uint32_t changes_ = 0;  // wraps: only compared for equality
-    std::vector<Transform*> children_;
+    recycle::Vector<Transform*> children_;
     Vector3 localPosition_{};
     Vector3 localEuler_{};
     Vector3 localScale_{1, 1, 1};
@@ -194,10 +194,11 @@ public:
 protected:
     // Names an operation that Invoke can run.
     void Expose(std::string method, std::function<void()> op);
+    // An operation of the component's own class, kept as it is (no closure on the heap).
     template <class T>
     void Expose(std::string method, void (T::*op)()) {
-        T* self = static_cast<T*>(this);
-        Expose(std::move(method), [self, op] { (self->*op)(); });
+        static_assert(std::is_base_of_v<Component, T>, "an operation of a component");
+        ExposeMember(std::move(method), static_cast<void (Component::*)()>(op));
     }
 
 private:
@@ -205,6 +206,10 @@ private:
     friend class Engine;
     // The operation's place in exposed_, or -1.
     int FindExposed(std::string_view method) const;
+    void ExposeMember(std::string method, void (Component::*op)());
+    void Keep(std::string method, std::function<void()> op, void (Component::*member)());
+    // Runs the operation in exposed_ at `slot`.
+    void RunExposed(size_t slot);
 
     // The per-frame calls a type declares, for the engine's update lists.
     enum Phases : unsigned char { kUpdate = 1, kLateUpdate = 2 };
@@ -225,10 +230,12 @@ private:
     struct Exposed {
         std::string name;
         std::function<void()> op;
+        void (Component::*member)() = nullptr;  // in place of op, when set
         mutable std::uint64_t cancelledBelow = 0;
     };
-    // A deque keeps an operation in place while a running one exposes more.
-    std::deque<Exposed> exposed_;
+    // Each operation in a block of its own, so one stays in place while it
+    // runs and exposes more; none at all costs nothing.
+    recycle::Vector<std::shared_ptr<Exposed>> exposed_;
 };
 
 namespace detail {
@@ -279,7 +286,7 @@ public:
 
     template <class T, class... Args>
     T* AddComponent(Args&&... args) {
-        auto c = std::make_shared<T>(std::forward<Args>(args)...);
+        auto c = recycle::MakeShared<T>(std::forward<Args>(args)...);
         T* raw = c.get();
         static_cast<Component*>(raw)->phases_ = static_cast<unsigned char>((detail::DeclaresUpdate<T>::value ? Component::kUpdate : 0) |
                                                   (detail::DeclaresLateUpdate<T>::value ? Component::kLateUpdate : 0));
@@ -321,7 +328,7 @@ public:
             if (auto* t = g->GetComponent<T>()) return t;
         return nullptr;
     }
-    const std::vector<std::shared_ptr<Component>>& components() const { return components_; }
+    const recycle::Vector<std::shared_ptr<Component>>& components() const { return components_; }
 
     // Active objects of the current scene, by name or tag.
     static GameObject* Find(std::string_view name);
@@ -357,7 +364,7 @@ private:
     bool destroyed_ = false;
     bool surviveLoads_ = false;
     Transform transform_{this};
-    std::vector<std::shared_ptr<Component>> components_;
+    recycle::Vector<std::shared_ptr<Component>> components_;
 };
 
 template <class T>

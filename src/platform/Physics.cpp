@@ -12,6 +12,7 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/PhysicsTrace.h"
+#include "platform/Recycle.h"
 #include "platform/StateHash.h"
 #include "platform/Time.h"
 
@@ -20,7 +21,7 @@ namespace {
 
 // What we keep on every Box2D body: its object and where we last put it,
 // so a move made by game code can be told from one made by the simulation.
-struct BodyRec {
+struct BodyRec : recycle::Recycled {
     GameObject* go;
     b2Vec2 lastPos;
     float lastAngle;
@@ -431,7 +432,7 @@ b2Body* makeBody(GameObject* go, b2BodyType type) {
     def.position = {p.x, p.y};
     def.angle = go->transform()->eulerAngles().z * Mathf::Deg2Rad;
     def.userData.pointer =
-        reinterpret_cast<uintptr_t>(new BodyRec{go, def.position, def.angle, def.position, go->transform()->changes()});
+        reinterpret_cast<uintptr_t>(new BodyRec{{}, go, def.position, def.angle, def.position, go->transform()->changes()});
     b2Body* b = static_cast<b2World*>(world().world())->CreateBody(&def);
     if (gTrace) {
         PhysicsOp& o = gTrace->Add(PhysicsOp::CreateBody);

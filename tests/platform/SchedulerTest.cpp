@@ -26,6 +26,11 @@ public:
             for (int i = 0; i < 64; ++i) Expose("Extra" + std::to_string(i), [this] { calls.push_back("Extra"); });
             calls.push_back("exposed");
         });
+        // Replaces itself while it runs, then still reads what it holds.
+        Expose("Swap", [this, held = std::string(64, 'x')] {
+            Expose("Swap", [this] { calls.push_back("second"); });
+            calls.push_back("first " + std::to_string(held.size()));
+        });
     }
     Routine Wait(float s, std::vector<std::string>* out) {
         out->push_back("begin");
@@ -133,6 +138,17 @@ TEST_F(Scheduler, AnOperationMayExposeMoreWhileItRuns) {
     t->CancelInvoke("Extra0");  // not scheduled: leaves Extra63 alone
     h.Seconds(0.2f);
     EXPECT_THAT(t->calls, ::testing::ElementsAre("exposed", "Tick", "Extra"));
+}
+
+TEST_F(Scheduler, AnOperationThatExposesItselfAnewFinishesAndTheNextCallRunsTheNewOne) {
+    t->Invoke("Swap", 0.1f);
+    h.Seconds(0.2f);
+    EXPECT_TRUE(t->SendMessage("Swap"));
+    t->Invoke("Swap", 0.1f);
+    t->Invoke("Swap", 0.2f);
+    t->CancelInvoke("Swap");  // cancels by name, whichever entry holds it now
+    h.Seconds(0.4f);
+    EXPECT_THAT(t->calls, ::testing::ElementsAre("first 64", "second"));
 }
 
 TEST_F(Scheduler, UnknownOperationLogsAndSchedulesNothing) {

@@ -1,0 +1,103 @@
+#include "platform/Recycle.h"
+
+#include <cstdlib>
+
+namespace engine::recycle {
+
+#if defined(__SANITIZE_ADDRESS__)
+#define MM_RECYCLE_OFF 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MM_RECYCLE_OFF 1
+#endif
+#endif
+
+namespace {
+#ifndef MM_RECYCLE_OFF
+constexpr std::size_t kGrain = 16;
+constexpr std::size_t kClasses = kLargest / kGrain;
+
+std::size_t ClassOf(std::size_t bytes) { return (bytes + kGrain - 1) / kGrain - 1; }
+
+struct Block {
+    Block* next;
+};
+
+struct Kept {
+    Block* heads[kClasses] = {};
+    std::size_t bytes = 0;
+    ~Kept();
+};
+
+// Set once this thread's lists are gone: objects freed later in the thread's
+// exit (a static engine) go back to the heap.
+thread_local bool tGone = false;
+thread_local Kept tKept;
+
+Kept::~Kept() {
+    tGone = true;
+    for (Block*& head : heads)
+        while (head) {
+            Block* b = head;
+            head = b->next;
+            ::operator delete(b);
+        }
+    bytes = 0;
+}
+#endif
+}  // namespace
+
+void* Take(std::size_t bytes) {
+    if (bytes == 0) bytes = 1;
+#ifndef MM_RECYCLE_OFF
+    if (bytes <= kLargest && !tGone) {
+        const std::size_t k = ClassOf(bytes);
+        Kept& kept = tKept;
+        if (Block* b = kept.heads[k]) {
+            kept.heads[k] = b->next;
+            kept.bytes -= (k + 1) * kGrain;
+            return b;
+        }
+        return ::operator new((k + 1) * kGrain);
+    }
+#endif
+    return ::operator new(bytes);
+}
+
+void Give(void* p, std::size_t bytes) noexcept {
+    if (!p) return;
+    if (bytes == 0) bytes = 1;
+#ifndef MM_RECYCLE_OFF
+    if (bytes <= kLargest && !tGone) {
+        const std::size_t k = ClassOf(bytes);
+        const std::size_t size = (k + 1) * kGrain;
+        Kept& kept = tKept;
+        if (kept.bytes + size <= kKeptBytes) {
+            auto* b = static_cast<Block*>(p);
+            b->next = kept.heads[k];
+            kept.heads[k] = b;
+            kept.bytes += size;
+            return;
+        }
+    }
+#endif
+    ::operator delete(p);
+}
+
+std::size_t KeptBytes() noexcept {
+#ifndef MM_RECYCLE_OFF
+    return tGone ? 0 : tKept.bytes;
+#else
+    return 0;
+#endif
+}
+
+bool Recycling() noexcept {
+#ifndef MM_RECYCLE_OFF
+    return true;
+#else
+    return false;
+#endif
+}
+
+}  // namespace engine::recycle
