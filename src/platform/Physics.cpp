@@ -19,6 +19,8 @@
 namespace engine {
 namespace {
 
+struct LiveBodies;
+
 // What we keep on every Box2D body: its object and where we last put it,
 // so a move made by game code can be told from one made by the simulation.
 struct BodyRec : recycle::Recycled {
@@ -32,6 +34,32 @@ struct BodyRec : recycle::Recycled {
     // Switched off, and the step count then: the steps pass it by meanwhile.
     bool parked = false;
     int parkedAt = 0;
+    b2Body* body = nullptr;
+    LiveBodies* live = nullptr;  // its world's list of switched-on bodies
+    std::uint64_t made = 0;      // its place in the world's order of making
+    bool listed = false;
+};
+
+// The switched-on bodies, oldest first. Box2D keeps every body, the parked
+// pools' too, newest first: the syncs around a step walk this instead, the
+// newest first where the order of Box2D calls matters.
+struct LiveBodies {
+    std::vector<BodyRec*> recs;
+    std::uint64_t made = 0;
+
+    static bool Before(const BodyRec* r, std::uint64_t made) { return r->made < made; }
+    void Add(BodyRec* r) {
+        if (r->listed) return;
+        r->listed = true;
+        if (recs.empty() || recs.back()->made < r->made) recs.push_back(r);
+        else recs.insert(std::lower_bound(recs.begin(), recs.end(), r->made, Before), r);
+    }
+    void Remove(BodyRec* r) {
+        if (!r->listed) return;
+        r->listed = false;
+        const auto at = std::lower_bound(recs.begin(), recs.end(), r->made, Before);
+        if (at != recs.end() && *at == r) recs.erase(at);
+    }
 };
 
 BodyRec* recOf(b2Body* b) { return reinterpret_cast<BodyRec*>(b->GetUserData().pointer); }
@@ -112,6 +140,7 @@ void traceFilter(PhysicsOp& o, const b2Filter& f) {
 
 struct PhysicsWorld::Impl : b2ContactListener {
     b2World world{b2Vec2(0.0f, -9.81f)};
+    LiveBodies live;
     bool inStep = false;
     std::vector<ContactEvent> stepEvents;   // gathered during a step
     std::vector<ContactEvent> looseEvents;  // from switching colliders off between steps
@@ -284,16 +313,19 @@ void PhysicsWorld::Step() {
 // Also notes where each body begins the step, after any jump made by the game
 // (not smoothed): drawing between steps starts there.
 void PhysicsWorld::SyncTransformsToBodies() {
-    for (b2Body* b = impl_->world.GetBodyList(); b; b = b->GetNext()) {
-        // A switched-off body stands still; its start is brought up to date
-        // when it is switched on, so parked pools cost no visit here.
-        if (!b->IsEnabled()) continue;
-        BodyRec* rec = recOf(b);
+    // In Box2D's order (newest first): where the game moved bodies, the order
+    // of the moves is the order of the broad phase's new pairs. A switched-off
+    // body stands still; its start is brought up to date when it is switched
+    // on, so parked pools cost no visit here.
+    const std::vector<BodyRec*>& live = impl_->live.recs;
+    for (auto it = live.rbegin(); it != live.rend(); ++it) {
+        BodyRec* rec = *it;
+        b2Body* b = rec->body;
         Transform* t = rec->go->transform();
         // At rest (asleep, or static) and its transform untouched since it last
         // matched: nothing to push. A child follows its parent's changes too,
         // which its own count does not see, so children are always compared.
-        if (!b->IsAwake() && !t->parent() && t->changes() == rec->seen) {
+        if (!t->parent() && t->changes() == rec->seen) {
             rec->prevPos = b->GetPosition();
             continue;
         }
@@ -325,9 +357,9 @@ void PhysicsWorld::SyncTransformsToBodies() {
 }
 
 void PhysicsWorld::SyncBodiesToTransforms() {
-    for (b2Body* b = impl_->world.GetBodyList(); b; b = b->GetNext()) {
-        if (!b->IsEnabled() || b->GetType() == b2_staticBody || !b->IsAwake()) continue;
-        BodyRec* rec = recOf(b);
+    for (BodyRec* rec : impl_->live.recs) {
+        b2Body* b = rec->body;
+        if (b->GetType() == b2_staticBody || !b->IsAwake()) continue;
         Transform* t = rec->go->transform();
         const b2Vec2 pos = b->GetPosition();
         const float angle = b->GetAngle();
@@ -425,15 +457,19 @@ b2BodyType toB2(RigidbodyType2D t) {
     }
     return b2_dynamicBody;
 }
-b2Body* makeBody(GameObject* go, b2BodyType type) {
+b2Body* makeBody(GameObject* go, b2BodyType type, LiveBodies& live) {
     const Vector3 p = go->transform()->position();
     b2BodyDef def;
     def.type = type;
     def.position = {p.x, p.y};
     def.angle = go->transform()->eulerAngles().z * Mathf::Deg2Rad;
-    def.userData.pointer =
-        reinterpret_cast<uintptr_t>(new BodyRec{{}, go, def.position, def.angle, def.position, go->transform()->changes()});
+    auto* rec = new BodyRec{{}, go, def.position, def.angle, def.position, go->transform()->changes()};
+    def.userData.pointer = reinterpret_cast<uintptr_t>(rec);
     b2Body* b = static_cast<b2World*>(world().world())->CreateBody(&def);
+    rec->body = b;
+    rec->live = &live;
+    rec->made = ++live.made;
+    live.Add(rec);  // made switched on
     if (gTrace) {
         PhysicsOp& o = gTrace->Add(PhysicsOp::CreateBody);
         o.body = gTrace->NewBody(b);
@@ -446,7 +482,9 @@ b2Body* makeBody(GameObject* go, b2BodyType type) {
 }
 void destroyBody(b2Body* b) {
     if (gTrace) traceBody(PhysicsOp::DestroyBody, b);
-    delete recOf(b);
+    BodyRec* rec = recOf(b);
+    rec->live->Remove(rec);
+    delete rec;
     b->GetUserData().pointer = 0;
     b->GetWorld()->DestroyBody(b);
 }
@@ -456,7 +494,7 @@ void destroyBody(b2Body* b) {
 
 void Rigidbody2D::EnsureBody() {
     if (body_) return;
-    b2Body* b = makeBody(gameObject(), toB2(type_));
+    b2Body* b = makeBody(gameObject(), toB2(type_), world().impl_->live);
     body_ = b;
     b->SetGravityScale(gravityScale_);
     b->SetLinearDamping(drag_);
@@ -499,6 +537,7 @@ void Rigidbody2D::Awake() { EnsureBody(); }
 void Rigidbody2D::OnEnable() {
     EnsureBody();
     BODY->SetEnabled(true);
+    recOf(BODY)->live->Add(recOf(BODY));
     if (BodyRec* rec = recOf(BODY); rec->parked) {
         // A step went by while it was off: that step began here.
         if (rec->parkedAt != world().stepsTaken()) rec->prevPos = BODY->GetPosition();
@@ -516,6 +555,7 @@ void Rigidbody2D::OnDisable() {
     // push not yet applied are dropped, so a pooled object comes back like a new one.
     BODY->SetAwake(false);
     BODY->SetEnabled(false);
+    recOf(BODY)->live->Remove(recOf(BODY));
     if (BodyRec* rec = recOf(BODY); !rec->parked) {
         rec->parked = true;
         rec->parkedAt = world().stepsTaken();
@@ -666,8 +706,9 @@ void* Collider2D::BodyForFixture() {
         rb->EnsureBody();
         return rb->body_;
     }
-    if (!staticBody_) staticBody_ = makeBody(gameObject(), b2_staticBody);
+    if (!staticBody_) staticBody_ = makeBody(gameObject(), b2_staticBody, world().impl_->live);
     static_cast<b2Body*>(staticBody_)->SetEnabled(true);
+    recOf(static_cast<b2Body*>(staticBody_))->live->Add(recOf(static_cast<b2Body*>(staticBody_)));
     if (gTrace) traceSwitch(PhysicsOp::Enabled, static_cast<b2Body*>(staticBody_), true);
     return staticBody_;
 }
