@@ -33,27 +33,33 @@ struct Collision2D;
 struct PointerEvent;
 
 // A handle to a GameObject or a Component that knows when its target is gone.
+// It reads the target's count without taking a share of it, so following a
+// handle costs a load, not two atomic updates.
 template <class T>
 class Ref {
 public:
     Ref() = default;
     Ref(std::nullptr_t) {}  // NOLINT
     Ref(T* target) {        // NOLINT: taking a handle from a pointer is the common case
-        if (target) ptr_ = std::static_pointer_cast<T>(target->SharedSelf());
+        if (!target) return;
+        alive_ = target->weak_from_this();
+        if (!alive_.expired()) raw_ = target;  // not owned yet (still being made): an empty handle
     }
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
-    Ref(const Ref<U>& other) : ptr_(other.weak()) {}  // NOLINT
+    Ref(const Ref<U>& other) : raw_(other.raw_), alive_(other.alive_) {}  // NOLINT
 
-    T* get() const { return ptr_.lock().get(); }
+    T* get() const { return alive_.expired() ? nullptr : raw_; }
     T* operator->() const { return get(); }
     T& operator*() const { return *get(); }
-    explicit operator bool() const { return !ptr_.expired(); }
+    explicit operator bool() const { return !alive_.expired(); }
     bool operator==(const Ref& o) const { return get() == o.get(); }
     bool operator==(const T* o) const { return get() == o; }
-    const std::weak_ptr<T>& weak() const { return ptr_; }
 
 private:
-    std::weak_ptr<T> ptr_;
+    template <class>
+    friend class Ref;
+    T* raw_ = nullptr;
+    std::weak_ptr<const void> alive_;
 };
 
 // Position, rotation (Euler angles in degrees; only z turns a 2D object) and

@@ -326,7 +326,7 @@ void PhysicsWorld::SyncTransformsToBodies() {
         // matched: nothing to push. A child follows its parent's changes too,
         // which its own count does not see, so children are always compared.
         if (!t->parent() && t->changes() == rec->seen) {
-            rec->prevPos = b->GetPosition();
+            rec->prevPos = rec->lastPos;  // every move goes through the transform: the body is there
             continue;
         }
         bool reshaped = false;
