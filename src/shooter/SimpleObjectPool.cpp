@@ -1,5 +1,7 @@
 #include "shooter/SimpleObjectPool.h"
 
+#include <algorithm>
+
 #include "platform/Log.h"
 
 using namespace engine;
@@ -21,6 +23,8 @@ GameObject* SimpleObjectPool::GetObject() {
         // the caller places it, not at the origin, in sight and in the bullets' way.
         go = Instantiate(prefab);
         go->AddComponent<PooledObject>()->pool = this;
+        // Room to park every copy made, taken now: parking never grows the stack.
+        if (++made_ > inactiveInstances.capacity()) inactiveInstances.reserve(std::max(made_, 2 * inactiveInstances.capacity()));
     }
     if (auto* marker = go->GetComponent<PooledObject>()) marker->parked = false;
     go->transform()->SetParent(nullptr, true);

@@ -26,4 +26,7 @@ public:
     // Parks a copy of this pool; anything else is destroyed with a warning.
     // A copy that is already parked stays parked once, so it is never handed out twice.
     void ReturnObject(engine::GameObject* toReturn);
+
+private:
+    std::size_t made_ = 0;  // copies made: the most that can ever be parked at once
 };
