@@ -643,6 +643,8 @@ void Engine::DestroyPending() {
         }
     };
     auto thin = [](GameObject* o) {
+        auto& hs = o->contactHandlers_;
+        hs.erase(std::remove_if(hs.begin(), hs.end(), [](const Component* c) { return c->destroyed_; }), hs.end());
         auto& cs = o->components_;
         cs.erase(std::remove_if(cs.begin(), cs.end(), [](const std::shared_ptr<Component>& c) { return c->destroyed_; }),
                  cs.end());

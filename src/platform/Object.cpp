@@ -229,6 +229,7 @@ void GameObject::Attach(std::shared_ptr<Component> c) {
     c->owner_ = this;
     Component* raw = c.get();
     components_.push_back(std::move(c));
+    if (raw->phases_ & Component::kContacts) contactHandlers_.push_back(raw);
     engine_->OnComponentAdded(raw);
 }
 

@@ -218,7 +218,7 @@ private:
     void RunExposed(size_t slot);
 
     // The per-frame calls a type declares, for the engine's update lists.
-    enum Phases : unsigned char { kUpdate = 1, kLateUpdate = 2 };
+    enum Phases : unsigned char { kUpdate = 1, kLateUpdate = 2, kContacts = 4 };
 
     GameObject* owner_ = nullptr;
     std::uint64_t order_ = 0;  // creation order, the order of the per-frame calls
@@ -258,6 +258,30 @@ struct DeclaresLateUpdate : std::true_type {};
 template <class T>
 struct DeclaresLateUpdate<T, std::void_t<decltype(&T::LateUpdate)>>
     : std::bool_constant<!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>> {};
+// Whether T declares any of the contact handlers (the same test as above).
+template <class T, class = void>
+struct DeclaresTriggerEnter : std::true_type {};
+template <class T>
+struct DeclaresTriggerEnter<T, std::void_t<decltype(&T::OnTriggerEnter2D)>>
+    : std::bool_constant<!std::is_same_v<decltype(&T::OnTriggerEnter2D), void (Component::*)(Collider2D*)>> {};
+template <class T, class = void>
+struct DeclaresTriggerExit : std::true_type {};
+template <class T>
+struct DeclaresTriggerExit<T, std::void_t<decltype(&T::OnTriggerExit2D)>>
+    : std::bool_constant<!std::is_same_v<decltype(&T::OnTriggerExit2D), void (Component::*)(Collider2D*)>> {};
+template <class T, class = void>
+struct DeclaresCollisionEnter : std::true_type {};
+template <class T>
+struct DeclaresCollisionEnter<T, std::void_t<decltype(&T::OnCollisionEnter2D)>>
+    : std::bool_constant<!std::is_same_v<decltype(&T::OnCollisionEnter2D), void (Component::*)(const Collision2D&)>> {};
+template <class T, class = void>
+struct DeclaresCollisionExit : std::true_type {};
+template <class T>
+struct DeclaresCollisionExit<T, std::void_t<decltype(&T::OnCollisionExit2D)>>
+    : std::bool_constant<!std::is_same_v<decltype(&T::OnCollisionExit2D), void (Component::*)(const Collision2D&)>> {};
+template <class T>
+inline constexpr bool kHearsContacts = DeclaresTriggerEnter<T>::value || DeclaresTriggerExit<T>::value ||
+                                       DeclaresCollisionEnter<T>::value || DeclaresCollisionExit<T>::value;
 }  // namespace detail
 
 class GameObject : public std::enable_shared_from_this<GameObject> {
@@ -295,7 +319,8 @@ public:
         auto c = recycle::MakeShared<T>(std::forward<Args>(args)...);
         T* raw = c.get();
         static_cast<Component*>(raw)->phases_ = static_cast<unsigned char>((detail::DeclaresUpdate<T>::value ? Component::kUpdate : 0) |
-                                                  (detail::DeclaresLateUpdate<T>::value ? Component::kLateUpdate : 0));
+                                                  (detail::DeclaresLateUpdate<T>::value ? Component::kLateUpdate : 0) |
+                                                  (detail::kHearsContacts<T> ? Component::kContacts : 0));
         Attach(std::move(c));
         return raw;
     }
@@ -335,6 +360,9 @@ public:
         return nullptr;
     }
     const recycle::Vector<std::shared_ptr<Component>>& components() const { return components_; }
+    // Those of its components whose types handle contacts, in the same order
+    // (destroyed ones until the end of the frame): what a contact is told to.
+    const recycle::Vector<Component*>& contactHandlers() const { return contactHandlers_; }
 
     // Active objects of the current scene, by name or tag.
     static GameObject* Find(std::string_view name);
@@ -371,6 +399,7 @@ private:
     bool surviveLoads_ = false;
     Transform transform_{this};
     recycle::Vector<std::shared_ptr<Component>> components_;
+    recycle::Vector<Component*> contactHandlers_;
 };
 
 template <class T>

@@ -194,9 +194,10 @@ void deliverTo(Collider2D* self, Collider2D* other, const ContactEvent& e, bool 
         col.point = e.point;
         col.relativeVelocity = selfIsA ? e.va - e.vb : e.vb - e.va;
     }
-    // Index loop: a handler may add components.
-    for (size_t i = 0; i < go->components().size() && go->activeInHierarchy(); ++i) {
-        Component* c = go->components()[i].get();
+    // Only the components that handle contacts; an index loop: a handler may add more.
+    const auto& handlers = go->contactHandlers();
+    for (size_t i = 0; i < handlers.size() && go->activeInHierarchy(); ++i) {
+        Component* c = handlers[i];
         if (c->destroyed()) continue;
         if (e.trigger) {
             if (e.enter) c->OnTriggerEnter2D(other);

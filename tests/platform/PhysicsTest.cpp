@@ -43,6 +43,27 @@ GameObject* box(const char* name, Vector3 pos, Vector2 scale, bool trigger) {
 
 std::vector<std::string>& seen(GameObject* go) { return go->GetComponent<Events>()->seen; }
 
+// Handlers declared by a base class, and by a class that keeps them private.
+class InheritsEvents : public Events {};
+class PrivateHandler : public Component {
+public:
+    std::vector<std::string>* log = nullptr;
+
+private:
+    void OnTriggerEnter2D(Collider2D*) override { log->push_back("private enter"); }
+};
+// Adds a listener of its own the first time it hears a contact.
+class AddsAListener : public Component {
+public:
+    void OnTriggerEnter2D(Collider2D*) override {
+        if (!added_) gameObject()->AddComponent<Events>();
+        added_ = true;
+    }
+
+private:
+    bool added_ = false;
+};
+
 class Physics : public ::testing::Test {
 protected:
     SceneHarness h;
@@ -84,6 +105,24 @@ TEST_F(Physics, TriggerEnterAndLeaveReachBothSidesWithTheOtherTag) {
     h.Seconds(0.5f);
     EXPECT_THAT(seen(b), ::testing::ElementsAre("enter slowdown", "exit slowdown"));
     EXPECT_THAT(seen(zone), ::testing::ElementsAre("enter brain", "exit brain"));
+}
+
+TEST_F(Physics, ContactsReachEveryComponentThatHandlesThemInOrderAlsoOnesAddedMeanwhile) {
+    box("slowdown", {0, -1, 0}, {4, 0.5f}, true);
+    GameObject* b = GameObject::Create("brain");
+    b->AddComponent<Rigidbody2D>()->SetGravityScale(0);
+    b->AddComponent<CircleCollider2D>()->SetRadius(0.25f);
+    auto* inherits = b->AddComponent<InheritsEvents>();
+    auto* hidden = b->AddComponent<PrivateHandler>();
+    hidden->log = &inherits->seen;
+    b->AddComponent<AddsAListener>();
+    b->GetComponent<Rigidbody2D>()->SetVelocity({0, -5});
+    h.Seconds(0.7f);
+    EXPECT_THAT(inherits->seen, ::testing::ElementsAre("enter slowdown", "private enter", "exit slowdown"));
+    const auto all = b->GetComponents<Events>();
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_THAT(all[1]->seen, ::testing::ElementsAre("enter slowdown", "exit slowdown"))
+        << "added while the enter was delivered: it hears that enter too, as the next in line";
 }
 
 TEST_F(Physics, SwitchingAColliderOffEndsItsContactsAtOnce) {
