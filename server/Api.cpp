@@ -11,6 +11,8 @@
 
 #include "Secrets.h"
 #include "platform/Config.h"
+#include "services/GPGSIds.h"
+#include "services/ModeBoards.h"
 
 namespace boards {
 
@@ -30,6 +32,13 @@ Response Refuse(int status, const std::string& code, const std::string& message)
     Response out;
     out.status = status;
     out.body = json{{"error", code}, {"message", message}}.dump();
+    return out;
+}
+
+// A refusal for a full bucket, saying when to come back.
+Response RateLimited(int wait, const std::string& message) {
+    Response out = Refuse(429, "rate_limited", message);
+    out.headers.emplace_back("Retry-After", std::to_string(wait));
     return out;
 }
 
@@ -204,34 +213,23 @@ int Buckets::Take(const std::string& key, double perMinute, double now) {
 }
 
 ApiOptions OptionsFromConfig() {
-    using engine::Config;
     ApiOptions o;
+    // The game's own ids: both of a mode's ids name one board.
+    for (int b = 0; b < 4; ++b)
+        for (const ConfigId& id : {kGoogleBoardIds[b], kGameCenterBoardIds[b]})
+            if (const std::string value = id.value(); !value.empty()) o.boards.emplace(value, Board{kBoardModes[b]});
     const struct {
-        const char* gpgs;
-        const char* gamecenter;
-        const char* mode;
-    } boards[] = {
-        {"gpgs.leaderboard_leaderboard", "gamecenter.lbID1", "tap"},
-        {"gpgs.leaderboard_easy", "gamecenter.lbID2", "easy"},
-        {"gpgs.leaderboard_hard", "gamecenter.lbID3", "hard"},
-        {"gpgs.leaderboard_highscore", "gamecenter.lbID4", "levels"},
-    };
-    for (const auto& b : boards)
-        for (const char* key : {b.gpgs, b.gamecenter}) {
-            const std::string id = Config::Get(key);
-            if (!id.empty()) o.boards.emplace(id, Board{b.mode, b.mode});
-        }
-    const struct {
-        const char* key;
+        ConfigId id;
         const char* name;
     } achievements[] = {
-        {"gpgs.achievement_newbie", "NEWBIE"},
-        {"gpgs.achievement_advanced", "ADVANCED"},
-        {"gpgs.achievement_incredible", "INCREDIBLE"},
-        {"gpgs.achievement_encyclopedia", "ENCYCLOPEDIA"},
-        {"gpgs.achievement_master_of_memory", "MASTER OF MEMORY"},
+        {GPGSIds::achievement_newbie, "NEWBIE"},
+        {GPGSIds::achievement_advanced, "ADVANCED"},
+        {GPGSIds::achievement_incredible, "INCREDIBLE"},
+        {GPGSIds::achievement_encyclopedia, "ENCYCLOPEDIA"},
+        {GPGSIds::achievement_master_of_memory, "MASTER OF MEMORY"},
     };
-    for (const auto& a : achievements) o.achievements.emplace_back(Config::Get(a.key, a.key + 5), a.name);
+    // Without a configured id, the key's own name ("achievement_newbie").
+    for (const auto& a : achievements) o.achievements.emplace_back(engine::Config::Get(a.id.key, a.id.key + 5), a.name);
     return o;
 }
 
@@ -279,11 +277,8 @@ Response Api::Route(const Request& r) {
         out.contentType.clear();
         return out;
     }
-    if (const int wait = addressBuckets_.Take(r.peer, options_.limits.readsPerAddress, clock())) {
-        Response out = Refuse(429, "rate_limited", "Too many requests from this address; try again later.");
-        out.headers.emplace_back("Retry-After", std::to_string(wait));
-        return out;
-    }
+    if (const int wait = addressBuckets_.Take(r.peer, options_.limits.readsPerAddress, clock()))
+        return RateLimited(wait, "Too many requests from this address; try again later.");
     const std::string& m = r.method;
     if (s.size() == 2 && s[1] == "accounts" && m == "POST") return CreateAccount(r);
     if (s.size() == 3 && s[1] == "accounts" && m == "GET") return GetAccount(s[2]);
@@ -296,11 +291,8 @@ Response Api::Route(const Request& r) {
 }
 
 Response Api::CreateAccount(const Request& r) {
-    if (const int wait = accountBuckets_.Take(r.peer, options_.limits.accountsPerAddress, clock())) {
-        Response out = Refuse(429, "rate_limited", "Too many new accounts from this address; try again later.");
-        out.headers.emplace_back("Retry-After", std::to_string(wait));
-        return out;
-    }
+    if (const int wait = accountBuckets_.Take(r.peer, options_.limits.accountsPerAddress, clock()))
+        return RateLimited(wait, "Too many new accounts from this address; try again later.");
     for (int attempt = 0; attempt < 4; ++attempt) {
         Account a;
         a.id = RandomHex(16);
@@ -350,11 +342,8 @@ Response Api::SetName(const Request& r, const std::string& id) {
     const std::optional<Account> me = Authenticate(store_, r);
     if (!me) return Unauthorized();
     if (me->id != id) return Refuse(403, "forbidden", "An account changes its own name only.");
-    if (const int wait = writeBuckets_.Take(me->id, options_.limits.writesPerAccount, clock())) {
-        Response out = Refuse(429, "rate_limited", "Too many changes from this account; try again later.");
-        out.headers.emplace_back("Retry-After", std::to_string(wait));
-        return out;
-    }
+    if (const int wait = writeBuckets_.Take(me->id, options_.limits.writesPerAccount, clock()))
+        return RateLimited(wait, "Too many changes from this account; try again later.");
     const json body = json::parse(r.body, nullptr, false);
     if (body.is_discarded()) return Refuse(400, "bad_json", "The body is not JSON.");
     if (!body.is_object() || !body.contains("name") || !body["name"].is_string())
@@ -371,11 +360,8 @@ Response Api::Submit(const Request& r, const std::string& boardId) {
     if (!me) return Unauthorized();
     const auto board = options_.boards.find(boardId);
     if (board == options_.boards.end()) return Refuse(404, "no_board", "There is no board of that id.");
-    if (const int wait = writeBuckets_.Take(me->id, options_.limits.writesPerAccount, clock())) {
-        Response out = Refuse(429, "rate_limited", "Too many reports from this account; try again later.");
-        out.headers.emplace_back("Retry-After", std::to_string(wait));
-        return out;
-    }
+    if (const int wait = writeBuckets_.Take(me->id, options_.limits.writesPerAccount, clock()))
+        return RateLimited(wait, "Too many reports from this account; try again later.");
     const json body = json::parse(r.body, nullptr, false);
     if (body.is_discarded()) return Refuse(400, "bad_json", "The body is not JSON.");
     if (!body.is_object()) return Refuse(400, "bad_request", "Send an object with reportId, score and replay.");
@@ -416,7 +402,7 @@ Response Api::Submit(const Request& r, const std::string& boardId) {
     }
     Verified rec;
     rec.accountId = me->id;
-    rec.board = board->second.canonical;
+    rec.board = board->second.mode;
     rec.reportId = reportId;
     rec.score = vr.score;
     rec.frames = v.frames;
@@ -424,7 +410,7 @@ Response Api::Submit(const Request& r, const std::string& boardId) {
     rec.levelReached = v.levelReached;
     rec.now = UnixNow();
     const RecordResult res = store_.RecordVerified(rec);
-    const std::optional<Entry> own = store_.EntryOf(board->second.canonical, me->id);
+    const std::optional<Entry> own = store_.EntryOf(board->second.mode, me->id);
     json answer{{"accepted", true}, {"duplicate", false}, {"best", res.best}, {"rank", own ? own->rank : 0}, {"submission", res.submissionId}};
     {
         std::lock_guard<std::mutex> lock(answersM_);
@@ -455,8 +441,8 @@ Response Api::ReadBoard(const Request& r, const std::string& boardId) {
         if (!IsLowerHex(it->second, 32)) return Refuse(400, "bad_request", "around is an account id.");
         around = it->second;
     }
-    const std::string& key = board->second.canonical;
-    json out{{"board", boardId}, {"mode", board->second.mode}, {"total", store_.Count(key)}};
+    const std::string& key = board->second.mode;
+    json out{{"board", boardId}, {"mode", key}, {"total", store_.Count(key)}};
     json topList = json::array();
     for (const Entry& e : store_.Top(key, static_cast<int>(top))) topList.push_back(EntryJson(e));
     out["top"] = std::move(topList);

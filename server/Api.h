@@ -45,8 +45,7 @@ struct Limits {
 };
 
 struct Board {
-    std::string canonical;  // the key the store files it under: the mode
-    std::string mode;       // "tap", "easy", "hard", "levels"
+    std::string mode;  // "tap", "easy", "hard", "levels": also the key the store files it under
 };
 
 struct ApiOptions {

@@ -24,22 +24,15 @@
 #include <utility>
 #include <vector>
 
+#include "Bands.h"
 #include "PgStore.h"
 #include "Stores.h"
 
 namespace boards {
 namespace {
 
-// Scores 0..20000 make 157 bands; a rank sums at most that many bands and
-// the scores inside its own band.
-constexpr int kBandShift = 7;
-
-std::int64_t BandOf(std::int64_t score) { return score >> kBandShift; }
-
-// Ties are ordered by submission id; a band of ids holds at most this many of them.
-constexpr int kTieShift = 10;
-
-std::int64_t TieBandOf(std::int64_t submission) { return submission >> kTieShift; }
+// Scores 0..20000 make 157 bands (Bands.h); a rank sums at most that many
+// bands and the scores inside its own band.
 
 std::string Scrubbed(std::string text, const std::string& url);
 
@@ -345,10 +338,8 @@ private:
         const auto r = tx.exec_prepared("own_entry", board, accountId);
         if (r.empty()) return std::nullopt;
         Entry e = EntryFrom(r[0]);
-        const std::int64_t bandLast = e.score | ((std::int64_t{1} << kBandShift) - 1);
-        const std::int64_t tieBand = TieBandOf(e.submissionId);
-        e.rank = 1 + tx.exec_prepared1("ahead", board, e.score, e.submissionId, BandOf(e.score), bandLast, tieBand,
-                                       tieBand << kTieShift)[0]
+        const RankBounds b = RankBoundsOf(e.score, e.submissionId);
+        e.rank = 1 + tx.exec_prepared1("ahead", board, e.score, e.submissionId, b.band, b.bandLast, b.tieBand, b.tieFirst)[0]
                          .template as<std::int64_t>();
         return e;
     }

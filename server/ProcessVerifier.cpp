@@ -29,6 +29,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Verify.h"
+#include "platform/Compat.h"
 #include "platform/Replay.h"
 
 extern char** environ;
@@ -46,17 +47,8 @@ constexpr rlim_t kWorkerMemory = rlim_t{1} << 30;
 constexpr std::size_t kMostHeader = 4096;
 constexpr std::size_t kMostVerdict = 64 * 1024;
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressLimit = false;  // the sanitizer's shadow memory reserves terabytes
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressLimit = false;
-#else
-constexpr bool kAddressLimit = true;
-#endif
-#else
-constexpr bool kAddressLimit = true;
-#endif
+// Not under AddressSanitizer: its shadow memory reserves terabytes.
+constexpr bool kAddressLimit = !engine::compat::kAddressSanitizer;
 
 Verdict Refused(const char* code, std::string message) {
     Verdict v;

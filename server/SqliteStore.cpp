@@ -15,6 +15,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "Bands.h"
 #include "Stores.h"
 
 namespace boards {
@@ -22,12 +23,6 @@ namespace boards {
 namespace {
 
 constexpr int kConnections = 8;
-
-constexpr int kBandShift = 7;   // scores per band: 128
-constexpr int kTieShift = 10;   // submission ids per band of ties: 1024
-
-std::int64_t BandOf(std::int64_t score) { return score >> kBandShift; }
-std::int64_t TieBandOf(std::int64_t submission) { return submission >> kTieShift; }
 constexpr int kBusyMs = 10000;
 
 const char* const kSchema = R"sql(
@@ -265,30 +260,11 @@ public:
             }
         }
         if (!old || v.score > *old) {
-            if (old) {
-                Stmt dec(c.db, "UPDATE score_counts SET n = n - 1 WHERE board = ?1 AND score = ?2");
-                dec.Bind(1, v.board).Bind(2, *old).Step();
-                Stmt gone(c.db, "DELETE FROM score_counts WHERE board = ?1 AND score = ?2 AND n <= 0");
-                gone.Bind(1, v.board).Bind(2, *old).Step();
-                Stmt band(c.db, "UPDATE score_buckets SET n = n - 1 WHERE board = ?1 AND bucket = ?2");
-                band.Bind(1, v.board).Bind(2, BandOf(*old)).Step();
-                Stmt tie(c.db, "UPDATE tie_counts SET n = n - 1 WHERE board = ?1 AND score = ?2 AND band = ?3");
-                tie.Bind(1, v.board).Bind(2, *old).Bind(3, TieBandOf(*oldSubmission)).Step();
-                Stmt tieGone(c.db, "DELETE FROM tie_counts WHERE board = ?1 AND score = ?2 AND band = ?3 AND n <= 0");
-                tieGone.Bind(1, v.board).Bind(2, *old).Bind(3, TieBandOf(*oldSubmission)).Step();
-            }
+            if (old) Recount(c.db, v.board, *old, *oldSubmission, -1);
             Stmt put(c.db, "INSERT INTO entries(board, account, score, submission) VALUES(?1, ?2, ?3, ?4) "
                            "ON CONFLICT(board, account) DO UPDATE SET score = excluded.score, submission = excluded.submission");
             put.Bind(1, v.board).Bind(2, v.accountId).Bind(3, v.score).Bind(4, out.submissionId).Step();
-            Stmt inc(c.db, "INSERT INTO score_counts(board, score, n) VALUES(?1, ?2, 1) "
-                           "ON CONFLICT(board, score) DO UPDATE SET n = n + 1");
-            inc.Bind(1, v.board).Bind(2, v.score).Step();
-            Stmt band(c.db, "INSERT INTO score_buckets(board, bucket, n) VALUES(?1, ?2, 1) "
-                            "ON CONFLICT(board, bucket) DO UPDATE SET n = n + 1");
-            band.Bind(1, v.board).Bind(2, BandOf(v.score)).Step();
-            Stmt tie(c.db, "INSERT INTO tie_counts(board, score, band, n) VALUES(?1, ?2, ?3, 1) "
-                           "ON CONFLICT(board, score, band) DO UPDATE SET n = n + 1");
-            tie.Bind(1, v.board).Bind(2, v.score).Bind(3, TieBandOf(out.submissionId)).Step();
+            Recount(c.db, v.board, v.score, out.submissionId, 1);
             out.newBest = true;
             out.best = v.score;
         } else {
@@ -407,6 +383,26 @@ private:
         return s.Step();
     }
 
+    // An entry of (score, submission) counted in (delta 1) or out (delta -1)
+    // of its score's, its band's and its band of ties' rows; a row at 0 goes.
+    static void Recount(sqlite3* db, const std::string& board, std::int64_t score, std::int64_t submission, int delta) {
+        const std::int64_t d = delta;
+        Stmt(db, "INSERT INTO score_counts(board, score, n) VALUES(?1, ?2, ?3) "
+                 "ON CONFLICT(board, score) DO UPDATE SET n = n + excluded.n")
+            .Bind(1, board).Bind(2, score).Bind(3, d).Step();
+        Stmt(db, "INSERT INTO score_buckets(board, bucket, n) VALUES(?1, ?2, ?3) "
+                 "ON CONFLICT(board, bucket) DO UPDATE SET n = n + excluded.n")
+            .Bind(1, board).Bind(2, BandOf(score)).Bind(3, d).Step();
+        Stmt(db, "INSERT INTO tie_counts(board, score, band, n) VALUES(?1, ?2, ?3, ?4) "
+                 "ON CONFLICT(board, score, band) DO UPDATE SET n = n + excluded.n")
+            .Bind(1, board).Bind(2, score).Bind(3, TieBandOf(submission)).Bind(4, d).Step();
+        if (delta >= 0) return;
+        Stmt(db, "DELETE FROM score_counts WHERE board = ?1 AND score = ?2 AND n <= 0").Bind(1, board).Bind(2, score).Step();
+        Stmt(db, "DELETE FROM score_buckets WHERE board = ?1 AND bucket = ?2 AND n <= 0").Bind(1, board).Bind(2, BandOf(score)).Step();
+        Stmt(db, "DELETE FROM tie_counts WHERE board = ?1 AND score = ?2 AND band = ?3 AND n <= 0")
+            .Bind(1, board).Bind(2, score).Bind(3, TieBandOf(submission)).Step();
+    }
+
     static std::optional<std::int64_t> BestOf(sqlite3* db, const std::string& board, const std::string& account) {
         Stmt s(db, "SELECT score FROM entries WHERE board = ?1 AND account = ?2");
         s.Bind(1, board).Bind(2, account);
@@ -414,10 +410,8 @@ private:
         return s.Int(0);
     }
 
-    // Rank = 1 + the entries ahead: whole bands of higher scores, the higher
-    // scores inside its own band, the ties in earlier bands of submissions and
-    // the ties before it inside its own. One read transaction, so the entry
-    // and its rank agree.
+    // Its rank as Bands.h says, in one read transaction, so the entry and
+    // its rank agree.
     static std::optional<Entry> Own(sqlite3* db, const std::string& board, const std::string& account) {
         Exec(db, "BEGIN");
         struct End {
@@ -428,13 +422,12 @@ private:
         s.Bind(1, board).Bind(2, account);
         if (!s.Step()) return std::nullopt;
         Entry e = ReadEntry(s);
-        const std::int64_t bandLast = e.score | ((std::int64_t{1} << kBandShift) - 1);
-        const std::int64_t tieBand = TieBandOf(e.submissionId);
+        const RankBounds b = RankBoundsOf(e.score, e.submissionId);
         Stmt r(db, "SELECT (SELECT COALESCE(SUM(n), 0) FROM score_buckets WHERE board = ?1 AND bucket > ?4)"
                    " + (SELECT COALESCE(SUM(n), 0) FROM score_counts WHERE board = ?1 AND score > ?2 AND score <= ?5)"
                    " + (SELECT COALESCE(SUM(n), 0) FROM tie_counts WHERE board = ?1 AND score = ?2 AND band < ?6)"
                    " + (SELECT COUNT(*) FROM entries WHERE board = ?1 AND score = ?2 AND submission >= ?7 AND submission < ?3)");
-        r.Bind(1, board).Bind(2, e.score).Bind(3, e.submissionId).Bind(4, BandOf(e.score)).Bind(5, bandLast).Bind(6, tieBand).Bind(7, tieBand << kTieShift);
+        r.Bind(1, board).Bind(2, e.score).Bind(3, e.submissionId).Bind(4, b.band).Bind(5, b.bandLast).Bind(6, b.tieBand).Bind(7, b.tieFirst);
         e.rank = r.Step() ? r.Int(0) + 1 : 0;
         return e;
     }

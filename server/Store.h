@@ -33,7 +33,7 @@ struct Entry {
 // A submission the verifier accepted.
 struct Verified {
     std::string accountId;
-    std::string board;          // the board's canonical id
+    std::string board;          // the board's key: its mode
     std::string reportId;       // the game's own id of the report: a report sent twice is stored once
     std::int64_t score = 0;
     std::int64_t frames = 0;
@@ -81,7 +81,7 @@ public:
     // The replay of an accepted submission; none when there is no such submission.
     virtual std::optional<std::string> Replay(std::int64_t submissionId) = 0;
 
-    // The submission's board and score, for the replay's headers; none when absent.
+    // What a submission was: its account, board and score; none when absent.
     virtual std::optional<Entry> Submission(std::int64_t submissionId) = 0;
 };
 

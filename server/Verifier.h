@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "app/Verify.h"
+
 namespace boards {
 
 struct VerifyRequest {
@@ -14,16 +16,9 @@ struct VerifyRequest {
     std::int64_t levelReached = 1;  // the account's level reached by verified wins
 };
 
-struct Verdict {
-    bool accepted = false;
-    // When refused, a short code and one sentence for the player's log:
-    // "bad_replay", "wrong_version", "wrong_board", "unfinished", "mismatch",
-    // "score_mismatch", "start_state", "too_long", "timeout", "busy", "internal".
-    std::string code;
-    std::string message;
-    std::int64_t frames = 0;        // frames played
-    std::int64_t score = 0;         // the game's own score at its end
-    std::int64_t levelReached = 0;  // level mode: the level the win reaches
+// The game's verification, from a worker. Besides its codes, the verifier's
+// own: "timeout", "busy", "internal".
+struct Verdict : app::Verification {
     double cpuSeconds = 0;
 };
 

@@ -29,6 +29,19 @@ inline constexpr bool kThreads = false;  // the browser build runs on one thread
 inline constexpr bool kThreads = true;
 #endif
 
+// Built with AddressSanitizer (GCC says so with a macro, clang with a feature test).
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kAddressSanitizer = true;
+#else
+inline constexpr bool kAddressSanitizer = false;
+#endif
+#else
+inline constexpr bool kAddressSanitizer = false;
+#endif
+
 // The shortest text that reads back to the very same float, chosen between
 // plain and exponent form as std::to_chars does (the shorter, plain on a tie),
 // so stored values read the same whichever build wrote them.

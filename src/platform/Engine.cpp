@@ -76,6 +76,18 @@ void TakeMail(std::uint64_t id, std::vector<std::function<void()>>& into) {
     m.waiting.store(m.calls.size(), std::memory_order_release);
 }
 
+// Engine `id` takes mail from now on, or no longer.
+void OpenMailbox(std::uint64_t id) {
+    Mailbox& m = mailbox();
+    std::lock_guard<std::mutex> hold(m.lock);
+    m.live.push_back(id);
+}
+void CloseMailbox(std::uint64_t id) {
+    Mailbox& m = mailbox();
+    std::lock_guard<std::mutex> hold(m.lock);
+    m.live.erase(std::remove(m.live.begin(), m.live.end(), id), m.live.end());
+}
+
 }  // namespace
 
 void Engine::PostFromAnyThread(std::uint64_t engineId, std::function<void()> callback) {
@@ -91,22 +103,9 @@ void Engine::PostFromAnyThread(std::uint64_t engineId, std::function<void()> cal
     // No such engine (any more): dropped here, outside the lock.
 }
 
-namespace {
-void TakeMailFor(std::uint64_t id) {
-    Mailbox& m = mailbox();
-    std::lock_guard<std::mutex> hold(m.lock);
-    m.live.push_back(id);
-}
-void StopMailFor(std::uint64_t id) {
-    Mailbox& m = mailbox();
-    std::lock_guard<std::mutex> hold(m.lock);
-    m.live.erase(std::remove(m.live.begin(), m.live.end(), id), m.live.end());
-}
-}  // namespace
-
 Engine::Engine(EngineConfig config) : previous_(current_), id_(nextEngineId++) {
     current_ = this;
-    TakeMailFor(id_);
+    OpenMailbox(id_);
     if (config.screenWidth > 0 && config.screenHeight > 0) Screen::SetSize(config.screenWidth, config.screenHeight);
     Time::time = 0;
     Time::deltaTime = 0;
@@ -129,26 +128,15 @@ Engine::~Engine() {
     physics_.reset();
     // Mail for this engine is dropped here, outside the mailbox's lock.
     std::vector<std::function<void()>> unread;
-    StopMailFor(id_);
+    CloseMailbox(id_);
     TakeMail(id_, unread);
     unread.clear();
     current_ = previous_;
 }
 
 GameObject* Engine::CreateObject(std::string name, Transform* parent) {
-    // In recycled memory, the count too: a scene's short-lived objects take nothing from the heap.
-    void* at = recycle::Take(sizeof(GameObject));
-    GameObject* made;
-    try {
-        made = new (at) GameObject(this, std::move(name), nextObjectId_++);
-    } catch (...) {
-        recycle::Give(at, sizeof(GameObject));
-        throw;
-    }
-    auto go = std::shared_ptr<GameObject>(made, [](GameObject* g) {
-        g->~GameObject();
-        recycle::Give(g, sizeof(GameObject));
-    }, recycle::Allocator<GameObject>());
+    // In recycled memory, as components are: a scene's short-lived objects take nothing from the heap.
+    auto go = recycle::MakeShared<GameObject>(GameObject::Key(), this, std::move(name), nextObjectId_++);
     GameObject* raw = go.get();
     objects_.push_back(std::move(go));
     raw->live_ = !building();

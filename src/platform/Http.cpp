@@ -6,6 +6,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/DataFiles.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 
@@ -27,19 +28,16 @@ EM_JS(void, mm_http_abort, (unsigned id), {
 namespace engine::http {
 namespace {
 
+std::string TooLong(std::size_t most) { return "the answer is longer than " + std::to_string(most) + " bytes"; }
+
 bool SchemeAllowed(const std::string& url) { return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0; }
 
 // The whole text is a number of seconds (Retry-After in its delay form).
 int ParseRetryAfter(std::string_view v) {
     while (!v.empty() && (v.front() == ' ' || v.front() == '\t')) v.remove_prefix(1);
     while (!v.empty() && (v.back() == ' ' || v.back() == '\t' || v.back() == '\r' || v.back() == '\n')) v.remove_suffix(1);
-    if (v.empty() || v.size() > 6) return -1;
     int n = 0;
-    for (char c : v) {
-        if (c < '0' || c > '9') return -1;
-        n = n * 10 + (c - '0');
-    }
-    return n;
+    return files::ParseInteger(v, n) && n >= 0 ? n : -1;
 }
 
 }  // namespace
@@ -85,7 +83,7 @@ struct Client::Impl : std::enable_shared_from_this<Impl> {
         r.status = fetch->status;
         if (job->tooLong || (r.status != 0 && fetch->numBytes > job->request.maxAnswerBytes)) {
             r.status = 0;
-            r.error = "the answer is longer than " + std::to_string(job->request.maxAnswerBytes) + " bytes";
+            r.error = TooLong(job->request.maxAnswerBytes);
         } else if (r.status != 0) {
             if (fetch->data && fetch->numBytes > 0) r.body.assign(fetch->data, static_cast<std::size_t>(fetch->numBytes));
         } else {
@@ -241,8 +239,7 @@ struct Client::Impl : std::enable_shared_from_this<Impl> {
         } else {
             t->response.status = 0;
             t->response.body.clear();
-            t->response.error = t->tooLong ? "the answer is longer than " + std::to_string(t->request.maxAnswerBytes) + " bytes"
-                                           : curl_easy_strerror(result);
+            t->response.error = t->tooLong ? TooLong(t->request.maxAnswerBytes) : curl_easy_strerror(result);
         }
         curl_multi_remove_handle(multi, e);
         curl_easy_cleanup(e);

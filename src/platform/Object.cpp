@@ -210,7 +210,7 @@ void Component::StopAllCoroutines() { owner_->engine_->StopRoutine(this, 0); }
 
 // ---------------------------------------------------------------- GameObject
 
-GameObject::GameObject(Engine* engine, std::string name, std::uint64_t id)
+GameObject::GameObject(Key, Engine* engine, std::string name, std::uint64_t id)
     : engine_(engine), name_(std::move(name)), id_(id) {}
 
 GameObject::~GameObject() = default;

@@ -245,40 +245,23 @@ private:
 };
 
 namespace detail {
-// Whether T (or a class between it and Component) declares Update / LateUpdate:
-// &T::Update names the class that declares it. One it cannot see (not
-// public, overloaded) counts as declared, which only costs a call.
-template <class T, class = void>
-struct DeclaresUpdate : std::true_type {};
-template <class T>
-struct DeclaresUpdate<T, std::void_t<decltype(&T::Update)>>
-    : std::bool_constant<!std::is_same_v<decltype(&T::Update), void (Component::*)()>> {};
-template <class T, class = void>
-struct DeclaresLateUpdate : std::true_type {};
-template <class T>
-struct DeclaresLateUpdate<T, std::void_t<decltype(&T::LateUpdate)>>
-    : std::bool_constant<!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>> {};
-// Whether T declares any of the contact handlers (the same test as above).
-template <class T, class = void>
-struct DeclaresTriggerEnter : std::true_type {};
-template <class T>
-struct DeclaresTriggerEnter<T, std::void_t<decltype(&T::OnTriggerEnter2D)>>
-    : std::bool_constant<!std::is_same_v<decltype(&T::OnTriggerEnter2D), void (Component::*)(Collider2D*)>> {};
-template <class T, class = void>
-struct DeclaresTriggerExit : std::true_type {};
-template <class T>
-struct DeclaresTriggerExit<T, std::void_t<decltype(&T::OnTriggerExit2D)>>
-    : std::bool_constant<!std::is_same_v<decltype(&T::OnTriggerExit2D), void (Component::*)(Collider2D*)>> {};
-template <class T, class = void>
-struct DeclaresCollisionEnter : std::true_type {};
-template <class T>
-struct DeclaresCollisionEnter<T, std::void_t<decltype(&T::OnCollisionEnter2D)>>
-    : std::bool_constant<!std::is_same_v<decltype(&T::OnCollisionEnter2D), void (Component::*)(const Collision2D&)>> {};
-template <class T, class = void>
-struct DeclaresCollisionExit : std::true_type {};
-template <class T>
-struct DeclaresCollisionExit<T, std::void_t<decltype(&T::OnCollisionExit2D)>>
-    : std::bool_constant<!std::is_same_v<decltype(&T::OnCollisionExit2D), void (Component::*)(const Collision2D&)>> {};
+// Whether T (or a class between it and Component) declares the call `Fn`:
+// &T::Fn names the class that declares it. One it cannot see (not public,
+// overloaded) counts as declared, which only costs a call.
+#define MM_DECLARES(Trait, Fn, Signature)                                                             \
+    template <class T, class = void>                                                                  \
+    struct Trait : std::true_type {};                                                                 \
+    template <class T>                                                                                \
+    struct Trait<T, std::void_t<decltype(&T::Fn)>>                                                    \
+        : std::bool_constant<!std::is_same_v<decltype(&T::Fn), Signature>> {};
+MM_DECLARES(DeclaresUpdate, Update, void (Component::*)())
+MM_DECLARES(DeclaresLateUpdate, LateUpdate, void (Component::*)())
+MM_DECLARES(DeclaresTriggerEnter, OnTriggerEnter2D, void (Component::*)(Collider2D*))
+MM_DECLARES(DeclaresTriggerExit, OnTriggerExit2D, void (Component::*)(Collider2D*))
+MM_DECLARES(DeclaresCollisionEnter, OnCollisionEnter2D, void (Component::*)(const Collision2D&))
+MM_DECLARES(DeclaresCollisionExit, OnCollisionExit2D, void (Component::*)(const Collision2D&))
+#undef MM_DECLARES
+// The contact handlers: a component with any of them is told of contacts.
 template <class T>
 inline constexpr bool kHearsContacts = DeclaresTriggerEnter<T>::value || DeclaresTriggerExit<T>::value ||
                                        DeclaresCollisionEnter<T>::value || DeclaresCollisionExit<T>::value;
@@ -371,11 +354,17 @@ public:
 
     std::shared_ptr<GameObject> SharedSelf() { return weak_from_this().lock(); }
 
+    // Objects are made by the engine only (Create, Instantiate): the key is its to give.
+    class Key {
+        friend class Engine;
+        Key() = default;
+    };
+    GameObject(Key, Engine* engine, std::string name, std::uint64_t id);
+
 private:
     friend class Engine;
     friend class Transform;
     friend class Component;
-    GameObject(Engine* engine, std::string name, std::uint64_t id);
     void Attach(std::shared_ptr<Component> c);
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {

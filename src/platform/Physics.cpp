@@ -31,32 +31,26 @@ struct BodyRec : recycle::Recycled {
     // The transform's change count when its place, turn and scale last matched
     // the body's: a resting body whose transform has not changed since needs nothing.
     std::uint32_t seen;
-    // Switched off, and the step count then: the steps pass it by meanwhile.
-    bool parked = false;
-    int parkedAt = 0;
+    int parkedAt = 0;  // the step count when it was last switched off
     b2Body* body = nullptr;
     LiveBodies* live = nullptr;  // its world's list of switched-on bodies
     std::uint64_t made = 0;      // its place in the world's order of making
-    bool listed = false;
 };
 
 // The switched-on bodies, oldest first. Box2D keeps every body, the parked
 // pools' too, newest first: the syncs around a step walk this instead, the
 // newest first where the order of Box2D calls matters.
+// A body is on it exactly while Box2D has it switched on.
 struct LiveBodies {
     std::vector<BodyRec*> recs;
     std::uint64_t made = 0;
 
     static bool Before(const BodyRec* r, std::uint64_t made) { return r->made < made; }
     void Add(BodyRec* r) {
-        if (r->listed) return;
-        r->listed = true;
         if (recs.empty() || recs.back()->made < r->made) recs.push_back(r);
         else recs.insert(std::lower_bound(recs.begin(), recs.end(), r->made, Before), r);
     }
     void Remove(BodyRec* r) {
-        if (!r->listed) return;
-        r->listed = false;
         const auto at = std::lower_bound(recs.begin(), recs.end(), r->made, Before);
         if (at != recs.end() && *at == r) recs.erase(at);
     }
@@ -481,10 +475,27 @@ b2Body* makeBody(GameObject* go, b2BodyType type, LiveBodies& live) {
     }
     return b;
 }
+// Switches a body on or off in Box2D and in the list the syncs walk. One
+// switched back on after a step went by while it was off begins its drawing
+// where it stands: that step began there.
+void switchBody(b2Body* b, bool on) {
+    BodyRec* rec = recOf(b);
+    const bool was = b->IsEnabled();
+    b->SetEnabled(on);
+    if (gTrace) traceSwitch(PhysicsOp::Enabled, b, on);
+    if (was == on) return;
+    if (on) {
+        rec->live->Add(rec);
+        if (rec->parkedAt != world().stepsTaken()) rec->prevPos = b->GetPosition();
+    } else {
+        rec->live->Remove(rec);
+        rec->parkedAt = world().stepsTaken();
+    }
+}
 void destroyBody(b2Body* b) {
     if (gTrace) traceBody(PhysicsOp::DestroyBody, b);
     BodyRec* rec = recOf(b);
-    rec->live->Remove(rec);
+    if (b->IsEnabled()) rec->live->Remove(rec);
     delete rec;
     b->GetUserData().pointer = 0;
     b->GetWorld()->DestroyBody(b);
@@ -537,14 +548,7 @@ void Rigidbody2D::ApplyMass() {
 void Rigidbody2D::Awake() { EnsureBody(); }
 void Rigidbody2D::OnEnable() {
     EnsureBody();
-    BODY->SetEnabled(true);
-    recOf(BODY)->live->Add(recOf(BODY));
-    if (BodyRec* rec = recOf(BODY); rec->parked) {
-        // A step went by while it was off: that step began here.
-        if (rec->parkedAt != world().stepsTaken()) rec->prevPos = BODY->GetPosition();
-        rec->parked = false;
-    }
-    if (gTrace) traceSwitch(PhysicsOp::Enabled, BODY, true);
+    switchBody(BODY, true);
     if (type_ == RigidbodyType2D::Dynamic) {
         BODY->SetAwake(true);
         if (gTrace) traceSwitch(PhysicsOp::Awake, BODY, true);
@@ -555,16 +559,8 @@ void Rigidbody2D::OnDisable() {
     // A body switched off leaves the simulation at rest: its speed and any
     // push not yet applied are dropped, so a pooled object comes back like a new one.
     BODY->SetAwake(false);
-    BODY->SetEnabled(false);
-    recOf(BODY)->live->Remove(recOf(BODY));
-    if (BodyRec* rec = recOf(BODY); !rec->parked) {
-        rec->parked = true;
-        rec->parkedAt = world().stepsTaken();
-    }
-    if (gTrace) {
-        traceSwitch(PhysicsOp::Awake, BODY, false);
-        traceSwitch(PhysicsOp::Enabled, BODY, false);
-    }
+    if (gTrace) traceSwitch(PhysicsOp::Awake, BODY, false);
+    switchBody(BODY, false);
     world().DeliverOutOfStep();
 }
 void Rigidbody2D::OnDestroy() {
@@ -708,9 +704,7 @@ void* Collider2D::BodyForFixture() {
         return rb->body_;
     }
     if (!staticBody_) staticBody_ = makeBody(gameObject(), b2_staticBody, world().impl_->live);
-    static_cast<b2Body*>(staticBody_)->SetEnabled(true);
-    recOf(static_cast<b2Body*>(staticBody_))->live->Add(recOf(static_cast<b2Body*>(staticBody_)));
-    if (gTrace) traceSwitch(PhysicsOp::Enabled, static_cast<b2Body*>(staticBody_), true);
+    switchBody(static_cast<b2Body*>(staticBody_), true);
     return staticBody_;
 }
 

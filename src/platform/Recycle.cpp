@@ -1,19 +1,12 @@
 #include "platform/Recycle.h"
 
-#include <cstdlib>
+#include "platform/Compat.h"
 
 namespace engine::recycle {
 
-#if defined(__SANITIZE_ADDRESS__)
-#define MM_RECYCLE_OFF 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define MM_RECYCLE_OFF 1
-#endif
-#endif
-
 namespace {
-#ifndef MM_RECYCLE_OFF
+// Under AddressSanitizer every block goes straight back to the heap.
+constexpr bool kKeep = !compat::kAddressSanitizer;
 constexpr std::size_t kGrain = 16;
 constexpr std::size_t kClasses = kLargest / kGrain;
 
@@ -44,13 +37,11 @@ Kept::~Kept() {
         }
     bytes = 0;
 }
-#endif
 }  // namespace
 
 void* Take(std::size_t bytes) {
     if (bytes == 0) bytes = 1;
-#ifndef MM_RECYCLE_OFF
-    if (bytes <= kLargest && !tGone) {
+    if (kKeep && bytes <= kLargest && !tGone) {
         const std::size_t k = ClassOf(bytes);
         Kept& kept = tKept;
         if (Block* b = kept.heads[k]) {
@@ -60,15 +51,13 @@ void* Take(std::size_t bytes) {
         }
         return ::operator new((k + 1) * kGrain);
     }
-#endif
     return ::operator new(bytes);
 }
 
 void Give(void* p, std::size_t bytes) noexcept {
     if (!p) return;
     if (bytes == 0) bytes = 1;
-#ifndef MM_RECYCLE_OFF
-    if (bytes <= kLargest && !tGone) {
+    if (kKeep && bytes <= kLargest && !tGone) {
         const std::size_t k = ClassOf(bytes);
         const std::size_t size = (k + 1) * kGrain;
         Kept& kept = tKept;
@@ -80,24 +69,11 @@ void Give(void* p, std::size_t bytes) noexcept {
             return;
         }
     }
-#endif
     ::operator delete(p);
 }
 
-std::size_t KeptBytes() noexcept {
-#ifndef MM_RECYCLE_OFF
-    return tGone ? 0 : tKept.bytes;
-#else
-    return 0;
-#endif
-}
+std::size_t KeptBytes() noexcept { return kKeep && !tGone ? tKept.bytes : 0; }
 
-bool Recycling() noexcept {
-#ifndef MM_RECYCLE_OFF
-    return true;
-#else
-    return false;
-#endif
-}
+bool Recycling() noexcept { return kKeep; }
 
 }  // namespace engine::recycle

@@ -244,13 +244,11 @@ void LeaderboardPanel::ShowBoard(const BoardView& view) {
     if (!below.empty()) {
         const float gap = kTop - step * static_cast<float>(std::max<std::size_t>(view.top.size(), 10));
         scene::Label(panel, "Leaderboard Gap", "...", {0.5f, gap + 0.01f}, {880, 50}, 44)->color = kInk;
-        if (below.size() == 1) {
-            EntryRow(panel, "Leaderboard Own Row", gap - step, below.front(), view, watchable, height);
-        } else {
-            for (std::size_t i = 0; i < below.size(); ++i) {
-                const std::string name = below[i].isPlayer ? "Leaderboard Own Row" : "Leaderboard Neighbour " + std::to_string(i + 1);
-                EntryRow(panel, name, gap - step * static_cast<float>(i + 1), below[i], view, watchable, height);
-            }
+        for (std::size_t i = 0; i < below.size(); ++i) {
+            // Alone, it is the player's own line.
+            const bool own = below[i].isPlayer || below.size() == 1;
+            const std::string name = own ? "Leaderboard Own Row" : "Leaderboard Neighbour " + std::to_string(i + 1);
+            EntryRow(panel, name, gap - step * static_cast<float>(i + 1), below[i], view, watchable, height);
         }
     }
 

@@ -98,7 +98,8 @@ std::string NotSavingLine(const fs::path& file, const std::string& why) {
     return "leaderboards: cannot save to " + file.string() + " (" + why + "); scores are kept in memory for now";
 }
 
-// Answers between frames, as a real service's answers arrive.
+}  // namespace
+
 void Reply(const SocialPlatform::Answer& done, bool success) {
     if (!done) return;
     Engine* engine = Engine::current();
@@ -108,8 +109,6 @@ void Reply(const SocialPlatform::Answer& done, bool success) {
     }
     engine->Post([done, success] { done(success); });
 }
-
-}  // namespace
 
 // ---- LocalBoardFile --------------------------------------------------------
 
@@ -256,13 +255,7 @@ void LocalGameServices::Authenticate(Answer done) {
 }
 
 void LocalGameServices::ReportScore(std::int64_t score, const std::string& board, Answer done) {
-    if (board.empty()) {
-        Debug::Log("leaderboards: a score was reported without a board; it is not kept");
-        Reply(done, false);
-        return;
-    }
-    if (!authenticated_) {
-        Debug::Log("leaderboards: a score was reported before the player signed in; it is not kept");
+    if (!CanKeepScore(board, authenticated_)) {
         Reply(done, false);
         return;
     }
@@ -293,6 +286,30 @@ BoardView LocalGameServices::Board(const std::string& board) {
     return view;
 }
 
+bool CanKeepScore(const std::string& board, bool signedIn) {
+    if (board.empty()) {
+        Debug::Log("leaderboards: a score was reported without a board; it is not kept");
+        return false;
+    }
+    if (!signedIn) {
+        Debug::Log("leaderboards: a score was reported before the player signed in; it is not kept");
+        return false;
+    }
+    return true;
+}
+
+bool CanShowAchievements(bool signedIn, const BoardScreens& screens) {
+    if (!signedIn) {
+        Debug::Log("achievements: the player is not signed in; nothing is shown");
+        return false;
+    }
+    if (!screens.showAchievements) {
+        Debug::Log("achievements: there is no screen to show them on");
+        return false;
+    }
+    return true;
+}
+
 bool CanShowBoard(const std::string& board, bool signedIn, const BoardScreens& screens) {
     if (board.empty()) {
         Debug::Log("leaderboards: no board was chosen; nothing is shown");
@@ -315,15 +332,7 @@ void LocalGameServices::ShowLeaderboardUI(const std::string& board) {
 }
 
 void LocalGameServices::ShowAchievementsUI() {
-    if (!authenticated_) {
-        Debug::Log("achievements: the player is not signed in; nothing is shown");
-        return;
-    }
-    if (!screens_.showAchievements) {
-        Debug::Log("achievements: there is no screen to show them on");
-        return;
-    }
-    screens_.showAchievements();
+    if (CanShowAchievements(authenticated_, screens_)) screens_.showAchievements();
 }
 
 }  // namespace engine::packages

@@ -46,9 +46,16 @@ private:
     bool refused_ = false;  // never written this run: that would lose data
 };
 
-// Whether a board's screen can be opened now (a board chosen, the player
-// signed in, a screen to draw it on); the log says why not.
+// What every platform here checks before it acts; the log says why not.
+// A score can be kept: a board named, the player signed in.
+bool CanKeepScore(const std::string& board, bool signedIn);
+// A board's screen can be opened: a board chosen, the player signed in, a screen to draw it on.
 bool CanShowBoard(const std::string& board, bool signedIn, const BoardScreens& screens);
+// The achievements screen can be opened: the player signed in, a screen to draw it on.
+bool CanShowAchievements(bool signedIn, const BoardScreens& screens);
+
+// Answers `done` between frames, as a real service's answers arrive.
+void Reply(const SocialPlatform::Answer& done, bool success);
 
 // The house rivals the configuration gives a board, best first.
 std::vector<BoardEntry> HouseRivals(const std::string& board);

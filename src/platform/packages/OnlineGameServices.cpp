@@ -176,14 +176,14 @@ std::string Refusal(const http::Response& r) {
     return out;
 }
 
-void Reply(const SocialPlatform::Answer& done, bool success) {
-    if (!done) return;
-    Engine* engine = Engine::current();
-    if (!engine) {
-        Debug::LogWarning("game services: no running game to answer; the answer is dropped");
-        return;
-    }
-    engine->Post([done, success] { done(success); });
+// An account as the server or the account file holds it: none unless its
+// id and token are plain ids. `server` gets the server it belongs to ("" when none is named).
+std::optional<OnlineGameServices::Account> AccountIn(const json& j, std::string* server = nullptr) {
+    if (!j.is_object()) return std::nullopt;
+    if (server) *server = Text(j, "server");
+    OnlineGameServices::Account a{Text(j, "id"), Text(j, "token"), Text(j, "name")};
+    if (!PlainId(a.id) || !PlainId(a.token)) return std::nullopt;
+    return a;
 }
 
 std::string OutboxName(const std::string& reportId) {
@@ -221,14 +221,12 @@ void OnlineGameServices::LoadAccount() {
     files::ReadResult r = files::ReadWhole(file, kMostAccountBytes);
     if (r.state == files::ReadResult::State::Missing) return;
     if (r.state == files::ReadResult::State::Read) {
-        const json j = json::parse(r.bytes, nullptr, false);
-        Account a;
-        if (j.is_object()) a = {Text(j, "id"), Text(j, "token"), Text(j, "name")};
+        std::string server;
+        std::optional<Account> a = AccountIn(json::parse(r.bytes, nullptr, false), &server);
         // A token goes only to the server that issued it: with another address
         // configured, that account is kept aside and this server gets its own.
-        const std::string server = j.is_object() ? Text(j, "server") : std::string();
         const bool otherServer = !server.empty() && server != o_.url;
-        if (PlainId(a.id) && PlainId(a.token) && !otherServer) {
+        if (a && !otherServer) {
             account_ = std::move(a);
             return;
         }
@@ -263,11 +261,9 @@ bool OnlineGameServices::KeepAccount(const Account& a, bool replace) {
     // Another game on this folder may have made one meanwhile: that one stays.
     files::ReadResult r = files::ReadWhole(file, kMostAccountBytes);
     if (r.state == files::ReadResult::State::Read && !replace) {
-        const json j = json::parse(r.bytes, nullptr, false);
-        Account there;
-        if (j.is_object()) there = {Text(j, "id"), Text(j, "token"), Text(j, "name")};
-        const std::string server = j.is_object() ? Text(j, "server") : std::string();
-        if (PlainId(there.id) && PlainId(there.token) && (server.empty() || server == o_.url)) {
+        std::string server;
+        std::optional<Account> there = AccountIn(json::parse(r.bytes, nullptr, false), &server);
+        if (there && (server.empty() || server == o_.url)) {
             account_ = std::move(there);
             return true;
         }
@@ -293,11 +289,8 @@ void OnlineGameServices::EnsureAccount(std::function<void()> then) {
     client_.Send(Ask("POST", "/v1/accounts"), [this](const http::Response& r) {
         makingAccount_ = false;
         if (r.status == 201 || r.status == 200) {
-            const json j = json::parse(r.body, nullptr, false);
-            Account a;
-            if (j.is_object()) a = {Text(j, "id"), Text(j, "token"), Text(j, "name")};
-            if (PlainId(a.id) && PlainId(a.token)) {
-                if (KeepAccount(a)) Debug::Log(kLog + std::string("signed in as a new player, ") + files::Printable(a.name, true));
+            if (const std::optional<Account> a = AccountIn(json::parse(r.body, nullptr, false))) {
+                if (KeepAccount(*a)) Debug::Log(kLog + std::string("signed in as a new player, ") + files::Printable(a->name, true));
             } else {
                 Debug::LogWarning(kLog + std::string("the server's new account cannot be read; the boards stay local for now"));
             }
@@ -332,13 +325,7 @@ std::vector<fs::path> OnlineGameServices::Outbox() const {
 }
 
 void OnlineGameServices::ReportScore(std::int64_t score, const std::string& board, Answer done) {
-    if (board.empty()) {
-        Debug::Log("leaderboards: a score was reported without a board; it is not kept");
-        Reply(done, false);
-        return;
-    }
-    if (!signedIn_) {
-        Debug::Log("leaderboards: a score was reported before the player signed in; it is not kept");
+    if (!CanKeepScore(board, signedIn_)) {
         Reply(done, false);
         return;
     }
@@ -597,15 +584,7 @@ void OnlineGameServices::Rename(const std::string& name, std::function<void(cons
 
 void OnlineGameServices::ShowAchievementsUI() {
     // The game unlocks none: the screen lists the five, as the device's does.
-    if (!signedIn_) {
-        Debug::Log("achievements: the player is not signed in; nothing is shown");
-        return;
-    }
-    if (!screens_.showAchievements) {
-        Debug::Log("achievements: there is no screen to show them on");
-        return;
-    }
-    screens_.showAchievements();
+    if (CanShowAchievements(signedIn_, screens_)) screens_.showAchievements();
 }
 
 }  // namespace engine::packages
