@@ -11,22 +11,15 @@
 #include "support/FakeBoards.h"
 #include "support/FileBytes.h"
 #include "support/RunBinary.h"
+#include "support/TempFolder.h"
 
 namespace {
 namespace fs = std::filesystem;
 
 class OnlineBoardsApp : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/mm-online-XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        root_ = tmpl;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(root_, ec);
-    }
-    fs::path root_;
+    test_files::TempFolder tmp_{"mm-online"};
+    const fs::path root_ = tmp_.path();
 };
 
 TEST_F(OnlineBoardsApp, TheTapBoardButtonPostsTheBestWithItsGameAndShowsTheServersBoard) {

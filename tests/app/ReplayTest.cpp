@@ -15,6 +15,7 @@
 #include "platform/Replay.h"
 #include "support/FileBytes.h"
 #include "support/Spawn.h"
+#include "support/TempFolder.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -74,15 +75,8 @@ struct Game {
 
 class Replays : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/mm-replay-XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        root_ = tmpl;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(root_, ec);
-    }
+    test_files::TempFolder tmp_{"mm-replay"};
+    const fs::path root_ = tmp_.path();
 
     // A data folder whose tutorials are done, so the games start at once.
     fs::path Folder(const std::string& name, const std::string& mode = "") {
@@ -108,7 +102,6 @@ protected:
         EXPECT_EQ(rec.code, 0) << rec.err;
         return test_files::ReadAll(file);
     }
-    fs::path root_;
 };
 
 const Game kModes[] = {{"GameThree", ""}, {"GameTwo", "easy"}, {"GameTwo", "hard"}, {"Game", ""}};

@@ -19,6 +19,7 @@
 #include "platform/Replay.h"
 #include "support/FileBytes.h"
 #include "support/Spawn.h"
+#include "support/TempFolder.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -33,15 +34,8 @@ struct Recorded {
 
 class Verify : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/mm-verify-XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        root_ = tmpl;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(root_, ec);
-    }
+    test_files::TempFolder tmp_{"mm-verify"};
+    const fs::path root_ = tmp_.path();
 
     test_spawn::Ended Run(std::vector<std::string> args) {
         test_spawn::Job j;
@@ -93,7 +87,6 @@ protected:
         return rp::Encode(copy);
     }
 
-    fs::path root_;
     int made_ = 0;
 };
 

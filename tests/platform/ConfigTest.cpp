@@ -4,6 +4,7 @@
 
 #include "platform/Log.h"
 #include "support/FileBytes.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -24,16 +25,8 @@ namespace fs = std::filesystem;
 
 class ConfigTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/mm-config-XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        root_ = tmpl;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(root_, ec);
-    }
-    fs::path root_;
+    test_files::TempFolder tmp_{"mm-config"};
+    const fs::path root_ = tmp_.path();
 };
 
 // What a child process found when it loaded `file`: 0 when Load gave false,

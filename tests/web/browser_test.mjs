@@ -1019,6 +1019,16 @@ async function keptUnder(page, name) {
 const reportTaken = /^boards: the report of 2 on the levels board was taken/;
 const scoresTaken = new RegExp(`^mindsmasher-boards: POST /v1/boards/${levelBoard}/scores 200 `);
 
+// The game's report of a won first level taken by the server and gone from
+// the page's outbox: the server's level board then.
+async function awaitReportTaken(game, boards) {
+  await game.waitForLine(reportTaken, sign, { about: 'line "the report of 2 ... was taken"' });
+  await boards.waitForLog(scoresTaken, 'line "POST .../scores 200"');
+  const listed = await boardOnServer(boards);
+  check((await keptUnder(game.page, 'boards-outbox/')).length === 0, 'the report still waits in the page\'s outbox');
+  return listed;
+}
+
 // The bot wins level 1 (the stored level is then 2), and the game it played
 // is kept as the level mode's best; the load after these opens the menu.
 const winFirstLevel = [
@@ -1061,12 +1071,9 @@ test('the board button posts a game that the real board server checks and lists,
       openLevelBoard('watch', ['wait-object Leaderboard Row 1 Watch'], `click Leaderboard Row 1 Watch\n${hold}`)], web.url);
     await playWinFirstLevel(game);
     await game.waitForLine('boards: the online boards are on', sign);
-    await game.waitForLine(reportTaken, sign, { about: 'line "the report of 2 ... was taken"' });
-    await boards.waitForLog(scoresTaken, 'line "POST .../scores 200"');
-    const listed = await boardOnServer(boards);
+    const listed = await awaitReportTaken(game, boards);
     check(listed.total === 1 && listed.top.length === 1 && listed.top[0].score === 2 && listed.top[0].submission,
       `the server's level board is ${JSON.stringify(listed)}`);
-    check((await keptUnder(game.page, 'boards-outbox/')).length === 0, 'the report still waits in the page\'s outbox');
     check((await keptUnder(game.page, 'boards-account.json')).length === 1, 'the page keeps no account');
 
     // Shown again, the board is the server's: the player's row, with WATCH.
@@ -1109,11 +1116,8 @@ test('with the board server stopped the board shows OFFLINE; started again, the 
     check((await keptUnder(game.page, 'boards-outbox/')).length === 1, 'the report does not wait in the page\'s outbox');
 
     boards = await startBoards(dir, { origin, port: boards.port });
-    await game.waitForLine(reportTaken, sign, { about: 'line "the report of 2 ... was taken"' });
-    await boards.waitForLog(scoresTaken, 'line "POST .../scores 200"');
-    const listed = await boardOnServer(boards);
+    const listed = await awaitReportTaken(game, boards);
     check(listed.total === 1 && listed.top[0].score === 2, `the server's level board is ${JSON.stringify(listed)}`);
-    check((await keptUnder(game.page, 'boards-outbox/')).length === 0, 'the report still waits in the page\'s outbox');
     check(boards.log.filter((l) => scoresTaken.test(l)).length === 1, 'the report was taken more than once');
   } finally {
     await boards?.stop();
