@@ -12,9 +12,9 @@
 
 #include "Api.h"
 #include "FuzzSupport.h"
-#include "Secrets.h"
 #include "Stores.h"
 #include "platform/Replay.h"
+#include "platform/Base64.h"
 
 namespace {
 
@@ -57,7 +57,7 @@ World& TheWorld() {
         world->store = boards::OpenSqliteStore((fuzz::Scratch() / "boards.sqlite").string(), why);
         FUZZ_CHECK(world->store, "the store opens: " << why);
         boards::ApiOptions o;
-        o.boards = {{"tap.board", {"tap", "tap"}}, {"levels.board", {"levels", "levels"}}};
+        o.boards = {{"tap.board", {"tap"}}, {"levels.board", {"levels"}}};
         o.achievements = {{"a1", "ONE"}};
         o.origins = {"http://game.example"};
         o.limits = {0, 0, 0};
@@ -75,7 +75,7 @@ World& TheWorld() {
         const std::string file = engine::replay::Encode(r);
         engine::replay::Replay back;
         FUZZ_CHECK(engine::replay::Decode(file, back, why), "the stand-in replay reads back: " << why);
-        world->replay = boards::EncodeBase64(file);
+        world->replay = engine::base64::Encode(file);
         return world;
     }();
     return *w;

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Secrets.h"
+#include "platform/Base64.h"
 #include "platform/Config.h"
 #include "services/GPGSIds.h"
 #include "services/ModeBoards.h"
@@ -386,7 +387,7 @@ Response Api::Submit(const Request& r, const std::string& boardId) {
             return Answer(200, again);
         }
     }
-    std::optional<std::string> replay = DecodeBase64(replayIt->get<std::string>());
+    std::optional<std::string> replay = engine::base64::Decode(replayIt->get<std::string>());
     if (!replay) return Refuse(400, "bad_request", "replay is not base64.");
 
     VerifyRequest vr;

@@ -1,7 +1,6 @@
 #pragma once
-// Ids, tokens and their hashes, and the base64 a replay travels in.
+// Ids, tokens and their hashes.
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,11 +12,6 @@ std::string RandomHex(std::size_t bytes);
 std::string Sha256Hex(std::string_view text);
 // Equal texts, compared in time that does not depend on where they differ.
 bool SameSecret(std::string_view a, std::string_view b);
-// Standard base64 with padding, strictly: anything else (other letters,
-// missing padding, bits left over) is none.
-std::optional<std::string> DecodeBase64(std::string_view text);
-std::string EncodeBase64(std::string_view bytes);
-
 bool IsLowerHex(std::string_view text, std::size_t length);
 
 }  // namespace boards

@@ -18,6 +18,7 @@
 #include "Secrets.h"
 #include "support/FileBytes.h"
 #include "support/Postgres.h"
+#include "platform/Base64.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -103,7 +104,7 @@ protected:
     }
     Answer Submit(const Who& w, const std::string& board, const std::string& reportId, std::int64_t score, const std::string& replay) {
         return Call("POST", "/v1/boards/" + board + "/scores",
-                    json{{"reportId", reportId}, {"score", score}, {"replay", boards::EncodeBase64(replay)}}.dump(), w.Auth());
+                    json{{"reportId", reportId}, {"score", score}, {"replay", engine::base64::Encode(replay)}}.dump(), w.Auth());
     }
     Answer SetName(const Who& w, const std::string& name) {
         return Call("PUT", "/v1/accounts/" + w.id + "/name", json{{"name", name}}.dump(-1, ' ', false, json::error_handler_t::ignore),
@@ -314,23 +315,23 @@ TEST_F(BoardsServerTest, AForgedOrMisplacedScoreIsRefusedWithItsReasonAndNothing
         int status;
         std::string code;
     } cases[] = {
-        {kTap, json{{"reportId", "forged-0001"}, {"score", 999999}, {"replay", boards::EncodeBase64(g.bytes)}}.dump(), 422, "score_mismatch"},
-        {kEasy, json{{"reportId", "forged-0002"}, {"score", g.score}, {"replay", boards::EncodeBase64(g.bytes)}}.dump(), 422, "wrong_board"},
-        {kLevels, json{{"reportId", "forged-0003"}, {"score", 2}, {"replay", boards::EncodeBase64(g.bytes)}}.dump(), 422, "wrong_board"},
-        {kTap, json{{"reportId", "forged-0004"}, {"score", 10}, {"replay", boards::EncodeBase64("not a replay at all")}}.dump(), 422, "bad_replay"},
-        {kTap, json{{"reportId", "forged-0013"}, {"score", g.score}, {"replay", boards::EncodeBase64(nextVersion)}}.dump(), 422, "wrong_version"},
-        {kTap, json{{"reportId", "forged-0005"}, {"score", 10}, {"replay", boards::EncodeBase64(g.bytes.substr(0, g.bytes.size() / 2))}}.dump(), 422, "bad_replay"},
+        {kTap, json{{"reportId", "forged-0001"}, {"score", 999999}, {"replay", engine::base64::Encode(g.bytes)}}.dump(), 422, "score_mismatch"},
+        {kEasy, json{{"reportId", "forged-0002"}, {"score", g.score}, {"replay", engine::base64::Encode(g.bytes)}}.dump(), 422, "wrong_board"},
+        {kLevels, json{{"reportId", "forged-0003"}, {"score", 2}, {"replay", engine::base64::Encode(g.bytes)}}.dump(), 422, "wrong_board"},
+        {kTap, json{{"reportId", "forged-0004"}, {"score", 10}, {"replay", engine::base64::Encode("not a replay at all")}}.dump(), 422, "bad_replay"},
+        {kTap, json{{"reportId", "forged-0013"}, {"score", g.score}, {"replay", engine::base64::Encode(nextVersion)}}.dump(), 422, "wrong_version"},
+        {kTap, json{{"reportId", "forged-0005"}, {"score", 10}, {"replay", engine::base64::Encode(g.bytes.substr(0, g.bytes.size() / 2))}}.dump(), 422, "bad_replay"},
         {kTap, json{{"reportId", "forged-0006"}, {"score", g.score}, {"replay", "!!!not base64"}}.dump(), 400, "bad_request"},
-        {kTap, json{{"reportId", "forged-0007"}, {"score", g.score}, {"replay", boards::EncodeBase64(g.bytes) + "="}}.dump(), 400, "bad_request"},
-        {kTap, json{{"reportId", "short"}, {"score", g.score}, {"replay", boards::EncodeBase64(g.bytes)}}.dump(), 400, "bad_request"},
-        {kTap, json{{"reportId", "forged-'; DROP TABLE entries;--"}, {"score", g.score}, {"replay", boards::EncodeBase64(g.bytes)}}.dump(), 400, "bad_request"},
-        {kTap, json{{"reportId", "forged-0008"}, {"score", -1}, {"replay", boards::EncodeBase64(g.bytes)}}.dump(), 400, "bad_request"},
-        {kTap, json{{"reportId", "forged-0009"}, {"score", 1.5}, {"replay", boards::EncodeBase64(g.bytes)}}.dump(), 400, "bad_request"},
+        {kTap, json{{"reportId", "forged-0007"}, {"score", g.score}, {"replay", engine::base64::Encode(g.bytes) + "="}}.dump(), 400, "bad_request"},
+        {kTap, json{{"reportId", "short"}, {"score", g.score}, {"replay", engine::base64::Encode(g.bytes)}}.dump(), 400, "bad_request"},
+        {kTap, json{{"reportId", "forged-'; DROP TABLE entries;--"}, {"score", g.score}, {"replay", engine::base64::Encode(g.bytes)}}.dump(), 400, "bad_request"},
+        {kTap, json{{"reportId", "forged-0008"}, {"score", -1}, {"replay", engine::base64::Encode(g.bytes)}}.dump(), 400, "bad_request"},
+        {kTap, json{{"reportId", "forged-0009"}, {"score", 1.5}, {"replay", engine::base64::Encode(g.bytes)}}.dump(), 400, "bad_request"},
         {kTap, "{\"reportId\": \"forged-0010\", \"score\": 18446744073709551615, \"replay\": \"\"}", 400, "bad_request"},
         {kTap, "{\"reportId\": \"forged-0011\", \"score\": 208, \"replay\": ", 400, "bad_json"},
         {kTap, "[1, 2, 3]", 400, "bad_request"},
         {kTap, std::string(1000, '['), 400, "bad_json"},
-        {"no.such.board", json{{"reportId", "forged-0012"}, {"score", g.score}, {"replay", boards::EncodeBase64(g.bytes)}}.dump(), 404, "no_board"},
+        {"no.such.board", json{{"reportId", "forged-0012"}, {"score", g.score}, {"replay", engine::base64::Encode(g.bytes)}}.dump(), 404, "no_board"},
     };
     for (const Case& c : cases) {
         const Answer a = Call("POST", "/v1/boards/" + c.board + "/scores", c.body, w.Auth());

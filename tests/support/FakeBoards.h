@@ -4,7 +4,6 @@
 // answers as the test tells it (slowly, refusing, losing an answer).
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <openssl/evp.h>
 
 #include <atomic>
 #include <chrono>
@@ -18,6 +17,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/Base64.h"
+
 namespace test_boards {
 
 using json = nlohmann::json;
@@ -25,18 +26,6 @@ using json = nlohmann::json;
 inline constexpr const char* kBoard = "TAPBOARD";
 inline const std::string kId = "0123456789abcdef0123456789abcdef";
 inline const std::string kToken = "f00dfeedf00dfeedf00dfeedf00dfeedf00dfeedf00dfeedf00dfeedf00dfeed";
-
-inline std::string Unbase64(const std::string& text) {
-    std::string out(text.size() / 4 * 3 + 3, '\0');
-    const int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()), reinterpret_cast<const unsigned char*>(text.data()),
-                                  static_cast<int>(text.size()));
-    if (n < 0) return {};
-    out.resize(static_cast<std::size_t>(n));
-    // EVP_DecodeBlock keeps the padding's zero bytes.
-    const std::size_t pad = text.size() >= 2 ? (text[text.size() - 1] == '=') + (text[text.size() - 2] == '=') : 0;
-    out.resize(out.size() - pad);
-    return out;
-}
 
 // A board server as the API describes it, reduced to what the game asks.
 class FakeBoards {
@@ -76,7 +65,7 @@ public:
             if (j.is_object()) {
                 r.reportId = j.value("reportId", "");
                 r.score = j.value("score", std::int64_t{0});
-                r.replay = Unbase64(j.value("replay", ""));
+                r.replay = engine::base64::Decode(j.value("replay", "")).value_or(std::string());
             }
             bool duplicate = false;
             {

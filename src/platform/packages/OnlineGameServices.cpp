@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/Base64.h"
 #include "platform/DataFiles.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -51,30 +52,6 @@ std::string PathSegment(std::string_view s) {
             out += kHex[c >> 4];
             out += kHex[c & 15];
         }
-    }
-    return out;
-}
-
-std::string Base64(std::string_view bytes) {
-    static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    out.reserve((bytes.size() + 2) / 3 * 4);
-    std::size_t i = 0;
-    for (; i + 2 < bytes.size(); i += 3) {
-        const unsigned v = static_cast<unsigned char>(bytes[i]) << 16 | static_cast<unsigned char>(bytes[i + 1]) << 8 |
-                           static_cast<unsigned char>(bytes[i + 2]);
-        out += kAlphabet[v >> 18];
-        out += kAlphabet[(v >> 12) & 63];
-        out += kAlphabet[(v >> 6) & 63];
-        out += kAlphabet[v & 63];
-    }
-    if (i < bytes.size()) {
-        const bool two = i + 1 < bytes.size();
-        const unsigned v = static_cast<unsigned char>(bytes[i]) << 16 | (two ? static_cast<unsigned char>(bytes[i + 1]) << 8 : 0u);
-        out += kAlphabet[v >> 18];
-        out += kAlphabet[(v >> 12) & 63];
-        out += two ? kAlphabet[(v >> 6) & 63] : '=';
-        out += '=';
     }
     return out;
 }
@@ -353,7 +330,7 @@ void OnlineGameServices::ReportScore(std::int64_t score, const std::string& boar
         return;
     }
     const std::string reportId = NewReportId();
-    const json report = {{"board", board}, {"reportId", reportId}, {"score", score}, {"replay", Base64(game.bytes)}};
+    const json report = {{"board", board}, {"reportId", reportId}, {"score", score}, {"replay", base64::Encode(game.bytes)}};
     std::string why;
     const fs::path outbox = o_.dataDir / kOutbox;
     if (!files::MakeFolder(outbox, why) ||
