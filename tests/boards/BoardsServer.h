@@ -19,6 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include "support/FileBytes.h"
+#include "support/Spawn.h"
 
 extern char** environ;
 
@@ -32,27 +33,6 @@ inline fs::path TempFolder(const std::string& tag) {
     return made ? fs::path(made) : fs::path();
 }
 
-// Runs `argv` to its end with its output in `log`; its exit code, -1 when it could not start or was killed.
-inline int RunToEnd(const std::vector<std::string>& argv, const fs::path& log) {
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&fa, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-    posix_spawn_file_actions_addopen(&fa, 2, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-    std::vector<std::string> args = argv;
-    std::vector<char*> c;
-    for (auto& a : args) c.push_back(a.data());
-    c.push_back(nullptr);
-    pid_t pid = -1;
-    const int rc = posix_spawn(&pid, c[0], &fa, nullptr, c.data(), environ);
-    posix_spawn_file_actions_destroy(&fa);
-    if (rc != 0) return -1;
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 // One bot game, as the player's game keeps it.
 struct Game {
     std::string bytes;       // the replay file
@@ -62,22 +42,21 @@ struct Game {
 
 // Plays a bot game of `scene` with `seed` in a data folder of its own under `root`.
 inline Game Record(const fs::path& root, const std::string& scene, int seed) {
-    const fs::path dir = root / (scene + std::to_string(seed));
+    const std::string name = scene + std::to_string(seed);
+    const fs::path dir = root / name;
     fs::create_directories(dir);
-    const fs::path log = root / "record.log";
-    RunToEnd({MM_BINARY, "settings", "set", "tutorialThree", "completed", "--text", "--data-dir", dir.string()}, log);
-    const fs::path file = root / (scene + std::to_string(seed) + ".mmr");
-    const fs::path out = root / (scene + std::to_string(seed) + ".out");
-    RunToEnd({"/bin/sh", "-c",
-              std::string("'") + MM_BINARY + "' --headless --scene " + scene + " --autoplay --seed " + std::to_string(seed) +
-                  " --frames 6000 --data-dir '" + dir.string() + "' --record '" + file.string() + "' >'" + out.string() + "'"},
-             log);
+    test_spawn::RunOne({{"settings", "set", "tutorialThree", "completed", "--text", "--data-dir", dir.string()}, {}}, root);
+    const fs::path file = root / (name + ".mmr");
+    const test_spawn::Ended played = test_spawn::RunOne(
+        {{"--headless", "--scene", scene, "--autoplay", "--seed", std::to_string(seed), "--frames", "6000", "--data-dir", dir.string(),
+          "--record", file.string()},
+         {}},
+        root);
     Game g;
     g.bytes = test_files::ReadAll(file);
     g.dataDir = dir;
-    const std::string text = test_files::ReadAll(out);
-    const std::size_t brace = text.rfind('{');
-    const nlohmann::json line = nlohmann::json::parse(brace == std::string::npos ? std::string() : text.substr(brace), nullptr, false);
+    const std::size_t brace = played.out.rfind('{');
+    const nlohmann::json line = nlohmann::json::parse(brace == std::string::npos ? std::string() : played.out.substr(brace), nullptr, false);
     if (line.is_object() && line.contains("score")) g.score = line["score"].get<std::int64_t>();
     return g;
 }

@@ -267,7 +267,7 @@ TEST_F(GameAgainstServer, AForgedBestIsRefusedWithItsReasonAndNothingIsStored) {
         SCOPED_TRACE(c.what);
         const fs::path data = dir_ / c.code;
         fs::create_directories(data / "replays");
-        ASSERT_EQ(boards_test::RunToEnd({MM_BINARY, "settings", "set", "highscore", "999999", "--data-dir", data.string()}, dir_ / "set.log"), 0);
+        ASSERT_EQ(test_spawn::RunOne({{"settings", "set", "highscore", "999999", "--data-dir", data.string()}, {}}, dir_).code, 0);
         test_files::WriteAll(engine::replay::BestGameFile(data.string(), "tap"), c.replay);
 
         // The board shows while the report is checked; the refusal comes to the log only.
